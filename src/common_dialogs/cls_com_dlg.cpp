@@ -1,0 +1,1 @@
+#include "common_dialogs/cls_com_dlg.h"

@@ -1,0 +1,35 @@
+// Open the file, show the folder, copy the file, and open the rename dialog.
+#include "file_actions/form2.h"
+#include "file_actions/module2.h"
+#include "main_window/form1.h"
+#include "view/rich_text_box.h"
+
+#include <QUrl>
+
+void Form1::AprFil_Click()
+{
+    PulFile();
+    desktop_->openUrl(QUrl::fromLocalFile(EntryPath));
+}
+
+void Form1::Adir_Click()
+{
+    desktop_->openUrl(QUrl::fromLocalFile(File1.path()));
+}
+
+void Form1::CoFi_Click()
+{
+    PulFile();
+    Module2::CopyFilesToClipboard(QStringList{EntryPath});
+}
+
+void Form1::rinomina_Click()
+{
+    Form2 *dlg = form2();
+    dlg->show();
+    SavedSelStart = RichTextBox1->selStart();
+    PulFile();
+    dlg->Text1->Tag = EntryPath;
+    dlg->Text1->setText(EntryPath);
+    dlg->setWindowTitle(QStringLiteral("Rinomina file"));
+}

@@ -1,0 +1,93 @@
+#include "file_actions/form2.h"
+#include "main_window/form1.h"
+#include "platform/errors.h"
+#include "platform/file_ops.h"
+#include "platform/units.h"
+#include "view/rich_text_box.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+using namespace platform;
+
+RenameDialogSizes renameDialogSizes(qsizetype chars, float buttonWidth, float textLeft, float screenWidth)
+{
+    RenameDialogSizes s;
+    s.textWidth = float(84 * chars);
+    s.outerWidth = buttonWidth + s.textWidth + textLeft + 120;
+    s.buttonLeft = textLeft + s.textWidth + 20;
+    s.left = (screenWidth - s.outerWidth) / 2;
+    return s;
+}
+
+Form2::Form2(Form1 *main) : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+                            main_(main)
+{
+    setAttribute(Qt::WA_DeleteOnClose);   // the close box unloads it
+    setWindowTitle(QStringLiteral("Rinomina file"));
+    const int clientW = twipsToPxX(11565), clientH = twipsToPxY(465);
+    setFixedHeight(clientH);
+    resize(clientW, clientH);
+
+    Text1 = new TaggedLineEdit(this);
+    placeTwips(Text1, 30, 60, 10125, 345);
+    QPalette pal = Text1->palette();
+    pal.setColor(QPalette::Base, QColor(255, 255, 192));
+    Text1->setPalette(pal);
+
+    Command1 = new QPushButton(QStringLiteral("Rinomina"), this);
+    placeTwips(Command1, 10230, 60, 1305, 375);
+    Command1->setAutoDefault(false);
+    Command1->setDefault(false);
+    setTabOrder(Text1, Command1);
+
+    connect(Text1, &QLineEdit::textChanged, this, [this] { guarded([&] { Text1_Change(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
+    Text1->installEventFilter(this);
+    Form_Load();
+}
+
+void Form2::Form_Load()
+{
+    setWindowIcon(main_->windowIcon());
+}
+
+bool Form2::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == Text1 && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        guarded([&] { Text1_KeyDown(view::keyCodeOf(k), k->modifiers()); });
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void Form2::Text1_KeyDown(int keyCode, Qt::KeyboardModifiers)
+{
+    if (keyCode == 13)
+        Command1_Click();
+}
+
+void Form2::Text1_Change()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const float screenW = screen ? pxToTwipsX(screen->geometry().width()) : 0;
+    const RenameDialogSizes s = renameDialogSizes(Text1->text().size(), widthTwips(Command1), leftTwips(Text1), screenW);
+    setWidthTwips(Text1, s.textWidth);
+    // The outer width includes the frame; the client area gets what the frame leaves.
+    const int frame = frameGeometry().width() - width();
+    setFixedWidth(qMax(0, twipsToPxX(s.outerWidth) - frame));
+    setLeftTwips(Command1, s.buttonLeft);
+    move(twipsToPxX(s.left), y());
+}
+
+void Form2::Command1_Click()
+{
+    try {
+        renameNoReplace(Text1->Tag, Text1->text());
+    } catch (const DvfError &e) {
+        setWindowTitle(QStringLiteral("Rinomina file: ") + e.description());
+        return;
+    }
+    main_->Dravina();
+}

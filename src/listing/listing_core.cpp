@@ -1,0 +1,164 @@
+#include "listing/listing_core.h"
+
+#include <QSet>
+
+namespace listing {
+
+std::optional<RunningNumber> RunningNumber::parse(const QString &text)
+{
+    qsizetype i = 0, n = text.size();
+    while (i < n && text.at(i) == u' ')
+        ++i;
+    while (n > i && text.at(n - 1) == u' ')
+        --n;
+    RunningNumber r;
+    r.negative_ = false;
+    if (i < n && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        r.negative_ = text.at(i) == u'-';
+        ++i;
+    }
+    if (i >= n)
+        return std::nullopt;
+    for (qsizetype k = i; k < n; ++k)
+        if (text.at(k) < u'0' || text.at(k) > u'9')
+            return std::nullopt;
+    while (i < n - 1 && text.at(i) == u'0')
+        ++i;
+    r.digits_ = text.mid(i, n - i);
+    if (r.digits_ == QLatin1String("0"))
+        r.negative_ = false;
+    r.text_ = text;
+    return r;
+}
+
+void RunningNumber::refreshText()
+{
+    text_ = negative_ ? u'-' + digits_ : digits_;
+}
+
+namespace {
+// |digits| + 1 on a decimal string without leading zeros.
+void addOne(QString &d)
+{
+    qsizetype i = d.size() - 1;
+    while (i >= 0 && d.at(i) == u'9') {
+        d[i] = u'0';
+        --i;
+    }
+    if (i < 0)
+        d.prepend(u'1');
+    else
+        d[i] = QChar(d.at(i).unicode() + 1);
+}
+// |digits| - 1 on a decimal string without leading zeros, digits > 0.
+void subOne(QString &d)
+{
+    qsizetype i = d.size() - 1;
+    while (d.at(i) == u'0') {
+        d[i] = u'9';
+        --i;
+    }
+    d[i] = QChar(d.at(i).unicode() - 1);
+    if (d.size() > 1 && d.at(0) == u'0')
+        d.remove(0, 1);
+}
+} // namespace
+
+void RunningNumber::increment()
+{
+    if (!negative_) {
+        addOne(digits_);
+    } else {
+        subOne(digits_);
+        if (digits_ == QLatin1String("0"))
+            negative_ = false;
+    }
+    refreshText();
+}
+
+QString RunningNumber::minusOne() const
+{
+    QString d = digits_;
+    if (negative_) {
+        addOne(d);
+        return u'-' + d;
+    }
+    if (d == QLatin1String("0"))
+        return QStringLiteral("-1");
+    subOne(d);
+    return d;
+}
+
+QString displayName(const QString &name)
+{
+    QString out;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const auto cat = c.category();
+        if (cat == QChar::Other_Control || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph) {
+            if (out.isNull())
+                out = name;
+            out[i] = QChar(0xFFFD);
+        }
+    }
+    return out.isNull() ? name : out;
+}
+
+Result build(const Input &in, const Progress &progress)
+{
+    static const QString crlf = QStringLiteral("\r\n");
+    static const QString prefixSep = QStringLiteral(" - ");
+    const QStringList &names = *in.names;
+    const Options &o = in.options;
+
+    Result r;
+    r.present = names.size();
+    r.finalNumber = in.start;
+    if (in.rebuildExtensions)
+        r.extensionRows.append(NoFilterRow);
+    QSet<QString> seen;   // whole entries, so ".c" after ".cpp" still gets its row
+    r.text.reserve(names.size() * 24);
+
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        if (progress && index % 10 == 0)
+            progress(index);
+        const QString name = displayName(names.at(index));
+        const QString key = o.foldExtensionCase ? name.toLower() : name;
+
+        if (in.rebuildExtensions) {
+            const qsizetype dot = key.lastIndexOf(u'.');
+            if (dot >= 0) {
+                const QString ext = key.mid(dot);
+                if (!seen.contains(ext)) {
+                    seen.insert(ext);
+                    r.extensionRows.append(ext);
+                }
+            }
+        }
+        if (!in.filter.isEmpty() && !key.contains(in.filter))
+            continue;
+
+        if (o.numbering) {
+            r.text += r.finalNumber.text();
+            r.text += prefixSep;
+        }
+        const qsizetype dot = o.hideExtensions ? name.lastIndexOf(u'.') : -1;
+        if (dot >= 0) {
+            r.extensionCut = true;
+            r.text += QStringView(name).left(dot);
+        } else {
+            r.text += name;
+        }
+        r.text += crlf;
+        if (o.groupsOfTen) {
+            const QString &t = r.finalNumber.text();
+            if (t.size() > 1 && t.endsWith(u'0'))
+                r.text += crlf;
+        }
+        r.finalNumber.increment();
+        ++r.shown;
+    }
+    return r;
+}
+
+} // namespace listing

@@ -1,0 +1,61 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace listing {
+
+// A running number of any length: decimal digits and a sign, increased exactly.
+class RunningNumber {
+public:
+    RunningNumber() = default;                      // 1
+    static std::optional<RunningNumber> parse(const QString &text);   // whole numbers only
+    const QString &text() const { return text_; }   // as typed for a start text, else plain decimal
+    void increment();
+    QString minusOne() const;                       // plain decimal
+
+private:
+    bool negative_ = false;
+    QString digits_ = QStringLiteral("1");          // no leading zeros, "0" for zero
+    QString text_ = QStringLiteral("1");
+    void refreshText();
+};
+
+struct Options {
+    bool hideExtensions = false;
+    bool numbering = false;
+    bool groupsOfTen = false;
+    bool foldExtensionCase = false;
+};
+
+struct Input {
+    const QStringList *names = nullptr;   // the file list's items, in its order
+    RunningNumber start;                  // 1, or the start text as typed
+    Options options;
+    QString filter;                       // empty: no filter
+    bool rebuildExtensions = true;        // collect the extension rows
+};
+
+struct Result {
+    QString text;                 // CR LF after every line
+    QStringList extensionRows;    // " Non filtrare" first when rebuilt, then new extensions
+    qsizetype present = 0;
+    RunningNumber finalNumber;    // the number the next shown file would get
+    qsizetype shown = 0;
+    bool extensionCut = false;    // some shown name lost its extension
+};
+
+inline const QString NoFilterRow = QStringLiteral(" Non filtrare");
+
+// Called once per ten names with the 0-based index (0, 10, 20, ...).
+using Progress = std::function<void(qsizetype index)>;
+
+// The window-free heart of the listing build.
+Result build(const Input &in, const Progress &progress = {});
+
+// A name as it may stand on one line: control characters and line or paragraph separators
+// become U+FFFD, so that every file keeps one line of its own.
+QString displayName(const QString &name);
+
+} // namespace listing

@@ -1,0 +1,340 @@
+#include "main_window/form1.h"
+#include "file_actions/form2.h"
+#include "navigation/dir_list.h"
+#include "navigation/drive_list.h"
+#include "platform/errors.h"
+#include "platform/units.h"
+#include "view/rich_text_box.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QFrame>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTimer>
+
+using platform::colorFromRef;
+using platform::placeTwips;
+
+namespace {
+
+QFont timesNewRoman()
+{
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPointSizeF(9.75);
+    return f;
+}
+
+void setBack(QWidget *w, quint32 ref, QPalette::ColorRole role = QPalette::Base)
+{
+    QPalette pal = w->palette();
+    pal.setColor(role, colorFromRef(ref));
+    if (role == QPalette::Window)
+        w->setAutoFillBackground(true);
+    w->setPalette(pal);
+}
+
+} // namespace
+
+Form1::Form1() : Form1(Services{}) {}
+
+Form1::Form1(const Services &services)
+{
+    if (services.desktop) {
+        desktop_ = services.desktop;
+    } else {
+        ownDesktop_ = std::make_unique<platform::RealDesktop>();
+        desktop_ = ownDesktop_.get();
+    }
+    setWindowIcon(QIcon(QStringLiteral(":/dravina-files.svg")));
+    createControls(services.volumes);
+    createMenus();
+    connectHandlers();
+    // The design client area, 13260 by 7590 twips.
+    resize(platform::twipsToPxX(13260), platform::twipsToPxY(7590) + menuBar()->sizeHint().height());
+    Form_Load();
+}
+
+Form1::~Form1()
+{
+    delete form2_.data();
+}
+
+void Form1::createControls(const platform::VolumeSource &volumes)
+{
+    // The window's own font, a small sans face close to the one the design was drawn with.
+    QFont windowFont;
+    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    windowFont.setPointSizeF(8.25);
+    setFont(windowFont);
+
+    client_ = new QWidget(this);
+    setCentralWidget(client_);
+    client_->installEventFilter(this);
+    QWidget *w = client_;
+
+    VScroll1 = new platform::TaggedScrollBar(Qt::Vertical, w);
+    placeTwips(VScroll1, 4890, 480, 270, 315);
+    VScroll1->setRange(0, 2);
+    VScroll1->setSingleStep(1);
+    VScroll1->setPageStep(1);
+    VScroll1->setValue(1);
+    VScroll1->Tag = QStringLiteral("1");
+    VScroll1->hide();
+
+    Combo1 = new platform::ClickCombo(w);
+    placeTwips(Combo1, 12855, 480, 330, 315);
+    Combo1->hide();
+
+    // The drive list is made before the folder list needs it; it is still placed by its own
+    // design values below.
+    Drive1 = new navigation::DriveListBox(w, volumes);
+
+    Dir1 = new navigation::DirListBox(w, Drive1);
+    placeTwips(Dir1, 0, 810, 4700, 5190);
+    setBack(Dir1, 0x00C0FFC0);
+    Dir1->setFont(timesNewRoman());
+
+    Frame2 = new QFrame(w);
+    Frame2->setFrameShape(QFrame::NoFrame);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    placeTwips(Frame2, 0, 0, 13290, 465);
+    setBack(Frame2, 0x8000000B, QPalette::Window);
+
+    Command2 = new platform::ColorButton(QStringLiteral("Cerca"), Frame2);
+    placeTwips(Command2, 12500, 60, 675, 345);
+    Command2->setBackColor(0x00E0E0E0);
+
+    Text2 = new QLineEdit(Frame2);
+    placeTwips(Text2, 10900, 90, 1500, 285);
+
+    Text1 = new QLineEdit(QStringLiteral("1"), Frame2);
+    placeTwips(Text1, 10200, 90, 555, 285);
+
+    Check1 = new QCheckBox(QStringLiteral("Numera da >"), Frame2);
+    placeTwips(Check1, 9000, 60, 1725, 345);
+    setBack(Check1, 0x8000000B, QPalette::Window);
+    Text1->raise();   // the check box's place overlaps the start box; the box stays readable
+
+    Command1 = new platform::ColorButton(QStringLiteral("<= Aggiorna"), Frame2);
+    placeTwips(Command1, 7560, 60, 1200, 345);
+    Command1->setBackColor(0x00E0E0E0);
+
+    struct BoxDesign {
+        int index;
+        const char *caption;
+        float left, width;
+    };
+    // Created in the order 3, 2, 1, 0.
+    const BoxDesign boxes[] = {{3, "Estensioni Minuscolo= Maiuscolo", 4710, 2685},
+                               {2, "Gruppi di 10", 3450, 1485},
+                               {1, "Numera i files", 2100, 1485},
+                               {0, "Nascondi le estensioni", 90, 2145}};
+    for (const BoxDesign &b : boxes) {
+        auto *box = new platform::PressCheckBox(QString::fromUtf8(b.caption), Frame2);
+        placeTwips(box, b.left, 120, b.width, 255);
+        Check2[b.index] = box;   // drawn on the strip's own background
+    }
+    // The design places overlap: each box's tick stays above the tail of the box to its left.
+    for (auto *box : Check2)
+        box->raise();
+
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(500);
+
+    List1 = new platform::ReleaseListBox(w);
+    placeTwips(List1, 0, 6360, 4700, 960);
+    setBack(List1, 0x00FFC0FF);
+    List1->setFont(timesNewRoman());
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(2000);
+
+    RichTextBox1 = new view::RichTextBox(w);
+    placeTwips(RichTextBox1, 4700, 810, 6135, 6435);
+    setBack(RichTextBox1, 0x00FFFFC0);
+    RichTextBox1->setHideSelection(true);
+    RichTextBox1->setFont(timesNewRoman());
+
+    placeTwips(Drive1, 0, 480, 4700, 345);
+    setBack(Drive1, 0x00C0FFFF);
+    setBack(Drive1, 0x00C0FFFF, QPalette::Button);
+    Drive1->setFont(timesNewRoman());
+
+    Frame1 = new QFrame(w);
+    Frame1->setFrameShape(QFrame::NoFrame);
+    placeTwips(Frame1, 330, 6060, 3885, 255);
+    QPalette fp = Frame1->palette();
+    fp.setColor(QPalette::WindowText, colorFromRef(0x80000008));
+    Frame1->setPalette(fp);
+
+    Label1 = new QLabel(QStringLiteral("Estensioni files nell'elenco"), Frame1);
+    placeTwips(Label1, 630, 30, 2655, 225);
+    Label1->setToolTip(QStringLiteral("Cliccare sull'estensione per filtrare"));
+
+    Label2 = new platform::AutoLabel(w);
+    Label2->setTextFormat(Qt::PlainText);
+    placeTwips(Label2, 4740, 510, 75, 240);
+    QFont lf(QStringLiteral("MS Sans Serif"));
+    lf.setPointSizeF(9.75);
+    lf.setBold(true);
+    Label2->setFont(lf);
+    QPalette lp = Label2->palette();
+    lp.setColor(QPalette::WindowText, colorFromRef(0x000000C0));
+    Label2->setPalette(lp);
+
+    // Tab order: drive list, folder list, view, extension list, then the strip left to right.
+    const QList<QWidget *> tabOrder = {Drive1, Dir1, RichTextBox1, List1, Check2[0], Check2[1], Check2[2],
+                                       Check2[3], Command1, Text1, Check1, Text2, Command2};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    // At start-up the lists show the process's current folder and its volume.
+    const QString cwd = QDir::currentPath();
+    guarded([&] { Dir1->setPath(cwd); });
+    guarded([&] { File1.setPath(cwd); });
+}
+
+void Form1::createMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto entry = [this](const QString &caption, const char *name) {
+        auto *a = new QAction(caption, this);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    awp = entry(QStringLiteral("Apri testo in WordPad"), "awp");
+    Adir = entry(QStringLiteral("Apri Directory con Explorer"), "Adir");
+    CUC = entry(QStringLiteral("Carica Ultima Configurazione"), "CUC");
+    about = entry(QStringLiteral("Vai al sito del programma"), "about");
+    bar->addAction(awp);
+    bar->addAction(Adir);
+    bar->addAction(CUC);
+    bar->addAction(about);
+
+    testo = new QMenu(QStringLiteral("testo"), this);
+    testo->setObjectName(QStringLiteral("testo"));
+    bar->addMenu(testo);
+    Stutto = entry(QStringLiteral("Seleziona tutto               CTRL+A"), "Stutto");
+    Copia = entry(QStringLiteral("Copia testo                     CTRL+C"), "Copia");
+    Incolla = entry(QStringLiteral("Incolla                             CTRL+V"), "Incolla");
+    due = entry(QStringLiteral("-"), "due");
+    due->setSeparator(true);
+    rinomina = entry(QStringLiteral("Rinomina file"), "rinomina");
+    CoFi = entry(QStringLiteral("Copia il file"), "CoFi");
+    AprFil = entry(QStringLiteral("Apri il file"), "AprFil");
+    sepa = entry(QStringLiteral("-"), "sepa");
+    sepa->setSeparator(true);
+    CerEv = entry(QStringLiteral("Cerca il testo evidenziato nel web"), "CerEv");
+    testo->addActions({Stutto, Copia, Incolla, due, rinomina, CoFi, AprFil, sepa, CerEv});
+}
+
+void Form1::connectHandlers()
+{
+    auto on = [this](QAction *a, void (Form1::*handler)()) {
+        connect(a, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    on(awp, &Form1::awp_Click);
+    on(Adir, &Form1::Adir_Click);
+    on(CUC, &Form1::CUC_Click);
+    on(about, &Form1::about_Click);
+    on(Stutto, &Form1::Stutto_Click);
+    on(Copia, &Form1::Copia_Click);
+    on(Incolla, &Form1::Incolla_Click);
+    on(rinomina, &Form1::rinomina_Click);
+    on(CoFi, &Form1::CoFi_Click);
+    on(AprFil, &Form1::AprFil_Click);
+    on(CerEv, &Form1::CerEv_Click);
+
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { Timer1_Timer(); }); });
+    connect(Timer2, &QTimer::timeout, this, [this] { guarded([&] { Timer2_Timer(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { guarded([&] { Command2_Click(); }); });
+    for (int i = 0; i < 4; ++i)
+        Check2[i]->onMouseDown = [this, i](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+            guarded([&] { Check2_MouseDown(i, b, m, p); });
+        };
+    List1->onMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+        guarded([&] { List1_MouseUp(b, m, p); });
+    };
+    // The change events run inside the code that changed the control, so a failure reaches
+    // that code (a drive change recovers from it); the controls guard user changes themselves.
+    Drive1->onChange = [this] { Drive1_Change(); };
+    Dir1->onChange = [this] { Dir1_Change(); };
+    Dir1->onUserError = [this](const platform::DvfError &e) { reportFolderError(e); };
+    Combo1->onClick = [this] { Combo1_Click(); };
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { guarded([&] { VScroll1_Change(); }); });
+    RichTextBox1->onMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+        guarded([&] { RichTextBox1_MouseDown(b, m, p); });
+    };
+    RichTextBox1->onDblClick = [this] { guarded([&] { RichTextBox1_DblClick(); }); };
+    RichTextBox1->onKeyDown = [this](int k, Qt::KeyboardModifiers m) { guarded([&] { RichTextBox1_KeyDown(k, m); }); };
+    RichTextBox1->onKeyPress = [this](int c) { guarded([&] { RichTextBox1_KeyPress(c); }); };
+    Text2->installEventFilter(this);
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == client_ && e->type() == QEvent::Resize)
+        guarded([&] { Form_Resize(); });
+    if (watched == Text2 && e->type() == QEvent::KeyPress) {
+        auto *k = static_cast<QKeyEvent *>(e);
+        guarded([&] { Text2_KeyDown(view::keyCodeOf(k), k->modifiers()); });
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void Form1::Form_Load()
+{
+    testo->menuAction()->setVisible(false);
+    LastDrive = Drive1->drive();
+    AppCaption = QStringLiteral("Dravina files directory by Vindrasco - ver.") + QStringLiteral(DRAVINA_VERSION);
+    setWindowTitle(AppCaption);
+    TempFilePath = GetTempDir() + QStringLiteral("/dvftmp.txt");
+    RichTextBox1->setRightMargin(100000);
+    Dravina();
+}
+
+QString Form1::GetTempDir()
+{
+    // A private per-user folder (Qt checks owner and mode 0700), not a shared /tmp.
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        throw platform::DvfError(2, QStringLiteral("Impossibile trovare la cartella dei file temporanei"));
+    return dir + u'/';
+}
+
+Form2 *Form1::form2()
+{
+    if (!form2_)
+        form2_ = new Form2(this);
+    return form2_;
+}
+
+float Form1::ScaleWidth() const
+{
+    return platform::widthTwips(client_);
+}
+
+float Form1::ScaleHeight() const
+{
+    return platform::heightTwips(client_);
+}
+
+void Form1::reportFolderError(const platform::DvfError &e)
+{
+    desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
+                          QStringLiteral("Impossibile aprire la cartella!"));
+}
+
+void Form1::closeEvent(QCloseEvent *e)
+{
+    if (!unloaded_) {
+        unloaded_ = true;
+        Form_Unload();
+    }
+    e->accept();
+}

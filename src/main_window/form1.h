@@ -1,0 +1,154 @@
+#pragma once
+#include "file_actions/form2.h"
+#include "listing/listing_core.h"
+#include "navigation/file_list.h"
+#include "platform/controls.h"
+#include "platform/errors.h"
+#include "platform/desktop.h"
+#include "platform/volumes.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QMenu;
+class QTimer;
+
+namespace navigation {
+class DirListBox;
+class DriveListBox;
+}
+namespace view {
+class RichTextBox;
+}
+
+
+// The program's only long-lived window. It owns every control, menu entry and the fields
+// that carry state between handlers; the handlers live in the folder of their subsystem.
+class Form1 : public QMainWindow {
+public:
+    struct Services;
+
+    // Creates the controls and menus and runs Form_Load. Throws DvfError when the temporary
+    // folder cannot be had.
+    Form1();
+    explicit Form1(const Services &services);
+    ~Form1() override;
+
+    // Controls, in creation order.
+    platform::TaggedScrollBar *VScroll1 = nullptr;
+    platform::ClickCombo *Combo1 = nullptr;
+    navigation::DirListBox *Dir1 = nullptr;
+    QFrame *Frame2 = nullptr;
+    platform::ColorButton *Command2 = nullptr;
+    QLineEdit *Text2 = nullptr;
+    QLineEdit *Text1 = nullptr;
+    QCheckBox *Check1 = nullptr;
+    platform::ColorButton *Command1 = nullptr;
+    std::array<platform::PressCheckBox *, 4> Check2{};
+    QTimer *Timer2 = nullptr;
+    platform::ReleaseListBox *List1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    view::RichTextBox *RichTextBox1 = nullptr;
+    navigation::FileListBox File1;   // never shown
+    navigation::DriveListBox *Drive1 = nullptr;
+    QFrame *Frame1 = nullptr;
+    QLabel *Label1 = nullptr;
+    platform::AutoLabel *Label2 = nullptr;
+
+    // Menu tree: the menu bar, and `testo`, the parent of the pop-up menu.
+    QAction *awp = nullptr, *Adir = nullptr, *CUC = nullptr, *about = nullptr;
+    QMenu *testo = nullptr;
+    QAction *Stutto = nullptr, *Copia = nullptr, *Incolla = nullptr, *due = nullptr, *rinomina = nullptr,
+            *CoFi = nullptr, *AprFil = nullptr, *sepa = nullptr, *CerEv = nullptr;
+
+    // Window-level fields.
+    QString AppCaption;
+    QString TempFilePath;
+    QString LastDrive;
+    bool KeepExtList = false;                // empty, or 1 after a pick in the extension list
+    std::optional<qint32> SavedSelStart;
+    std::optional<qint32> RestoreSelStart;
+    bool ExtHidden = false;                  // empty, or 1 when the listing cut extensions
+    QString EntryPath;
+
+    // Public procedures.
+    void Dravina();
+    void PulFile();
+    QString GetTempDir();
+    Form2 *form2();                          // loads the rename dialog when it is not loaded
+    Form2 *loadedForm2() const { return form2_; }
+    platform::Desktop &desktop() const { return *desktop_; }
+
+    // Handlers.
+    void Form_Load();
+    void Form_Unload();
+    void Form_Resize();
+    void CUC_Click();
+    void Check2_MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void Timer2_Timer();
+    void Command1_Click();
+    void List1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void Drive1_Change();
+    void Dir1_Change();
+    void RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void RichTextBox1_DblClick();
+    void RichTextBox1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+    void RichTextBox1_KeyPress(int charCode);
+    void Stutto_Click();
+    void Copia_Click();
+    void Incolla_Click();
+    void Command2_Click();
+    void Text2_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
+    void MarkWordHits(view::RichTextBox &box, const QString &word, quint32 hitColor);
+    void Combo1_Click();
+    void VScroll1_Change();
+    void awp_Click();
+    void Timer1_Timer();
+    void CerEv_Click();
+    void about_Click();
+    void AprFil_Click();
+    void Adir_Click();
+    void CoFi_Click();
+    void rinomina_Click();
+
+    // The inner area the layout works in, and its size in twips.
+    QWidget *client() const { return client_; }
+    float ScaleWidth() const;
+    float ScaleHeight() const;
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void createControls(const platform::VolumeSource &volumes);
+    void createMenus();
+    void connectHandlers();
+    void sendKeyToView(int key);
+    void reportFolderError(const platform::DvfError &e);
+
+    std::unique_ptr<platform::Desktop> ownDesktop_;
+    platform::Desktop *desktop_ = nullptr;
+    QWidget *client_ = nullptr;
+    QPointer<Form2> form2_;
+    bool unloaded_ = false;
+};
+
+struct Form1::Services {
+    platform::Desktop *desktop = nullptr;   // the real desktop when null
+    platform::VolumeSource volumes;         // the mounted volumes when empty
+};
+
+// Runs a handler at the boundary of a Qt event: nothing may leave it.
+template <typename F>
+void guarded(F &&f)
+{
+    try {
+        f();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,75 @@
+#include "navigation/dir_list.h"
+#include "navigation/drive_list.h"
+#include "navigation/file_list.h"
+#include "platform/folder_reader.h"
+
+#include <QKeyEvent>
+
+namespace navigation {
+
+namespace {
+constexpr int PathRole = Qt::UserRole;
+}
+
+DirListBox::DirListBox(QWidget *parent, DriveListBox *drives) : QListWidget(parent), drives_(drives)
+{
+    connect(this, &QListWidget::itemActivated, this, &DirListBox::open);
+}
+
+void DirListBox::open(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    const QString target = item->data(PathRole).toString();
+    try {
+        setPath(target);
+    } catch (const platform::DvfError &e) {
+        if (onUserError)
+            onUserError(e);
+    } catch (...) {
+    }
+}
+
+void DirListBox::setPath(const QString &pathOrDrive)
+{
+    QString folder = drives_ ? drives_->currentFolderOf(pathOrDrive) : QString();
+    if (folder.isNull())
+        folder = normalFolder(pathOrDrive);
+    const QStringList subs = platform::readFolder(folder, platform::ReadWhat::Folders);
+
+    QString root = drives_ ? drives_->rootOf(drives_->driveTextFor(folder)) : QString();
+    if (root.isEmpty())
+        root = QStringLiteral("/");
+
+    const QSignalBlocker block(this);
+    clear();
+    // Ancestors from the root down, each indented one step more; the folder itself is current.
+    QStringList chain;
+    for (QString p = folder;; ) {
+        chain.prepend(p);
+        if (p == root || p == QLatin1String("/"))
+            break;
+        const qsizetype cut = p.lastIndexOf(u'/');
+        p = cut <= 0 ? QStringLiteral("/") : p.left(cut);
+    }
+    int depth = 0;
+    for (const QString &p : std::as_const(chain)) {
+        const QString label = depth == 0 ? p : p.mid(p.lastIndexOf(u'/') + 1);
+        auto *it = new QListWidgetItem(QString(depth * 2, u' ') + label, this);
+        it->setData(PathRole, p);
+        ++depth;
+    }
+    setCurrentRow(count() - 1);
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const QString &s : subs) {
+        auto *it = new QListWidgetItem(QString(depth * 2, u' ') + s, this);
+        it->setData(PathRole, base + s);
+    }
+    path_ = folder;
+    if (drives_)
+        drives_->rememberFolder(folder);
+    if (onChange)
+        onChange();
+}
+
+} // namespace navigation

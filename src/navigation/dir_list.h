@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/errors.h"
+
+#include <QListWidget>
+#include <functional>
+
+namespace navigation {
+
+class DriveListBox;
+
+// The folder list: the folder's ancestors from its drive's root down, then its sub-folders
+// (hidden ones left out), sorted. Opening an entry (double click, Enter) sets the path.
+class DirListBox : public QListWidget {
+public:
+    DirListBox(QWidget *parent, DriveListBox *drives);
+    std::function<void()> onChange;
+    // A path the user opened could not be shown; the list stays on its previous folder.
+    std::function<void(const platform::DvfError &)> onUserError;
+
+    QString path() const { return path_; }
+    // Shows that folder (for a drive text: that drive's current folder) and raises the change
+    // event. Throws DvfError when the folder cannot be read; the list then stays as it was.
+    void setPath(const QString &pathOrDrive);
+
+private:
+    void open(QListWidgetItem *item);
+    DriveListBox *drives_;
+    QString path_;
+};
+
+} // namespace navigation

@@ -1,0 +1,98 @@
+#include "navigation/drive_list.h"
+#include "navigation/file_list.h"
+#include "platform/errors.h"
+
+#include <QDir>
+
+namespace navigation {
+
+DriveListBox::DriveListBox(QWidget *parent, const platform::VolumeSource &source) : QComboBox(parent)
+{
+    volumes_ = source ? source() : platform::mountedVolumes();
+    for (const platform::Volume &v : std::as_const(volumes_)) {
+        addItem(v.driveText());
+        folders_.insert(v.root, v.root);
+    }
+    const QString cwd = normalFolder(QDir::currentPath());
+    const int start = volumeIndexFor(cwd);
+    if (start >= 0) {
+        folders_[volumes_.at(start).root] = cwd;
+        setCurrentIndex(start);
+    }
+    last_ = currentIndex();
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        if (index == last_)
+            return;
+        last_ = index;
+        try {
+            if (onChange)
+                onChange();
+        } catch (...) {
+            // The change handler reports its own failures; nothing may leave a slot.
+        }
+    });
+}
+
+int DriveListBox::indexOfDrive(const QString &text) const
+{
+    for (int i = 0; i < volumes_.size(); ++i)
+        if (volumes_.at(i).driveText() == text || volumes_.at(i).root == text)
+            return i;
+    return -1;
+}
+
+int DriveListBox::volumeIndexFor(const QString &folder) const
+{
+    int best = -1;
+    qsizetype bestLen = -1;
+    for (int i = 0; i < volumes_.size(); ++i) {
+        const QString &root = volumes_.at(i).root;
+        const bool inside = folder == root || root == QLatin1String("/")
+            || folder.startsWith(root.endsWith(u'/') ? root : root + u'/');
+        if (inside && root.size() > bestLen) {
+            best = i;
+            bestLen = root.size();
+        }
+    }
+    return best;
+}
+
+void DriveListBox::setDrive(const QString &text)
+{
+    const int i = indexOfDrive(text);
+    if (i < 0)
+        platform::raise(platform::err::DeviceUnavailable);
+    if (i == currentIndex() && i == last_)
+        return;
+    setCurrentIndex(i);
+    last_ = i;
+    if (onChange)
+        onChange();
+}
+
+QString DriveListBox::driveTextFor(const QString &folder) const
+{
+    const int i = volumeIndexFor(normalFolder(folder));
+    return i >= 0 ? volumes_.at(i).driveText() : QString();
+}
+
+QString DriveListBox::rootOf(const QString &driveText) const
+{
+    const int i = indexOfDrive(driveText);
+    return i >= 0 ? volumes_.at(i).root : QString();
+}
+
+QString DriveListBox::currentFolderOf(const QString &driveText) const
+{
+    const int i = indexOfDrive(driveText);
+    return i >= 0 ? folders_.value(volumes_.at(i).root) : QString();
+}
+
+void DriveListBox::rememberFolder(const QString &folder)
+{
+    const int i = volumeIndexFor(folder);
+    if (i >= 0)
+        folders_[volumes_.at(i).root] = folder;
+}
+
+} // namespace navigation

@@ -1,0 +1,37 @@
+#pragma once
+#include "platform/volumes.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <functional>
+
+namespace navigation {
+
+// The drive list: one row per mounted volume. Each drive remembers its current folder for
+// the session: its root at first, the process's current folder for the start-up drive.
+class DriveListBox : public QComboBox {
+public:
+    DriveListBox(QWidget *parent, const platform::VolumeSource &source);
+    std::function<void()> onChange;
+
+    QString drive() const { return currentText(); }
+    // Selects the drive with that text (or that root path); raises the change event only when
+    // the drive really changes. Throws DvfError for a text the list does not know.
+    void setDrive(const QString &text);
+
+    // The drive text of the volume holding `folder`.
+    QString driveTextFor(const QString &folder) const;
+    QString rootOf(const QString &driveText) const;
+    // The current folder of the drive with that text, or a null string when no drive has it.
+    QString currentFolderOf(const QString &driveText) const;
+    void rememberFolder(const QString &folder);
+
+private:
+    int indexOfDrive(const QString &text) const;
+    int volumeIndexFor(const QString &folder) const;
+    QList<platform::Volume> volumes_;
+    QHash<QString, QString> folders_;   // root -> current folder
+    int last_ = -1;
+};
+
+} // namespace navigation

@@ -1,0 +1,29 @@
+#include "main_window/form1.h"
+#include "navigation/dir_list.h"
+#include "navigation/drive_list.h"
+
+#include <QTimer>
+
+void Form1::Drive1_Change()
+{
+    try {
+        Dir1->setPath(Drive1->drive());
+    } catch (const platform::DvfError &e) {
+        desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
+                              QStringLiteral("Controllare il disco!"));
+        // Back to the start-up drive; its own change event lists it. Should that fail too,
+        // the recursion ends here, as the drive then no longer changes.
+        guarded([&] { Drive1->setDrive(LastDrive); });
+    } catch (...) {
+    }
+}
+
+void Form1::Dir1_Change()
+{
+    File1.setPath(Dir1->path());
+    List1->Tag.clear();
+    KeepExtList = false;
+    Timer2->stop();
+    Command1->setBackColor(14737632);
+    Dravina();
+}

@@ -1,0 +1,164 @@
+#include "platform/controls.h"
+#include "platform/errors.h"
+#include "platform/units.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+bool sortedBefore(const QString &a, const QString &b)
+{
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+} // namespace
+
+ColorButton::ColorButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
+
+void ColorButton::setBackColor(quint32 ref)
+{
+    back_ = ref;
+    update();
+}
+
+void ColorButton::paintEvent(QPaintEvent *)
+{
+    // The background colour is the button's state the user must see (the refresh signal
+    // blinks it), so it is painted here whatever the style would do with a palette.
+    QPainter p(this);
+    QStyleOptionButton opt;
+    initStyleOption(&opt);
+    const QColor face = colorFromRef(back_);
+    opt.palette.setColor(QPalette::Button, face);
+    p.fillRect(rect(), face);
+    style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
+    p.fillRect(rect().adjusted(2, 2, -2, -2), face);
+    style()->drawControl(QStyle::CE_PushButtonLabel, &opt, &p, this);
+}
+
+int PressCheckBox::value() const
+{
+    switch (checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void PressCheckBox::setValue(int v)
+{
+    if (v < 0 || v > 2)
+        throw DvfError(380, QStringLiteral("Valore della proprietà non valido"));
+    setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
+}
+
+void PressCheckBox::mousePressEvent(QMouseEvent *e)
+{
+    if (onMouseDown)
+        onMouseDown(e->button(), e->modifiers(), e->position().toPoint());
+    QCheckBox::mousePressEvent(e);
+}
+
+void ReleaseListBox::addSorted(const QString &text)
+{
+    int lo = 0, hi = count();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (sortedBefore(item(mid)->text(), text))
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    insertItem(lo, text);
+}
+
+void ReleaseListBox::addSortedBatch(QStringList texts)
+{
+    if (count() == 0) {
+        std::sort(texts.begin(), texts.end(), sortedBefore);
+        addItems(texts);
+        return;
+    }
+    for (const QString &t : texts)
+        addSorted(t);
+}
+
+void ReleaseListBox::mousePressEvent(QMouseEvent *e)
+{
+    // Any button selects the row under the pointer, as in a plain list box.
+    if (e->button() != Qt::LeftButton) {
+        if (QListWidgetItem *it = itemAt(e->position().toPoint()))
+            setCurrentItem(it);
+        return;
+    }
+    QListWidget::mousePressEvent(e);
+}
+
+void ReleaseListBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    QListWidget::mouseReleaseEvent(e);
+    if (onMouseUp)
+        onMouseUp(e->button(), e->modifiers(), e->position().toPoint());
+}
+
+ClickCombo::ClickCombo(QWidget *parent) : QComboBox(parent), model_(new QStringListModel(this))
+{
+    setModel(model_);
+}
+
+void ClickCombo::clearItems()
+{
+    model_->setStringList({});
+}
+
+void ClickCombo::setItems(QStringList items)
+{
+    const QSignalBlocker block(this);
+    model_->setStringList(std::move(items));
+}
+
+QString ClickCombo::itemText(int i) const
+{
+    return model_->data(model_->index(i), Qt::DisplayRole).toString();
+}
+
+void ClickCombo::setListIndex(int i)
+{
+    if (i < 0 || i >= listCount())
+        throw DvfError(380, QStringLiteral("Valore della proprietà non valido"));
+    {
+        const QSignalBlocker block(this);
+        setCurrentIndex(i);
+    }
+    if (onClick)
+        onClick();
+}
+
+void AutoLabel::setCaption(const QString &text)
+{
+    setText(text);
+    adjustSize();
+}
+
+bool isPlainInteger(const QString &s)
+{
+    qsizetype i = 0, n = s.size();
+    while (i < n && s.at(i) == u' ')
+        ++i;
+    while (n > i && s.at(n - 1) == u' ')
+        --n;
+    if (i < n && (s.at(i) == u'+' || s.at(i) == u'-'))
+        ++i;
+    if (i >= n)
+        return false;
+    for (; i < n; ++i)
+        if (s.at(i) < u'0' || s.at(i) > u'9')
+            return false;
+    return true;
+}
+
+} // namespace platform

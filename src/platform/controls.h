@@ -1,0 +1,99 @@
+#pragma once
+// Thin subclasses of Qt widgets, only where a control must behave as the program expects
+// and Qt's own does not.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <functional>
+
+namespace platform {
+
+// The spare text that several controls carry for the program's own use.
+struct Tagged {
+    QString Tag;
+};
+
+// A push button whose background colour is a readable and settable 0x00BBGGRR value.
+class ColorButton : public QPushButton {
+public:
+    ColorButton(const QString &caption, QWidget *parent);
+    quint32 backColor() const { return back_; }
+    void setBackColor(quint32 ref);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    quint32 back_ = 0xE0E0E0;
+};
+
+// A check box that reports every mouse press, whatever the button, before it acts on it.
+class PressCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)> onMouseDown;
+    int value() const;              // 0 unticked, 1 ticked, 2 greyed
+    void setValue(int v);           // throws for anything else
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+};
+
+// A list that reports a mouse release, whatever the button, and keeps a Tag.
+class ReleaseListBox : public QListWidget, public Tagged {
+public:
+    using QListWidget::QListWidget;
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)> onMouseUp;
+    // Rows are kept in ascending text order, as a sorted list box keeps them.
+    void addSorted(const QString &text);
+    void addSortedBatch(QStringList texts);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
+// A combo whose "current index set" always raises its click, also for the same index, and
+// fails when the index is out of range. Its items live in a light string model, as it may
+// hold one item per search hit.
+class ClickCombo : public QComboBox {
+public:
+    explicit ClickCombo(QWidget *parent);
+    std::function<void()> onClick;
+    void clearItems();
+    void setItems(QStringList items);
+    int listCount() const { return model_->rowCount(); }
+    QString itemText(int i) const;
+    int listIndex() const { return currentIndex(); }
+    void setListIndex(int i);
+
+private:
+    QStringListModel *model_;
+};
+
+// A label that sizes itself to its caption.
+class AutoLabel : public QLabel, public Tagged {
+public:
+    using QLabel::QLabel;
+    void setCaption(const QString &text);
+};
+
+class TaggedScrollBar : public QScrollBar, public Tagged {
+public:
+    using QScrollBar::QScrollBar;
+};
+
+class TaggedLineEdit : public QLineEdit, public Tagged {
+public:
+    using QLineEdit::QLineEdit;
+};
+
+// True when a string holds only a whole number: optional blanks, an optional sign, digits.
+bool isPlainInteger(const QString &s);
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace platform {
+
+// Everything that leaves the program for the desktop goes through here: web pages, files
+// and folders opened with their default applications, and message boxes. Tests install a
+// recorder instead, so that nothing is started and no box waits for an answer.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual bool openUrl(const QUrl &url) = 0;
+    // A critical message box with one OK button.
+    virtual void criticalBox(QWidget *parent, const QString &title, const QString &text) = 0;
+};
+
+class RealDesktop : public Desktop {
+public:
+    bool openUrl(const QUrl &url) override;
+    void criticalBox(QWidget *parent, const QString &title, const QString &text) override;
+};
+
+} // namespace platform

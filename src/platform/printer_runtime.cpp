@@ -1,0 +1,1 @@
+#include "platform/printer_runtime.h"

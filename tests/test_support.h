@@ -1,0 +1,97 @@
+#pragma once
+// Shared by the test programs: a private environment, a recording desktop, fixture folders
+// and a helper that answers modal dialogs.
+#include "platform/desktop.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace testing {
+
+// Offscreen, with configuration and runtime folders of the test's own.
+struct TestEnv {
+    QTemporaryDir config;
+    QTemporaryDir runtime;
+    TestEnv()
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+};
+
+struct MessageRecord {
+    QString title;
+    QString text;
+};
+
+class RecordingDesktop : public platform::Desktop {
+public:
+    QList<QUrl> opened;
+    QList<MessageRecord> messages;
+    std::function<void()> onMessage;   // runs while the "box" is open
+    bool openUrl(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    void criticalBox(QWidget *, const QString &title, const QString &text) override
+    {
+        messages.append({title, text});
+        if (onMessage)
+            onMessage();
+    }
+};
+
+// Writes files (content "x") into `dir`; names ending in "/" become folders.
+inline void makeFiles(const QString &dir, const QStringList &names)
+{
+    for (const QString &n : names) {
+        if (n.endsWith(u'/')) {
+            QDir(dir).mkpath(n);
+            continue;
+        }
+        QFile f(dir + u'/' + n);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot make fixture file %s", qPrintable(n));
+        f.write("x");
+    }
+}
+
+// Acts on the next modal dialog, then lets the caller's exec() return. A dialog that is still
+// open after `timeoutMs` is rejected, so that a broken test fails instead of hanging.
+inline void whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000)
+{
+    auto *timer = new QTimer;
+    auto elapsed = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, act, timeoutMs] {
+        *elapsed += 10;
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            act(w);
+            return;
+        }
+        if (*elapsed > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start(10);
+}
+
+} // namespace testing
+
+#define DVF_TEST_MAIN(TestClass)                                                                                        \
+    int main(int argc, char *argv[])                                                                                    \
+    {                                                                                                                   \
+        testing::TestEnv env;                                                                                           \
+        QApplication app(argc, argv);                                                                                   \
+        TestClass tc;                                                                                                   \
+        return QTest::qExec(&tc, argc, argv);                                                                           \
+    }

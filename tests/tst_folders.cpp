@@ -1,0 +1,178 @@
+// The drive, folder and file lists, and the file operations under them.
+#include "navigation/dir_list.h"
+#include "navigation/drive_list.h"
+#include "navigation/file_list.h"
+#include "platform/errors.h"
+#include "platform/file_ops.h"
+#include "test_support.h"
+
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::DvfError;
+
+class TestFolders : public QObject {
+    Q_OBJECT
+private slots:
+    void fileListKeepsOnlyRegularFiles();
+    void fileListOrderAndPath();
+    void fileListFailureKeepsPrevious();
+    void dirListShowsAncestorsThenSubfolders();
+    void dirListDriveTextAndFailure();
+    void driveList();
+};
+
+void TestFolders::fileListKeepsOnlyRegularFiles()
+{
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"plain.txt", ".hidden", "sub/", ".hiddendir/"});
+    QVERIFY(::mkfifo(QFile::encodeName(d.filePath("pipe")).constData(), 0600) == 0);
+    QVERIFY(QFile::link(d.filePath("plain.txt"), d.filePath("link-to-file")));
+    QVERIFY(QFile::link(d.filePath("sub"), d.filePath("link-to-dir")));
+    QVERIFY(QFile::link(d.filePath("missing"), d.filePath("dangling")));
+
+    navigation::FileListBox files;
+    files.setPath(d.path());
+    QCOMPARE(files.names(), (QStringList{"link-to-file", "plain.txt"}));
+    QCOMPARE(files.listCount(), 2);
+    QCOMPARE(files.list(1), QStringLiteral("plain.txt"));
+
+    // Re-reading shows new and removed files; the link now dangles and goes too.
+    testing::makeFiles(d.path(), {"new.doc"});
+    QFile::remove(d.filePath("plain.txt"));
+    files.refresh();
+    QCOMPARE(files.names(), QStringList{"new.doc"});
+}
+
+void TestFolders::fileListOrderAndPath()
+{
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"b.txt", "a.txt", "A.txt", "_x", "Zeta", "10.txt", "9.txt",
+                                  QString::fromUtf8("\u00e9t\u00e9.txt"), QString::fromUtf8("\u00c9cole")});
+    navigation::FileListBox files;
+    files.setPath(d.path() + QStringLiteral("/sub/../"));
+    QCOMPARE(files.path(), QFileInfo(d.path()).canonicalFilePath());
+    // Case-insensitive, ties by exact name.
+    QCOMPARE(files.names(), (QStringList{"10.txt", "9.txt", "_x", "A.txt", "a.txt", "b.txt", "Zeta",
+                                         QString::fromUtf8("\u00c9cole"), QString::fromUtf8("\u00e9t\u00e9.txt")}));
+    files.setPath(QStringLiteral("/"));
+    QCOMPARE(files.path(), QStringLiteral("/"));
+}
+
+void TestFolders::fileListFailureKeepsPrevious()
+{
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"one"});
+    navigation::FileListBox files;
+    files.setPath(d.path());
+    try {
+        files.setPath(d.filePath("nowhere"));
+        QFAIL("reading a missing folder must fail");
+    } catch (const DvfError &e) {
+        QCOMPARE(e.number(), 76);
+        QCOMPARE(e.description(), QStringLiteral("Impossibile trovare il percorso"));
+    }
+    QCOMPARE(files.path(), d.path());
+    QCOMPARE(files.names(), QStringList{"one"});
+    // A folder that vanished makes the re-read fail.
+    QVERIFY(QDir(d.path()).removeRecursively());
+    QVERIFY_THROWS_EXCEPTION(DvfError, files.refresh());
+}
+
+void TestFolders::dirListShowsAncestorsThenSubfolders()
+{
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"top/beta/", "top/Alpha/", "top/.secret/", "top/file.txt"});
+    navigation::DirListBox dirs(nullptr, nullptr);
+    int changes = 0;
+    dirs.onChange = [&] { ++changes; };
+    const QString top = d.filePath("top");
+    dirs.setPath(top);
+    QCOMPARE(dirs.path(), top);
+    QCOMPARE(changes, 1);
+    const QStringList parts = top.split(u'/', Qt::SkipEmptyParts);
+    QCOMPARE(dirs.count(), parts.size() + 1 + 2);   // "/", each ancestor, then two sub-folders
+    QCOMPARE(dirs.item(0)->text(), QStringLiteral("/"));
+    QCOMPARE(dirs.item(dirs.count() - 2)->text().trimmed(), QStringLiteral("Alpha"));
+    QCOMPARE(dirs.item(dirs.count() - 1)->text().trimmed(), QStringLiteral("beta"));
+    QCOMPARE(dirs.currentRow(), parts.size());
+
+    // Opening an entry sets the path and raises the change event.
+    emit dirs.itemActivated(dirs.item(dirs.count() - 1));
+    QCOMPARE(dirs.path(), top + QStringLiteral("/beta"));
+    QCOMPARE(changes, 2);
+}
+
+void TestFolders::dirListDriveTextAndFailure()
+{
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"vol/inner/", "gone/"});
+    const QString vol = d.filePath("vol");
+    navigation::DriveListBox drives(nullptr, [&] {
+        return QList<platform::Volume>{{"/", {}}, {vol, "DATA"}};
+    });
+    navigation::DirListBox dirs(nullptr, &drives);
+    // A drive text shows that drive's current folder: its root until something was shown there.
+    dirs.setPath(vol + QStringLiteral(" [DATA]"));
+    QCOMPARE(dirs.path(), vol);
+    QCOMPARE(dirs.item(0)->text(), vol);   // the drive's root heads the list
+    dirs.setPath(vol + QStringLiteral("/inner"));
+    dirs.setPath(QStringLiteral("/"));
+    dirs.setPath(vol + QStringLiteral(" [DATA]"));
+    QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
+
+    // A folder that cannot be read: an error, and the list stays as it was, without an event.
+    int changes = 0;
+    dirs.onChange = [&] { ++changes; };
+    const int rows = dirs.count();
+    QVERIFY(QDir(d.filePath("gone")).removeRecursively());
+    QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setPath(d.filePath("gone")));
+    QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
+    QCOMPARE(dirs.count(), rows);
+    QCOMPARE(changes, 0);
+
+    // The user opening a folder that has gone meanwhile is reported, not thrown.
+    QList<int> reported;
+    dirs.onUserError = [&](const DvfError &e) { reported.append(e.number()); };
+    auto *stale = new QListWidgetItem(QStringLiteral("gone"), &dirs);
+    stale->setData(Qt::UserRole, d.filePath("gone"));
+    emit dirs.itemActivated(stale);
+    QCOMPARE(reported, QList<int>{76});
+    QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
+}
+
+void TestFolders::driveList()
+{
+    QTemporaryDir d;
+    const QString vol = d.path();
+    QDir::setCurrent(vol);
+    navigation::DriveListBox drives(nullptr, [&] {
+        return QList<platform::Volume>{{"/", {}}, {vol, "DATA"}};
+    });
+    // The start-up drive is the one holding the current folder.
+    QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));
+    QCOMPARE(drives.currentFolderOf(drives.drive()), vol);
+    QCOMPARE(drives.driveTextFor(QStringLiteral("/usr")), QStringLiteral("/"));
+
+    int changes = 0;
+    drives.onChange = [&] { ++changes; };
+    drives.setDrive(vol + QStringLiteral(" [DATA]"));   // no real change
+    QCOMPARE(changes, 0);
+    drives.setDrive(QStringLiteral("/"));
+    QCOMPARE(changes, 1);
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+    drives.setDrive(vol);   // the root path alone names the drive too
+    QCOMPARE(changes, 2);
+    try {
+        drives.setDrive(QStringLiteral("/no/such/volume"));
+        QFAIL("an unknown drive must be refused");
+    } catch (const DvfError &e) {
+        QCOMPARE(e.number(), 68);
+    }
+    QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));
+    QDir::setCurrent(QStringLiteral("/"));
+}
+
+DVF_TEST_MAIN(TestFolders)
+#include "tst_folders.moc"

@@ -1,0 +1,263 @@
+// The window-free listing core: text format, numbering, groups, hiding, folding, filter,
+// extension rows and progress.
+#include "listing/listing_core.h"
+#include "platform/controls.h"
+#include "test_support.h"
+
+using listing::RunningNumber;
+
+namespace {
+
+QString lines(const QStringList &ls)
+{
+    QString s;
+    for (const QString &l : ls)
+        s += l + QStringLiteral("\r\n");
+    return s;
+}
+
+QStringList numbered(int from, int to, const QString &prefix = QStringLiteral("f"))
+{
+    QStringList out;
+    for (int i = from; i <= to; ++i)
+        out << prefix + QString::number(i).rightJustified(2, u'0');
+    return out;
+}
+
+struct Opts {
+    bool hide = false, num = false, groups = false, fold = false;
+};
+
+listing::Result run(const QStringList &names, const QString &start, Opts o, const QString &filter = {},
+                    bool rebuild = true)
+{
+    listing::Input in;
+    in.names = &names;
+    if (!start.isEmpty())
+        in.start = *RunningNumber::parse(start);
+    in.options = {o.hide, o.num, o.groups, o.fold};
+    in.filter = filter;
+    in.rebuildExtensions = rebuild;
+    return listing::build(in);
+}
+
+} // namespace
+
+class TestListingCore : public QObject {
+    Q_OBJECT
+private slots:
+    void text_data();
+    void text();
+    void extensionRows_data();
+    void extensionRows();
+    void extensionCut();
+    void progressEveryTenNames();
+    void runningNumber_data();
+    void runningNumber();
+    void numericStartText_data();
+    void numericStartText();
+    void controlCharactersKeepOneLine();
+};
+
+void TestListingCore::text_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("opts");   // bit 0 hide, 1 number, 2 groups, 3 fold
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("next");      // Text1 after the build
+    QTest::addColumn<QString>("shownNum");  // " - Visualizzati:" value
+
+    QTest::newRow("empty folder") << QStringList{} << QString() << 0 << QString() << QString() << "1" << "0";
+    QTest::newRow("plain names") << QStringList{"b.txt", "a"} << QString() << 0 << QString() << lines({"b.txt", "a"})
+                                 << "3" << "2";
+
+    QStringList twelve = numbered(1, 12);
+    QStringList expect12;
+    for (int i = 1; i <= 12; ++i) {
+        expect12 << QString::number(i) + " - " + twelve[i - 1];
+        if (i == 10)
+            expect12 << QString();
+    }
+    QTest::newRow("numbered groups from 1") << twelve << QString() << 6 << QString() << lines(expect12) << "13" << "12";
+
+    QStringList from5;
+    for (int i = 5; i <= 16; ++i) {
+        from5 << QString::number(i) + " - " + twelve[i - 5];
+        if (i == 10)
+            from5 << QString();
+    }
+    QTest::newRow("groups from 5") << twelve << "5" << 6 << QString() << lines(from5) << "17" << "16";
+
+    QStringList from10{"10 - f01", QString(), "11 - f02", "12 - f03"};
+    QTest::newRow("groups from 10 break after first") << numbered(1, 3) << "10" << 6 << QString() << lines(from10)
+                                                       << "13" << "12";
+
+    QStringList plainGroups = numbered(1, 11);
+    plainGroups.insert(10, QString());
+    QTest::newRow("groups without numbering") << numbered(1, 11) << QString() << 4 << QString() << lines(plainGroups)
+                                              << "12" << "11";
+
+    QTest::newRow("start 007 verbatim then 8") << QStringList{"a.txt", "b.txt"} << "007" << 2 << QString()
+                                               << lines({"007 - a.txt", "8 - b.txt"}) << "9" << "8";
+    QTest::newRow("start 007, nothing shown") << QStringList{} << "007" << 2 << QString() << QString() << "007" << "6";
+
+    QStringList thirty = numbered(1, 30);
+    QStringList from51;
+    for (int i = 51; i <= 80; ++i)
+        from51 << QString::number(i) + " - " + thirty[i - 51];
+    QTest::newRow("start 51 with 30 files") << thirty << "51" << 2 << QString() << lines(from51) << "81" << "80";
+
+    QTest::newRow("hide: two dots, no dot, leading dot")
+        << QStringList{"archive.tar.gz", "README", ".profile"} << QString() << 1 << QString()
+        << lines({"archive.tar", "README", ""}) << "4" << "3";
+    QTest::newRow("fold keeps the shown case") << QStringList{"A.TXT", "b.txt"} << QString() << 8 << ".txt"
+                                               << lines({"A.TXT", "b.txt"}) << "3" << "2";
+    QTest::newRow("no fold: case-exact filter") << QStringList{"A.TXT", "b.txt"} << QString() << 0 << ".txt"
+                                                << lines({"b.txt"}) << "2" << "1";
+    QTest::newRow("filter is a substring") << QStringList{"a.cpp", "notes.txt.bak", "page.html", "x.c.txt", "y.h"}
+                                           << QString() << 0 << ".c" << lines({"a.cpp", "x.c.txt"}) << "3" << "2";
+    QTest::newRow("numbering over a filter") << QStringList{"a.doc", "b.txt", "c.doc"} << QString() << 2 << ".doc"
+                                             << lines({"1 - a.doc", "2 - c.doc"}) << "3" << "2";
+    QTest::newRow("huge start grows exactly") << QStringList{"a", "b"} << "99999999999999999999" << 2 << QString()
+                                              << lines({"99999999999999999999 - a", "100000000000000000000 - b"})
+                                              << "100000000000000000001" << "100000000000000000000";
+    QTest::newRow("negative start crosses zero") << QStringList{"a", "b", "c"} << "-1" << 2 << QString()
+                                                 << lines({"-1 - a", "0 - b", "1 - c"}) << "2" << "1";
+}
+
+void TestListingCore::text()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, start);
+    QFETCH(int, opts);
+    QFETCH(QString, filter);
+    QFETCH(QString, expected);
+    QFETCH(QString, next);
+    QFETCH(QString, shownNum);
+    const Opts o{bool(opts & 1), bool(opts & 2), bool(opts & 4), bool(opts & 8)};
+    const listing::Result r = run(names, start, o, filter);
+    QCOMPARE(r.text, expected);
+    QCOMPARE(r.present, names.size());
+    QCOMPARE(r.finalNumber.text(), next);
+    QCOMPARE(r.finalNumber.minusOne(), shownNum);
+}
+
+void TestListingCore::extensionRows_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<bool>("fold");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("empty folder") << QStringList{} << false << QStringList{listing::NoFilterRow};
+    // Whole entries are compared, so ".c" is not lost behind ".cpp".
+    QTest::newRow(".cpp before .c") << QStringList{"a.cpp", "b.c"} << false
+                                    << QStringList{listing::NoFilterRow, ".cpp", ".c"};
+    QTest::newRow(".c before .cpp") << QStringList{"a.c", "b.cpp"} << false
+                                    << QStringList{listing::NoFilterRow, ".c", ".cpp"};
+    QTest::newRow("fold on: one row") << QStringList{"A.TXT", "b.txt"} << true
+                                      << QStringList{listing::NoFilterRow, ".txt"};
+    QTest::newRow("fold off: two rows") << QStringList{"A.TXT", "b.txt"} << false
+                                        << QStringList{listing::NoFilterRow, ".TXT", ".txt"};
+    QTest::newRow("last dot, whole dot-name, no dot") << QStringList{"x.tar.gz", ".bashrc", "Makefile"} << false
+                                                      << QStringList{listing::NoFilterRow, ".gz", ".bashrc"};
+}
+
+void TestListingCore::extensionRows()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, fold);
+    QFETCH(QStringList, rows);
+    Opts o;
+    o.fold = fold;
+    QCOMPARE(run(names, {}, o).extensionRows, rows);
+    // A build that keeps the list collects nothing, but the names are still listed.
+    const listing::Result kept = run(names, {}, o, {}, false);
+    QVERIFY(kept.extensionRows.isEmpty());
+    QCOMPARE(kept.shown, names.size());
+}
+
+void TestListingCore::extensionCut()
+{
+    Opts hide;
+    hide.hide = true;
+    QVERIFY(run({"a.txt", "b"}, {}, hide).extensionCut);     // once per build: any cut name counts
+    QVERIFY(!run({"a", "b"}, {}, hide).extensionCut);
+    QVERIFY(!run({"a.txt"}, {}, Opts{}).extensionCut);
+    QVERIFY(!run({"a.txt", "b"}, {}, hide, "b").extensionCut);   // only shown names count
+}
+
+void TestListingCore::progressEveryTenNames()
+{
+    const QStringList names = numbered(1, 25);
+    QList<qsizetype> calls;
+    listing::Input in;
+    in.names = &names;
+    listing::build(in, [&](qsizetype index) { calls.append(index + 1); });
+    QCOMPARE(calls, (QList<qsizetype>{1, 11, 21}));
+}
+
+void TestListingCore::runningNumber_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("minusOne");
+    QTest::newRow("9 to 10") << "9" << 1 << "10" << "9";
+    QTest::newRow("blanks and zeros kept until the first step") << " 0099 " << 0 << " 0099 " << "98";
+    QTest::newRow("after a step plain") << " 0099 " << 1 << "100" << "99";
+    QTest::newRow("-10 up") << "-10" << 3 << "-7" << "-8";
+    QTest::newRow("-1 to 0") << "-1" << 1 << "0" << "-1";
+    QTest::newRow("plus sign") << "+5" << 1 << "6" << "5";
+    QTest::newRow("zero minus one") << "0" << 0 << "0" << "-1";
+}
+
+void TestListingCore::runningNumber()
+{
+    QFETCH(QString, start);
+    QFETCH(int, steps);
+    QFETCH(QString, text);
+    QFETCH(QString, minusOne);
+    auto n = RunningNumber::parse(start);
+    QVERIFY(n);
+    for (int i = 0; i < steps; ++i)
+        n->increment();
+    QCOMPARE(n->text(), text);
+    QCOMPARE(n->minusOne(), minusOne);
+}
+
+void TestListingCore::numericStartText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("numeric");
+    QTest::newRow("digits") << "12" << true;
+    QTest::newRow("signed, blanks") << "  -3 " << true;
+    QTest::newRow("long") << "123456789012345678901234567890" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("sign only") << "-" << false;
+    QTest::newRow("decimal") << "1.5" << false;
+    QTest::newRow("letters") << "12a" << false;
+    QTest::newRow("inner blank") << "1 2" << false;
+    QTest::newRow("arabic-indic digit") << QString::fromUtf8("\u0661") << false;
+}
+
+void TestListingCore::numericStartText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, numeric);
+    QCOMPARE(platform::isPlainInteger(text), numeric);
+    QCOMPARE(RunningNumber::parse(text).has_value(), numeric);
+}
+
+void TestListingCore::controlCharactersKeepOneLine()
+{
+    const QStringList names{QStringLiteral("two\nlines.txt"), QStringLiteral("tab\there"),
+                            QString::fromUtf8("para\u2029graph")};
+    const listing::Result r = run(names, {}, Opts{});
+    QCOMPARE(r.text, lines({QString::fromUtf8("two\uFFFDlines.txt"), QString::fromUtf8("tab\uFFFDhere"),
+                            QString::fromUtf8("para\uFFFDgraph")}));
+}
+
+DVF_TEST_MAIN(TestListingCore)
+#include "tst_listing_core.moc"

@@ -1,0 +1,199 @@
+// The real window at start-up: controls, menus, fields, the first listing and its caption.
+#include "main_window/form1.h"
+#include "navigation/dir_list.h"
+#include "navigation/drive_list.h"
+#include "platform/units.h"
+#include "test_support.h"
+#include "view/rich_text_box.h"
+
+#include <QFrame>
+#include <QMenuBar>
+#include <QTimer>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startUpListing();
+    void controlsAndMenus();
+    void buildOptionsAndCaret();
+    void buildFailureIsSilent();
+    void viewOperations();
+
+private:
+    std::unique_ptr<Form1> open();
+    std::unique_ptr<QTemporaryDir> dir_;
+    testing::RecordingDesktop desktop_;
+};
+
+void TestMainWindow::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    testing::makeFiles(dir_->path(), {"b.txt", "A.TXT", "c.doc", "d.c", "e.cpp", "README", ".hidden", "sub/"});
+    QDir::setCurrent(dir_->path());
+}
+
+void TestMainWindow::cleanup()
+{
+    QDir::setCurrent(QStringLiteral("/"));
+}
+
+std::unique_ptr<Form1> TestMainWindow::open()
+{
+    Form1::Services s;
+    s.desktop = &desktop_;
+    return std::make_unique<Form1>(s);
+}
+
+void TestMainWindow::startUpListing()
+{
+    auto f = open();
+    QCOMPARE(f->AppCaption, QStringLiteral("Dravina files directory by Vindrasco - ver.1.1.5"));
+    QCOMPARE(f->windowTitle(), f->AppCaption + QStringLiteral(" | Presenti:6 - Visualizzati:6"));
+    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("A.TXT\nb.txt\nc.doc\nd.c\ne.cpp\nREADME\n"));
+    QStringList rows;
+    for (int i = 0; i < f->List1->count(); ++i)
+        rows << f->List1->item(i)->text();
+    QCOMPARE(rows, (QStringList{" Non filtrare", ".c", ".cpp", ".doc", ".TXT", ".txt"}));
+    QCOMPARE(f->List1->currentRow(), 0);
+    QCOMPARE(f->Text1->text(), QStringLiteral("7"));
+    QCOMPARE(f->File1.path(), dir_->path());
+    QCOMPARE(f->Dir1->path(), dir_->path());
+    QCOMPARE(f->LastDrive, f->Drive1->drive());
+    QVERIFY(f->TempFilePath.endsWith(QStringLiteral("//dvftmp.txt")));
+    QVERIFY(f->TempFilePath.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    QVERIFY(!f->ExtHidden);
+    QVERIFY(!f->KeepExtList);
+    QVERIFY(f->EntryPath.isEmpty());
+    QVERIFY(!f->SavedSelStart && !f->RestoreSelStart);
+}
+
+void TestMainWindow::controlsAndMenus()
+{
+    auto f = open();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+
+    // The visible menu bar holds exactly the four commands; `testo` is hidden.
+    QStringList bar;
+    for (QAction *a : f->menuBar()->actions())
+        if (a->isVisible())
+            bar << a->text();
+    QCOMPARE(bar, (QStringList{"Apri testo in WordPad", "Apri Directory con Explorer", "Carica Ultima Configurazione",
+                               "Vai al sito del programma"}));
+    QVERIFY(!f->testo->menuAction()->isVisible());
+    QStringList popup;
+    for (QAction *a : f->testo->actions())
+        popup << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(popup, (QStringList{"Seleziona tutto" + QString(15, u' ') + "CTRL+A",
+                                 "Copia testo" + QString(21, u' ') + "CTRL+C",
+                                 "Incolla" + QString(29, u' ') + "CTRL+V", "-", "Rinomina file", "Copia il file",
+                                 "Apri il file", "-", "Cerca il testo evidenziato nel web"}));
+    for (QAction *a : f->testo->actions())
+        QVERIFY(a->shortcut().isEmpty());
+
+    QCOMPARE(f->Command1->text(), QStringLiteral("<= Aggiorna"));
+    QCOMPARE(f->Command2->text(), QStringLiteral("Cerca"));
+    QCOMPARE(f->Check1->text(), QStringLiteral("Numera da >"));
+    QCOMPARE(f->Check2[0]->text(), QStringLiteral("Nascondi le estensioni"));
+    QCOMPARE(f->Check2[1]->text(), QStringLiteral("Numera i files"));
+    QCOMPARE(f->Check2[2]->text(), QStringLiteral("Gruppi di 10"));
+    QCOMPARE(f->Check2[3]->text(), QStringLiteral("Estensioni Minuscolo= Maiuscolo"));
+    QCOMPARE(f->Label1->text(), QStringLiteral("Estensioni files nell'elenco"));
+    QCOMPARE(f->Label1->toolTip(), QStringLiteral("Cliccare sull'estensione per filtrare"));
+    QCOMPARE(f->Command1->backColor(), 0x00E0E0E0u);
+    QCOMPARE(f->Command2->backColor(), 0x00E0E0E0u);
+    QCOMPARE(platform::refFromColor(f->RichTextBox1->palette().color(QPalette::Base)), 0x00FFFFC0u);
+    QCOMPARE(platform::refFromColor(f->Dir1->palette().color(QPalette::Base)), 0x00C0FFC0u);
+    QCOMPARE(platform::refFromColor(f->List1->palette().color(QPalette::Base)), 0x00FFC0FFu);
+    QCOMPARE(platform::refFromColor(f->Label2->palette().color(QPalette::WindowText)), 0x000000C0u);
+    QCOMPARE(f->RichTextBox1->font().family(), QStringLiteral("Times New Roman"));
+    QCOMPARE(f->RichTextBox1->rightMargin(), 100000.0f);
+    QVERIFY(!f->VScroll1->isVisible());
+    QVERIFY(!f->Combo1->isVisible());
+    QCOMPARE(f->VScroll1->minimum(), 0);
+    QCOMPARE(f->VScroll1->maximum(), 2);
+    QCOMPARE(f->VScroll1->value(), 1);
+    QCOMPARE(f->VScroll1->Tag, QStringLiteral("1"));
+    QVERIFY(!f->Timer1->isActive() && !f->Timer2->isActive());
+    QCOMPARE(f->Timer1->interval(), 2000);
+    QCOMPARE(f->Timer2->interval(), 500);
+    // Design places in twips, as far as pixels allow.
+    QCOMPARE(qRound(platform::widthTwips(f->Drive1) / 15), 4700 / 15);
+    QCOMPARE(qRound(platform::leftTwips(f->Command2) / 15), 12500 / 15);
+    QCOMPARE(f->Command2->parentWidget(), f->Frame2);
+    // Tab order from the drive list on.
+    QCOMPARE(f->Drive1->nextInFocusChain(), static_cast<QWidget *>(f->Dir1));
+}
+
+void TestMainWindow::buildOptionsAndCaret()
+{
+    auto f = open();
+    f->Check2[0]->setChecked(true);   // hide
+    f->Check2[1]->setChecked(true);   // numbering
+    f->Check1->setChecked(true);
+    f->Text1->setText(QStringLiteral("007"));
+    f->SavedSelStart = 12;
+    f->Dravina();
+    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("007 - A\n8 - b\n9 - c\n10 - d\n11 - e\n12 - README\n"));
+    QCOMPARE(f->windowTitle(), f->AppCaption + QStringLiteral(" | Presenti:6 - Visualizzati:12"));
+    QCOMPARE(f->Text1->text(), QStringLiteral("13"));
+    QVERIFY(f->ExtHidden);
+    QCOMPARE(f->RichTextBox1->selStart(), 12);
+    QCOMPARE(f->RichTextBox1->selLength(), 0);
+    QVERIFY(!f->SavedSelStart && !f->RestoreSelStart);
+
+    // Continued numbering; a caret past the end stays at the end.
+    f->SavedSelStart = 100000;
+    f->Dravina();
+    QVERIFY(f->RichTextBox1->toPlainText().startsWith(QStringLiteral("13 - A\n")));
+    QCOMPARE(f->RichTextBox1->selStart(), f->RichTextBox1->toPlainText().size());
+}
+
+void TestMainWindow::buildFailureIsSilent()
+{
+    auto f = open();
+    const QString before = f->windowTitle();
+    QVERIFY(QDir(dir_->path()).removeRecursively());
+    f->Dravina();   // the folder vanished: the build ends where it failed
+    QCOMPARE(f->RichTextBox1->toPlainText(), QString());
+    QCOMPARE(f->windowTitle(), before);
+}
+
+void TestMainWindow::viewOperations()
+{
+    auto f = open();
+    view::RichTextBox &v = *f->RichTextBox1;
+    v.setText(QStringLiteral("alpha\r\nBeta gamma\r\n"));
+    QCOMPARE(v.text(), QStringLiteral("alpha\nBeta gamma\n"));
+    QCOMPARE(v.lineCount(), 3);
+    v.setSelStart(8);
+    v.setSelLength(5);
+    QCOMPARE(v.selText(), QStringLiteral("ta ga"));
+    QCOMPARE(v.selEnd(), 13);
+    // find ignores case and leaves the selection alone.
+    QCOMPARE(v.find(QStringLiteral("GAMMA"), 0), 11);
+    QCOMPARE(v.find(QStringLiteral("alpha"), 1), -1);
+    QCOMPARE(v.selStart(), 8);
+    QCOMPARE(v.selLength(), 5);
+    // A selection across lines gives CR LF.
+    v.setSelStart(3);
+    v.setSelLength(5);
+    QCOMPARE(v.selText(), QStringLiteral("ha\r\nBe"));
+    v.setSelStart(999);
+    QCOMPARE(v.selStart(), 17);
+    QCOMPARE(v.lineFromChar(7), 1);
+    QCOMPARE(v.lineIndex(1), 6);
+    QCOMPARE(v.lineLength(6), 10);
+    QCOMPARE(v.lineText(1), QStringLiteral("Beta gamma"));
+    v.setSelStart(0);
+    v.setSelLength(5);
+    v.setSelColor(255);
+    QTextCursor c(v.document());
+    c.setPosition(1);
+    QCOMPARE(c.charFormat().foreground().color(), QColor(255, 0, 0));
+}
+
+DVF_TEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
