@@ -1,6 +1,7 @@
 #include "listing/listing_core.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace listing {
 
@@ -91,17 +92,19 @@ QString RunningNumber::minusOne() const
 
 QString displayName(const QString &name)
 {
-    QString out;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        const auto cat = c.category();
-        if (cat == QChar::Other_Control || cat == QChar::Separator_Line || cat == QChar::Separator_Paragraph) {
-            if (out.isNull())
-                out = name;
-            out[i] = QChar(0xFFFD);
-        }
-    }
-    return out.isNull() ? name : out;
+    // Most names hold no such character: look before copying.
+    auto breaksLine = [](char16_t c) {
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    };
+    const char16_t *p = reinterpret_cast<const char16_t *>(name.constData());
+    const char16_t *end = p + name.size();
+    if (std::none_of(p, end, breaksLine))
+        return name;
+    QString out = name;
+    for (QChar &c : out)
+        if (breaksLine(c.unicode()))
+            c = QChar(0xFFFD);
+    return out;
 }
 
 Result build(const Input &in, const Progress &progress)

@@ -6,31 +6,60 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
-#include <numeric>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace platform {
 
+namespace {
+
+struct Entry {
+    std::string key;   // the folded name, UTF-8: byte order is code-point order
+    QString name;
+};
+
+Entry makeEntry(const char *raw)
+{
+    Entry e{raw, QFile::decodeName(raw)};
+    bool ascii = true;
+    for (char &c : e.key) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    }
+    if (!ascii)
+        e.key = e.name.toCaseFolded().toStdString();
+    return e;
+}
+
+// Byte keys compare fast and sit next to their names in memory.
+QStringList sortedNames(std::vector<Entry> &entries)
+{
+    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    QStringList names;
+    names.reserve(qsizetype(entries.size()));
+    for (Entry &e : entries)
+        names.append(std::move(e.name));
+    return names;
+}
+
+} // namespace
+
 void sortNames(QStringList &names)
 {
-    // Fold once per name, not once per comparison.
-    std::vector<QString> keys;
-    keys.reserve(names.size());
+    std::vector<Entry> entries;
+    entries.reserve(size_t(names.size()));
     for (const QString &n : names)
-        keys.push_back(n.toCaseFolded());
-    std::vector<qsizetype> order(names.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        const int c = keys[a].compare(keys[b]);
-        return c != 0 ? c < 0 : names[a] < names[b];
-    });
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (qsizetype i : order)
-        sorted.append(std::move(names[i]));
-    names = std::move(sorted);
+        entries.push_back(makeEntry(QFile::encodeName(n).constData()));
+    names = sortedNames(entries);
 }
 
 QStringList readFolder(const QString &folder, ReadWhat what)
@@ -45,7 +74,7 @@ QStringList readFolder(const QString &folder, ReadWhat what)
         ::close(dfd);
         throw fromErrno(e, folder);
     }
-    QStringList names;
+    std::vector<Entry> entries;
     errno = 0;
     while (const dirent *ent = ::readdir(dir)) {
         if (ent->d_name[0] == '.')
@@ -58,15 +87,14 @@ QStringList readFolder(const QString &folder, ReadWhat what)
             type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
         if ((what == ReadWhat::Files && type == DT_REG) || (what == ReadWhat::Folders && type == DT_DIR))
-            names.append(QFile::decodeName(ent->d_name));
+            entries.push_back(makeEntry(ent->d_name));
         errno = 0;
     }
     const int readErr = errno;
     ::closedir(dir);
     if (readErr != 0)
         throw fromErrno(readErr, folder);
-    sortNames(names);
-    return names;
+    return sortedNames(entries);
 }
 
 } // namespace platform
