@@ -22,6 +22,12 @@ struct TestEnv {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        // The offscreen platform says this for every main window; it tells nothing.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext &c, const QString &m) {
+            if (!m.contains(QLatin1String("propagateSizeHints")) && previous)
+                previous(t, c, m);
+        });
     }
 };
 
@@ -56,7 +62,9 @@ inline void makeFiles(const QString &dir, const QStringList &names)
             QDir(dir).mkpath(n);
             continue;
         }
-        QFile f(dir + u'/' + n);
+        const QString path = dir + u'/' + n;
+        QDir().mkpath(path.left(path.lastIndexOf(u'/')));
+        QFile f(path);
         if (!f.open(QIODevice::WriteOnly))
             qFatal("cannot make fixture file %s", qPrintable(n));
         f.write("x");
