@@ -22,12 +22,6 @@ struct TestEnv {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-        // The offscreen platform says this for every main window; it tells nothing.
-        static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext &c, const QString &m) {
-            if (!m.contains(QLatin1String("propagateSizeHints")) && previous)
-                previous(t, c, m);
-        });
     }
 };
 

@@ -1,0 +1,524 @@
+// The line under the caret and what acts on it: line information, the entry path, the file
+// actions, the rename dialog, the launchers and the view's own commands.
+#include "file_actions/form2.h"
+#include "file_actions/module2.h"
+#include "main_window/form1.h"
+#include "platform/errors.h"
+#include "platform/file_ops.h"
+#include "platform/units.h"
+#include "test_support.h"
+#include "view/entry_path.h"
+#include "view/launchers.h"
+#include "view/module1.h"
+#include "view/rich_text_box.h"
+
+#include <QClipboard>
+#include <QMenu>
+#include <QMimeData>
+#include <QStorageInfo>
+#include <QTimer>
+#include <sys/stat.h>
+
+Q_DECLARE_METATYPE(Module1::LineInfo)
+
+namespace {
+const QString NotHappen = QStringLiteral("This should not happen!! Try Again!!");
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+class TestCaretActions : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void lineInfo_data();
+    void lineInfo();
+    void lastVisibleRowOfAShortText();
+    void entryPath_data();
+    void entryPath();
+    void pulFileReadsTheWindow();
+    void clipboardFormats();
+    void fileActionsGoThroughTheDesktop();
+    void renameDialogSizes();
+    void renameSucceedsAndCaretComesBack();
+    void renameFailures_data();
+    void renameFailures();
+    void renameMovesToAnotherFolder();
+    void renameAcrossFileSystems();
+    void renameDialogLifecycle();
+    void contextMenuFollowsHiddenExtensions();
+    void doubleClickAndF1();
+    void ctrlCCopiesTheFileOnlyWithoutSelection();
+    void editingEntriesSendKeys();
+    void webAddresses_data();
+    void webAddresses();
+    void wordPadFile();
+    void wordPadWriteFailureKeepsEntryDisabled();
+
+private:
+    std::unique_ptr<Form1> open();
+    std::unique_ptr<QTemporaryDir> dir_;
+    testing::RecordingDesktop desktop_;
+};
+
+void TestCaretActions::init()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    testing::makeFiles(dir_->path(), {"alpha.txt", "beta file.doc", "gamma.pdf", "moved/"});
+    QDir::setCurrent(dir_->path());
+    desktop_ = testing::RecordingDesktop();
+    QGuiApplication::clipboard()->setText(QStringLiteral("earlier text"));
+}
+
+void TestCaretActions::cleanup()
+{
+    QDir::setCurrent(QStringLiteral("/"));
+}
+
+std::unique_ptr<Form1> TestCaretActions::open()
+{
+    Form1::Services s;
+    s.desktop = &desktop_;
+    auto f = std::make_unique<Form1>(s);
+    f->show();
+    if (!QTest::qWaitForWindowExposed(f.get()))
+        qFatal("window not exposed");
+    return f;
+}
+
+void TestCaretActions::lineInfo_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QList<int>>("codes");
+    QTest::addColumn<QList<Module1::LineInfo>>("expected");
+
+    using LI = Module1::LineInfo;
+    const QList<int> all{3, 4, 5, 6, 7, 8};
+    const QString two = QStringLiteral("a.txt\r\nbeta.doc\r\n");
+    QTest::newRow("empty view") << QString() << 0 << 0 << all
+                                << QList<LI>{0, 0, 0, 0, 1, QString()};
+    QTest::newRow("empty last line") << two << 15 << 0 << all
+                                     << QList<LI>{2, 15, 15, 0, 3, QString()};
+    QTest::newRow("mid-line, whole line returned") << two << 9 << 0 << all
+                                                   << QList<LI>{1, 9, 6, 8, 3, QStringLiteral("beta.doc")};
+    QTest::newRow("selection across lines: where it ends") << two << 2 << 6 << all
+                                                           << QList<LI>{1, 8, 6, 8, 3, QStringLiteral("beta.doc")};
+    QTest::newRow("whole line with its break: the next line") << two << 0 << 6 << QList<int>{3, 8}
+                                                              << QList<LI>{1, QStringLiteral("beta.doc")};
+    const QString longLine = QString(600, u'x') + QStringLiteral(".txt");
+    QTest::newRow("several hundred characters") << longLine + "\r\n" << 300 << 0 << QList<int>{6, 8}
+                                                << QList<LI>{604, longLine};
+    QString many;
+    for (int i = 0; i < 10000; ++i)
+        many += QStringLiteral("line %1\r\n").arg(i, 5, 10, QChar(u'0'));
+    // Each line is 11 characters: position 70000 is in line 6363, which starts at 69993.
+    QTest::newRow("caret beyond 65536") << many << 70000 << 0 << QList<int>{3, 4, 5, 8}
+                                        << QList<LI>{6363, 70000, 69993, QStringLiteral("line 06363")};
+    QTest::newRow("codes 0, 9 and -1") << two << 0 << 0 << QList<int>{0, 9, -1}
+                                       << QList<LI>{NotHappen, NotHappen, NotHappen};
+}
+
+void TestCaretActions::lineInfo()
+{
+    QFETCH(QString, text);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QList<int>, codes);
+    QFETCH(QList<Module1::LineInfo>, expected);
+    auto f = open();
+    view::RichTextBox &v = *f->RichTextBox1;
+    v.setText(text);
+    v.setSelStart(selStart);
+    v.setSelLength(selLength);
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const Module1::LineInfo got = Module1::GetLineInfo(v, codes[i]);
+        if (std::holds_alternative<QString>(expected[i]))
+            QCOMPARE(std::get<QString>(got), std::get<QString>(expected[i]));
+        else
+            QCOMPARE(std::get<qint32>(got), std::get<qint32>(expected[i]));
+    }
+    // Asking changes nothing.
+    QCOMPARE(v.selStart(), selStart);
+    QCOMPARE(v.selLength(), selLength);
+}
+
+void TestCaretActions::lastVisibleRowOfAShortText()
+{
+    auto f = open();
+    f->RichTextBox1->setText(QStringLiteral("a\r\nb\r\n"));
+    // The view is far taller than three lines: the line count less one.
+    QCOMPARE(std::get<qint32>(Module1::GetLineInfo(*f->RichTextBox1, 1)), 2);
+    QString many;
+    for (int i = 0; i < 500; ++i)
+        many += QStringLiteral("x\r\n");
+    f->RichTextBox1->setText(many);
+    const qint32 rows = Module1::GetLastVisibleRow(*f->RichTextBox1);
+    QVERIFY2(rows > 5 && rows < 100, qPrintable(QString::number(rows)));
+    QCOMPARE(std::get<qint32>(Module1::GetLineInfo(*f->RichTextBox1, 2)), 0);
+}
+
+void TestCaretActions::entryPath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("numbered");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("numbered") << "/x/docs" << "12 - report.txt" << true << "/x/docs/report.txt";
+    QTest::newRow("numbered from 007") << "/x" << "007 - a.txt" << true << "/x/a.txt";
+    QTest::newRow("only the first hyphen-blank") << "/x" << "3 - a - b.txt" << true << "/x/a - b.txt";
+    QTest::newRow("unnumbered keeps it all") << "/x" << "x - y.txt" << false << "/x/x - y.txt";
+    QTest::newRow("root folder: one separator") << "/" << "a.txt" << false << "/a.txt";
+    QTest::newRow("hidden extension") << "/x/docs" << "report" << false << "/x/docs/report";
+    QTest::newRow("empty line") << "/x/docs" << "" << false << "/x/docs/";
+    QTest::newRow("empty line, root") << "/" << "" << false << "/";
+    QTest::newRow("empty line while numbered does not fail") << "/x" << "" << true << "/x/";
+    QTest::newRow("blanks kept") << "/x" << "  a b  " << false << "/x/  a b  ";
+    QTest::newRow("numbering off, listing not rebuilt") << "/x" << "3 - a.txt" << false << "/x/3 - a.txt";
+    QTest::newRow("numbering on, listing not rebuilt") << "/x" << "report.txt" << true << "/x/eport.txt";
+}
+
+void TestCaretActions::entryPath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, line);
+    QFETCH(bool, numbered);
+    QFETCH(QString, path);
+    QCOMPARE(view::entryPathFor(folder, line, numbered), path);
+}
+
+void TestCaretActions::pulFileReadsTheWindow()
+{
+    auto f = open();
+    f->Check2[1]->setChecked(true);
+    f->Dravina();   // "1 - alpha.txt", "2 - beta file.doc", ...
+    f->RichTextBox1->setSelStart(20);
+    f->PulFile();
+    QCOMPARE(f->EntryPath, dir_->filePath("beta file.doc"));
+    // The box's state at the moment of the call counts, not the options of the build.
+    f->Check2[1]->setChecked(false);
+    f->PulFile();
+    QCOMPARE(f->EntryPath, dir_->filePath("2 - beta file.doc"));
+}
+
+void TestCaretActions::clipboardFormats()
+{
+    const QStringList paths{QStringLiteral("/tmp/a b.txt"), QString::fromUtf8("/tmp/caff\u00e8 \u00e0.txt")};
+    QVERIFY(Module2::CopyFilesToClipboard(paths));
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(m);
+    // Exactly these formats: the earlier text/plain is gone.
+    QCOMPARE(m->formats(), (QStringList{"text/uri-list", "x-special/gnome-copied-files"}));
+    QCOMPARE(m->data("text/uri-list"), QByteArray("file:///tmp/a%20b.txt\r\nfile:///tmp/caff%C3%A8%20%C3%A0.txt\r\n"));
+    QCOMPARE(m->data("x-special/gnome-copied-files"),
+             QByteArray("copy\nfile:///tmp/a%20b.txt\nfile:///tmp/caff%C3%A8%20%C3%A0.txt"));
+}
+
+void TestCaretActions::fileActionsGoThroughTheDesktop()
+{
+    auto f = open();
+    f->RichTextBox1->setSelStart(12);   // on "beta file.doc"
+    f->AprFil_Click();
+    f->Adir_Click();
+    f->CoFi_Click();
+    QCOMPARE(desktop_.opened, (QList<QUrl>{QUrl::fromLocalFile(dir_->filePath("beta file.doc")),
+                                           QUrl::fromLocalFile(dir_->path())}));
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(m->data("x-special/gnome-copied-files"),
+             "copy\n" + QUrl::fromLocalFile(dir_->filePath("beta file.doc")).toEncoded());
+    // The caret did not move.
+    QCOMPARE(f->RichTextBox1->selStart(), 12);
+}
+
+void TestCaretActions::renameDialogSizes()
+{
+    const RenameDialogSizes s = ::renameDialogSizes(40, 1305, 30, 19200);
+    QCOMPARE(s.textWidth, 3360.0f);
+    QCOMPARE(s.outerWidth, 4815.0f);
+    QCOMPARE(s.buttonLeft, 3410.0f);
+    QCOMPARE(s.left, (19200.0f - 4815.0f) / 2);
+    QCOMPARE(::renameDialogSizes(0, 1305, 30, 19200).textWidth, 0.0f);
+}
+
+void TestCaretActions::renameSucceedsAndCaretComesBack()
+{
+    auto f = open();
+    f->RichTextBox1->setSelStart(13);   // inside "beta file.doc"
+    f->rinomina_Click();
+    Form2 *dlg = f->loadedForm2();
+    QVERIFY(dlg && dlg->isVisible());
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Rinomina file"));
+    QCOMPARE(dlg->Text1->Tag, dir_->filePath("beta file.doc"));
+    QCOMPARE(dlg->Text1->text(), dir_->filePath("beta file.doc"));
+    QVERIFY(dlg->windowFlags() & Qt::Tool);
+    QVERIFY(!dlg->parent());
+    QCOMPARE(f->SavedSelStart, std::optional<qint32>(13));
+    // The box follows the text: 84 twips a character, the button 20 twips to its right.
+    QCOMPARE(qRound(platform::widthTwips(dlg->Text1) / 15), qRound(84.0 * dlg->Text1->text().size() / 15));
+
+    dlg->Text1->setText(dir_->filePath("renamed.doc"));
+    dlg->Text1->setFocus();
+    QTest::keyClick(dlg->Text1, Qt::Key_Return);   // Enter renames
+    QVERIFY(QFile::exists(dir_->filePath("renamed.doc")));
+    QVERIFY(!QFile::exists(dir_->filePath("beta file.doc")));
+    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("alpha.txt\ngamma.pdf\nrenamed.doc\n"));
+    QVERIFY(!dlg->isVisible());
+    QCOMPARE(f->RichTextBox1->selStart(), 13);
+    QVERIFY(!f->SavedSelStart);
+}
+
+void TestCaretActions::renameFailures_data()
+{
+    QTest::addColumn<QString>("target");   // relative to the fixture; "" for an empty path
+    QTest::addColumn<QString>("source");   // file whose line the caret is on
+    QTest::addColumn<bool>("removeSource");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("target exists") << "gamma.pdf" << "alpha.txt" << false << "Rinomina file: File già esistente";
+    QTest::newRow("empty name") << "" << "alpha.txt" << false << "Rinomina file: Nome o numero di file non valido";
+    QTest::newRow("old file gone") << "new.txt" << "alpha.txt" << true << "Rinomina file: Impossibile trovare il file";
+    QTest::newRow("no such folder") << "nowhere/new.txt" << "alpha.txt" << false
+                                    << "Rinomina file: Impossibile trovare il percorso";
+}
+
+void TestCaretActions::renameFailures()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, source);
+    QFETCH(bool, removeSource);
+    QFETCH(QString, caption);
+    auto f = open();
+    f->RichTextBox1->setSelStart(0);
+    f->rinomina_Click();
+    Form2 *dlg = f->loadedForm2();
+    QCOMPARE(dlg->Text1->Tag, dir_->filePath(source));
+    if (removeSource)
+        QFile::remove(dir_->filePath(source));
+    const QString typed = target.isEmpty() ? QString() : dir_->filePath(target);
+    dlg->Text1->setText(typed);
+    const QString listing = f->RichTextBox1->toPlainText();
+    QTest::mouseClick(dlg->Command1, Qt::LeftButton);
+    QCOMPARE(dlg->windowTitle(), caption);
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(dlg->Text1->text(), typed);
+    QCOMPARE(f->RichTextBox1->toPlainText(), listing);   // nothing rebuilt
+    QCOMPARE(QFile::exists(dir_->filePath(source)), !removeSource);
+    if (target == QLatin1String("gamma.pdf"))
+        QCOMPARE(readAll(dir_->filePath("gamma.pdf")), QByteArray("x"));
+    // Opening again resets the caption.
+    f->rinomina_Click();
+    QCOMPARE(dlg->windowTitle(), QStringLiteral("Rinomina file"));
+}
+
+void TestCaretActions::renameMovesToAnotherFolder()
+{
+    auto f = open();
+    f->rinomina_Click();   // caret at 0: alpha.txt
+    f->loadedForm2()->Text1->setText(dir_->filePath("moved/alpha.txt"));
+    f->loadedForm2()->Command1_Click();
+    QVERIFY(QFile::exists(dir_->filePath("moved/alpha.txt")));
+    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("beta file.doc\ngamma.pdf\n"));
+}
+
+void TestCaretActions::renameAcrossFileSystems()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    if (!QFileInfo(shm).isDir() || QStorageInfo(shm).device() == QStorageInfo(dir_->path()).device())
+        QSKIP("no second file system (/dev/shm) on this machine");
+    QTemporaryDir other(shm + QStringLiteral("/dvf-XXXXXX"));
+    QVERIFY(other.isValid());
+    const QString src = dir_->filePath("alpha.txt");
+    ::chmod(QFile::encodeName(src).constData(), 0640);
+    platform::renameNoReplace(src, other.filePath("alpha.txt"));
+    QVERIFY(!QFile::exists(src));
+    QCOMPARE(readAll(other.filePath("alpha.txt")), QByteArray("x"));
+    QCOMPARE(QFileInfo(other.filePath("alpha.txt")).permissions() & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
+                 | QFileDevice::ReadGroup);
+    // An existing target on the other file system: refused, the original stays.
+    testing::makeFiles(other.path(), {"gamma.pdf"});
+    QVERIFY_THROWS_EXCEPTION(platform::DvfError,
+                             platform::renameNoReplace(dir_->filePath("gamma.pdf"), other.filePath("gamma.pdf")));
+    QVERIFY(QFile::exists(dir_->filePath("gamma.pdf")));
+}
+
+void TestCaretActions::renameDialogLifecycle()
+{
+    auto f = open();
+    QVERIFY(f->loadedForm2());   // loaded, hidden, by the first build
+    QVERIFY(!f->loadedForm2()->isVisible());
+    QCOMPARE(f->loadedForm2()->windowIcon().cacheKey() != 0, true);
+    f->rinomina_Click();
+    f->loadedForm2()->close();   // the close box unloads it
+    QTRY_VERIFY(!f->loadedForm2());
+    // An abandoned dialog still hands its caret to the next build.
+    QCOMPARE(f->SavedSelStart, std::optional<qint32>(0));
+    f->RichTextBox1->setSelStart(5);
+    f->Command1_Click();
+    QVERIFY(f->loadedForm2());   // the build loads it again, hidden
+    QCOMPARE(f->RichTextBox1->selStart(), 0);
+}
+
+void TestCaretActions::contextMenuFollowsHiddenExtensions()
+{
+    auto f = open();
+    QWidget *vp = f->RichTextBox1->viewport();
+    f->RichTextBox1->setSelStart(3);
+    QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(40, 40));
+    QVERIFY(f->testo->isVisible());
+    QVERIFY(f->AprFil->isVisible() && f->rinomina->isVisible() && f->CoFi->isVisible());
+    f->testo->hide();
+    QCOMPARE(f->RichTextBox1->selStart(), 3);   // the caret stays
+
+    f->Check2[0]->setChecked(true);
+    f->Command1_Click();
+    QVERIFY(f->ExtHidden);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(5, 5));   // a left press sets them too
+    QVERIFY(!f->testo->isVisible());
+    QVERIFY(!f->AprFil->isVisible() && !f->rinomina->isVisible());
+    QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(40, 40));
+    QVERIFY(f->testo->isVisible());
+    QVERIFY(f->CoFi->isVisible() && f->Stutto->isVisible() && f->CerEv->isVisible());
+    f->testo->hide();
+}
+
+void TestCaretActions::doubleClickAndF1()
+{
+    auto f = open();
+    QWidget *vp = f->RichTextBox1->viewport();
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, QPoint(10, 5));
+    QCOMPARE(desktop_.opened, QList<QUrl>{QUrl::fromLocalFile(dir_->filePath("alpha.txt"))});
+
+    f->RichTextBox1->setSelStart(0);
+    f->RichTextBox1->setSelLength(5);
+    for (auto mods : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier)})
+        QTest::keyClick(f->RichTextBox1, Qt::Key_F1, mods);
+    QCOMPARE(desktop_.opened.size(), 4);
+    QCOMPARE(desktop_.opened.last().toString(), view::siteAddress() + QStringLiteral("/ricerca/?q=alpha"));
+
+    // With extensions hidden a double click opens nothing.
+    f->Check2[0]->setChecked(true);
+    f->Command1_Click();
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, QPoint(10, 5));
+    QCOMPARE(desktop_.opened.size(), 4);
+}
+
+void TestCaretActions::ctrlCCopiesTheFileOnlyWithoutSelection()
+{
+    auto f = open();
+    QClipboard *cb = QGuiApplication::clipboard();
+    f->RichTextBox1->setSelStart(0);
+    f->RichTextBox1->setSelLength(5);
+    QTest::keyClick(f->RichTextBox1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(cb->text(), QStringLiteral("alpha"));
+    QVERIFY(!cb->mimeData()->hasFormat("x-special/gnome-copied-files"));
+
+    f->RichTextBox1->setSelStart(12);
+    QTest::keyClick(f->RichTextBox1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(cb->mimeData()->data("x-special/gnome-copied-files"),
+             "copy\n" + QUrl::fromLocalFile(dir_->filePath("beta file.doc")).toEncoded());
+    QCOMPARE(f->RichTextBox1->selStart(), 12);
+}
+
+void TestCaretActions::editingEntriesSendKeys()
+{
+    auto f = open();
+    QClipboard *cb = QGuiApplication::clipboard();
+    // "Copia testo" with nothing selected copies the file, as a typed Ctrl+C does.
+    f->RichTextBox1->setSelStart(1);
+    f->Copia->trigger();
+    QTRY_VERIFY(cb->mimeData()->hasFormat("x-special/gnome-copied-files"));
+    QCOMPARE(cb->mimeData()->data("x-special/gnome-copied-files"),
+             "copy\n" + QUrl::fromLocalFile(dir_->filePath("alpha.txt")).toEncoded());
+
+    f->Stutto->trigger();
+    QTRY_COMPARE(f->RichTextBox1->selLength(), f->RichTextBox1->toPlainText().size());
+    f->Copia->trigger();
+    QTRY_COMPARE(cb->text(), QStringLiteral("alpha.txt\nbeta file.doc\ngamma.pdf\n"));
+
+    cb->setText(QStringLiteral("pasted"));
+    f->RichTextBox1->setSelStart(0);
+    f->Incolla->trigger();
+    QTRY_VERIFY(f->RichTextBox1->toPlainText().startsWith(QStringLiteral("pastedalpha.txt")));
+}
+
+void TestCaretActions::webAddresses_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("query");
+    QTest::newRow("blank and ampersand") << "a b&c" << "a+b%26c";
+    QTest::newRow("plus and percent pass") << "a+b 5%" << "a+b+5%";
+    QTest::newRow("nothing selected") << "" << "";
+    QTest::newRow("non-ASCII unchanged") << QString::fromUtf8("perch\u00e9") << QString::fromUtf8("perch\u00e9");
+}
+
+void TestCaretActions::webAddresses()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, query);
+    QCOMPARE(view::searchAddress(selected), view::siteAddress() + QStringLiteral("/ricerca/?q=") + query);
+    QCOMPARE(view::programPageAddress(), view::siteAddress() + QStringLiteral("/ftp/?prog=dravinafiles&ver=1.0.1"));
+
+    auto f = open();
+    f->RichTextBox1->setText(selected + QStringLiteral("\r\n"));
+    f->RichTextBox1->setSelStart(0);
+    f->RichTextBox1->setSelLength(selected.size());
+    f->CerEv_Click();
+    f->about_Click();
+    QCOMPARE(desktop_.opened.size(), 2);
+    // Qt keeps the address as built; only a stray "%" becomes "%25", as a URL needs.
+    QCOMPARE(desktop_.opened[0], QUrl(view::searchAddress(selected), QUrl::TolerantMode));
+    QVERIFY(desktop_.opened[0].toString().contains(QStringLiteral("?q=") + QString(query).replace("5%", "5%25")));
+    QCOMPARE(desktop_.opened[1].toString(), view::programPageAddress());
+}
+
+void TestCaretActions::wordPadFile()
+{
+    auto f = open();
+    f->awp_Click();
+    QVERIFY(!f->awp->isEnabled());
+    QVERIFY(f->Timer1->isActive());
+    QCOMPARE(f->Timer1->interval(), 2000);
+    QCOMPARE(desktop_.opened, QList<QUrl>{QUrl::fromLocalFile(f->TempFilePath)});
+    QCOMPARE(readAll(f->TempFilePath), QByteArray("alpha.txt\r\nbeta file.doc\r\ngamma.pdf\r\n\r\n"));
+    QCOMPARE(QFileInfo(f->TempFilePath).permissions() & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    f->Timer1_Timer();   // the one tick
+    QVERIFY(f->awp->isEnabled());
+    QVERIFY(!f->Timer1->isActive());
+
+    // A second use replaces the content; non-ASCII text is UTF-8.
+    f->RichTextBox1->setText(QString::fromUtf8("citt\u00e0"));
+    f->awp_Click();
+    QCOMPARE(readAll(f->TempFilePath), QByteArray("citt\xc3\xa0\r\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(f->awp->isEnabled(), 4000);   // the real timer gives it back
+
+    // Shut-down removes the file; never through a link planted in its place.
+    f->close();
+    QVERIFY(!QFile::exists(f->TempFilePath));
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    testing::makeFiles(elsewhere.path(), {"victim"});
+    QVERIFY(QFile::link(victim, f->TempFilePath));
+    QVERIFY_THROWS_EXCEPTION(platform::DvfError, platform::writePrivateFile(f->TempFilePath, "secret"));
+    QCOMPARE(readAll(victim), QByteArray("x"));
+    QFile::remove(f->TempFilePath);
+}
+
+void TestCaretActions::wordPadWriteFailureKeepsEntryDisabled()
+{
+    auto f = open();
+    f->TempFilePath = dir_->filePath("no/such/folder/dvftmp.txt");
+    guarded([&] { f->awp_Click(); });
+    QVERIFY(!f->awp->isEnabled());
+    QVERIFY(!f->Timer1->isActive());
+    QVERIFY(desktop_.opened.isEmpty());
+}
+
+DVF_TEST_MAIN(TestCaretActions)
+#include "tst_caret_actions.moc"
