@@ -63,7 +63,9 @@ int main(int argc, char *argv[])
     const char *exts[] = {".txt", ".TXT", ".doc", ".jpg", ".tar.gz", ".cpp", ".c", ""};
     const QByteArray base = QFile::encodeName(folder.path()) + '/';
     for (int i = 0; i < n; ++i) {
-        const QByteArray name = base + (i % 2 ? "File_" : "file_") + QByteArray::number(i) + exts[i % 8];
+        // The first 32,767 names carry "zq", so that a search has exactly that many hits.
+        const QByteArray name = base + (i % 2 ? "File_" : "file_") + (i < 32767 ? "zq" : "") + QByteArray::number(i)
+                                + exts[i % 8];
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0)
             ::close(fd);
@@ -99,7 +101,8 @@ int main(int argc, char *argv[])
     std::printf("ratio Dravina / ls -1 = %.2f\n", buildMs / lsMs);
     std::printf("peak RSS after the listing %ld MB\n", peakRssMb());
 
-    // Word search: "_1" hits about a third of the names, "file" hits every one.
+    // Word search: "zq" hits 32,767 names, "file" every one. Compared with writing the same
+    // listing into the view.
     auto search = [&](const QString &word) {
         window.Text2->setText(word);
         int hits = 0;
@@ -112,7 +115,14 @@ int main(int argc, char *argv[])
     window.Check2[1]->setChecked(false);
     window.Check2[2]->setChecked(false);
     window.Dravina();
-    search(QStringLiteral("_1"));
+    const QString text = listing::build([&] {
+        listing::Input plain;
+        plain.names = &files.names();
+        return plain;
+    }()).text;
+    const double writeMs = medianMs(runs, [&] { window.RichTextBox1->setText(text); });
+    std::printf("writing the %lld-line listing into the view %.1f ms\n", qlonglong(files.listCount()), writeMs);
+    search(QStringLiteral("zq"));
     search(QStringLiteral("file"));
     std::printf("peak RSS %ld MB\n", peakRssMb());
     return 0;

@@ -114,13 +114,15 @@ void TestFolders::dirListDriveTextAndFailure()
     });
     navigation::DirListBox dirs(nullptr, &drives);
     // A drive text shows that drive's current folder: its root until something was shown there.
-    dirs.setPath(vol + QStringLiteral(" [DATA]"));
+    dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
     QCOMPARE(dirs.path(), vol);
     QCOMPARE(dirs.item(0)->text(), vol);   // the drive's root heads the list
     dirs.setPath(vol + QStringLiteral("/inner"));
     dirs.setPath(QStringLiteral("/"));
-    dirs.setPath(vol + QStringLiteral(" [DATA]"));
+    QCOMPARE(dirs.path(), QStringLiteral("/"));   // a folder path, though "/" is also a drive text
+    dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
     QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
+    QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setDrivePath(QStringLiteral("/no [SUCH]")));
 
     // A folder that cannot be read: an error, and the list stays as it was, without an event.
     int changes = 0;

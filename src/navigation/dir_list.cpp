@@ -30,11 +30,17 @@ void DirListBox::open(QListWidgetItem *item)
     }
 }
 
-void DirListBox::setPath(const QString &pathOrDrive)
+void DirListBox::setDrivePath(const QString &driveText)
 {
-    QString folder = drives_ ? drives_->currentFolderOf(pathOrDrive) : QString();
+    const QString folder = drives_ ? drives_->currentFolderOf(driveText) : QString();
     if (folder.isNull())
-        folder = normalFolder(pathOrDrive);
+        platform::raise(platform::err::DeviceUnavailable);
+    setPath(folder);
+}
+
+void DirListBox::setPath(const QString &path)
+{
+    const QString folder = normalFolder(path);
     const QStringList subs = platform::readFolder(folder, platform::ReadWhat::Folders);
 
     QString root = drives_ ? drives_->rootOf(drives_->driveTextFor(folder)) : QString();

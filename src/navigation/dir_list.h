@@ -18,9 +18,12 @@ public:
     std::function<void(const platform::DvfError &)> onUserError;
 
     QString path() const { return path_; }
-    // Shows that folder (for a drive text: that drive's current folder) and raises the change
-    // event. Throws DvfError when the folder cannot be read; the list then stays as it was.
-    void setPath(const QString &pathOrDrive);
+    // Shows that folder and raises the change event. Throws DvfError when the folder cannot
+    // be read; the list then stays as it was.
+    void setPath(const QString &folder);
+    // The same for a drive text: shows that drive's current folder. On Linux a drive text may
+    // equal a folder path ("/"), so the two writes are told apart by the caller.
+    void setDrivePath(const QString &driveText);
 
 private:
     void open(QListWidgetItem *item);

@@ -7,7 +7,7 @@
 void Form1::Drive1_Change()
 {
     try {
-        Dir1->setPath(Drive1->drive());
+        Dir1->setDrivePath(Drive1->drive());
     } catch (const platform::DvfError &e) {
         desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
                               QStringLiteral("Controllare il disco!"));

@@ -4,7 +4,9 @@
 #include "view/rich_text_box.h"
 
 #include <QTextBlock>
+#include <QScopeGuard>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace view {
 
@@ -23,6 +25,11 @@ QList<qint32> findHits(const QString &text, const QString &word)
 
 void Form1::Command2_Click()
 {
+    // Colouring is not an edit the user would undo; recording it would also double the
+    // memory a big listing takes. The undo history starts afresh after a search.
+    QTextDocument *doc = RichTextBox1->document();
+    doc->setUndoRedoEnabled(false);
+    const auto restoreUndo = qScopeGuard([doc] { doc->setUndoRedoEnabled(true); });
     // S1.
     Combo1->clearItems();
     // S2. Everything black again; the caret after the first character, nothing selected.

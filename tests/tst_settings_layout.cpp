@@ -1,0 +1,273 @@
+// The stored configuration (shut-down, "Carica Ultima Configurazione") and the window layout.
+#include "main_window/form1.h"
+#include "main_window/layout.h"
+#include "navigation/dir_list.h"
+#include "navigation/drive_list.h"
+#include "platform/units.h"
+#include "test_support.h"
+#include "view/rich_text_box.h"
+
+#include <QFrame>
+#include <QSettings>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+QString settingsFile()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Dravina Files/Dravina Files.ini");
+}
+
+QSettings store()
+{
+    return QSettings(settingsFile(), QSettings::IniFormat);
+}
+
+// The layout over plain numbers; heights are rounded to whole "rows" of 100 twips, as a
+// list might round them, to show that later steps follow what was taken.
+class FakeIo : public layout::Io {
+public:
+    QMap<layout::Item, float> v;
+    float get(layout::Item i) const override { return v.value(i); }
+    void set(layout::Item i, float value) override
+    {
+        if (value < 0)
+            throw 380;
+        if (i == layout::Item::Dir1Height)
+            value = std::floor(value / 100) * 100;
+        v[i] = value;
+    }
+};
+
+FakeIo designIo(float sw, float sh)
+{
+    using enum layout::Item;
+    FakeIo io;
+    io.v = {{ScaleWidth, sw}, {ScaleHeight, sh}, {Dir1Width, 4700}, {Dir1Top, 810}, {Dir1Height, 5190},
+            {Drive1Height, 345}, {Frame2Height, 465}, {Frame2Width, 13290}, {Frame1Height, 255},
+            {Frame1Top, 6060}, {List1Top, 6360}, {List1Height, 960}, {ViewLeft, 4700}, {ViewWidth, 6135},
+            {ViewHeight, 6435}, {Label2Width, 75}, {Label2Left, 4740}, {VScroll1Width, 270}, {VScroll1Left, 4890}};
+    return io;
+}
+
+} // namespace
+
+class TestSettingsLayout : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void closeThenLoadBringsOptionsAndFolderBack();
+    void firstUseWithAnEmptyStore();
+    void badStoredValueStopsAfterTheBoxesBefore();
+    void unknownStoredDriveStopsSilently();
+    void settingsFileKeys();
+    void layoutSteps_data();
+    void layoutSteps();
+    void windowOfTheDesignSize();
+    void narrowWindowChangesNothing();
+
+private:
+    std::unique_ptr<Form1> open();
+    void setClientSize(Form1 &f, int w, int h);
+    std::unique_ptr<QTemporaryDir> dir_;
+    testing::RecordingDesktop desktop_;
+};
+
+void TestSettingsLayout::init()
+{
+    QFile::remove(settingsFile());
+    dir_ = std::make_unique<QTemporaryDir>();
+    testing::makeFiles(dir_->path(), {"kept/a.txt", "kept/b.txt", "elsewhere/z.doc"});
+    QDir::setCurrent(dir_->filePath("elsewhere"));
+}
+
+void TestSettingsLayout::cleanup()
+{
+    QDir::setCurrent(QStringLiteral("/"));
+}
+
+std::unique_ptr<Form1> TestSettingsLayout::open()
+{
+    Form1::Services s;
+    s.desktop = &desktop_;
+    auto f = std::make_unique<Form1>(s);
+    f->show();
+    if (!QTest::qWaitForWindowExposed(f.get()))
+        qFatal("window not exposed");
+    return f;
+}
+
+void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()
+{
+    {
+        auto f = open();
+        f->Dir1->setPath(dir_->filePath("kept"));
+        f->Check2[1]->setChecked(true);
+        f->Check2[2]->setChecked(true);
+        f->close();
+    }
+    auto f = open();
+    QCOMPARE(f->File1.path(), dir_->filePath("elsewhere"));
+    f->CUC->trigger();
+    QVERIFY(!f->Check2[0]->isChecked());
+    QVERIFY(f->Check2[1]->isChecked());
+    QVERIFY(f->Check2[2]->isChecked());
+    QVERIFY(!f->Check2[3]->isChecked());
+    QVERIFY(!f->Timer2->isActive());   // setting the boxes starts no refresh signal
+    QCOMPARE(f->File1.path(), dir_->filePath("kept"));
+    QCOMPARE(f->Dir1->path(), dir_->filePath("kept"));
+    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("1 - a.txt\n2 - b.txt\n"));
+}
+
+void TestSettingsLayout::firstUseWithAnEmptyStore()
+{
+    auto f = open();
+    f->Check2[0]->setChecked(true);
+    f->CUC_Click();
+    for (auto *box : f->Check2)
+        QVERIFY(!box->isChecked());
+    QCOMPARE(f->Drive1->drive(), f->Drive1->driveTextFor(QStringLiteral("/")));
+    QCOMPARE(f->Dir1->path(), QStringLiteral("/"));
+    QCOMPARE(f->File1.path(), QStringLiteral("/"));
+    QSettings s = store();
+    s.beginGroup(QStringLiteral("Settaggio"));
+    QCOMPARE(s.childKeys().size(), 4);
+    for (auto *box : f->Check2)
+        QCOMPARE(s.value(box->text()).toString(), QStringLiteral("0"));
+}
+
+void TestSettingsLayout::badStoredValueStopsAfterTheBoxesBefore()
+{
+    {
+        QSettings s = store();
+        s.beginGroup(QStringLiteral("Settaggio"));
+        s.setValue(QStringLiteral("Nascondi le estensioni"), QStringLiteral("1"));
+        s.setValue(QStringLiteral("Numera i files"), QStringLiteral("1"));
+        s.setValue(QStringLiteral("Gruppi di 10"), QStringLiteral("abc"));
+        s.setValue(QStringLiteral("Estensioni Minuscolo= Maiuscolo"), QStringLiteral("1"));
+        s.setValue(QStringLiteral("Path"), dir_->filePath("kept"));
+    }
+    auto f = open();
+    f->CUC_Click();
+    QVERIFY(f->Check2[0]->isChecked());
+    QVERIFY(f->Check2[1]->isChecked());
+    QVERIFY(!f->Check2[2]->isChecked());
+    QVERIFY(!f->Check2[3]->isChecked());
+    QCOMPARE(f->File1.path(), dir_->filePath("elsewhere"));   // folder not touched
+    QCOMPARE(store().value(QStringLiteral("Settaggio/Gruppi di 10")).toString(), QStringLiteral("abc"));
+
+    // A value a check box does not take stops it the same way.
+    store().setValue(QStringLiteral("Settaggio/Gruppi di 10"), QStringLiteral("7"));
+    f->Check2[0]->setChecked(false);
+    f->CUC_Click();
+    QVERIFY(f->Check2[0]->isChecked());
+    QVERIFY(!f->Check2[2]->isChecked());
+}
+
+void TestSettingsLayout::unknownStoredDriveStopsSilently()
+{
+    store().setValue(QStringLiteral("Settaggio/Drive"), QStringLiteral("/no/such/volume [X]"));
+    store().setValue(QStringLiteral("Settaggio/Path"), dir_->filePath("kept"));
+    auto f = open();
+    f->CUC_Click();
+    QCOMPARE(f->File1.path(), dir_->filePath("elsewhere"));
+    QVERIFY(desktop_.messages.isEmpty());
+}
+
+void TestSettingsLayout::settingsFileKeys()
+{
+    auto f = open();
+    f->Check2[3]->setChecked(true);
+    f->close();
+    QFile file(settingsFile());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    QVERIFY2(text.contains(QStringLiteral("[Settaggio]")), qPrintable(text));
+    QSettings s = store();
+    s.beginGroup(QStringLiteral("Settaggio"));
+    QCOMPARE(s.childKeys().size(), 6);
+    QCOMPARE(s.value(QStringLiteral("Estensioni Minuscolo= Maiuscolo")).toString(), QStringLiteral("1"));
+    QCOMPARE(s.value(QStringLiteral("Nascondi le estensioni")).toString(), QStringLiteral("0"));
+    QCOMPARE(s.value(QStringLiteral("Drive")).toString(), f->Drive1->drive());
+    QCOMPARE(s.value(QStringLiteral("Path")).toString(), dir_->filePath("elsewhere"));
+}
+
+void TestSettingsLayout::layoutSteps_data()
+{
+    QTest::addColumn<float>("sw");
+    QTest::addColumn<float>("sh");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("design size") << 13260.0f << 7590.0f << 9;
+    QTest::newRow("narrower than the column") << 4000.0f << 7590.0f << 0;
+    QTest::newRow("minimised") << 0.0f << 0.0f << 0;
+    QTest::newRow("too low") << 13260.0f << 700.0f << 2;
+}
+
+void TestSettingsLayout::layoutSteps()
+{
+    using enum layout::Item;
+    QFETCH(float, sw);
+    QFETCH(float, sh);
+    QFETCH(int, steps);
+    FakeIo io = designIo(sw, sh);
+    const FakeIo before = io;
+    QCOMPARE(layout::apply(io), steps);
+    if (steps == 0) {
+        QCOMPARE(io.v, before.v);
+        return;
+    }
+    QCOMPARE(io.get(ViewWidth), sw - 4700);
+    QCOMPARE(io.get(Frame2Width), sw);
+    if (steps < 9)
+        return;
+    // 4746 asked, 4700 taken: the rest follows what was taken.
+    QCOMPARE(io.get(Dir1Height), 4700.0f);
+    QCOMPARE(io.get(Frame1Top), 5510.0f);
+    QCOMPARE(io.get(List1Top), 5765.0f);
+    QCOMPARE(io.get(List1Top) + io.get(List1Height), sh);
+    QCOMPARE(io.get(Dir1Top) + io.get(ViewHeight), sh);
+    QCOMPARE(io.get(Label2Left), (8560.0f - 75) / 2 + 4700);
+    QCOMPARE(io.get(VScroll1Left), sw - 270 - 10);
+}
+
+void TestSettingsLayout::setClientSize(Form1 &f, int w, int h)
+{
+    const QSize frame = f.size() - f.client()->size();
+    f.resize(QSize(w, h) + frame);
+    QTRY_COMPARE(f.client()->size(), QSize(w, h));
+}
+
+void TestSettingsLayout::windowOfTheDesignSize()
+{
+    auto f = open();
+    setClientSize(*f, platform::twipsToPxX(13260), platform::twipsToPxY(7590));
+    const float tpp = float(platform::twipsPerPixelY());
+    QVERIFY(qAbs(platform::widthTwips(f->RichTextBox1) - 8560) <= tpp);
+    QVERIFY(qAbs(platform::heightTwips(f->Dir1) - 4746) <= tpp);
+    QVERIFY(qAbs(platform::topTwips(f->Frame1) - (platform::topTwips(f->Dir1) + platform::heightTwips(f->Dir1))) <= tpp);
+    const float bottom = f->ScaleHeight();
+    QVERIFY(qAbs(platform::topTwips(f->List1) + platform::heightTwips(f->List1) - bottom) <= 2 * tpp);
+    QVERIFY(qAbs(platform::topTwips(f->RichTextBox1) + platform::heightTwips(f->RichTextBox1) - bottom) <= 2 * tpp);
+    QVERIFY(qAbs(platform::widthTwips(f->Frame2) - f->ScaleWidth()) <= tpp);
+    QVERIFY(qAbs(platform::leftTwips(f->VScroll1) - (f->ScaleWidth() - 270 - 10)) <= 2 * tpp);
+    // A bigger window: the view grows, the left column keeps its width.
+    setClientSize(*f, 1200, 700);
+    QCOMPARE(f->RichTextBox1->width(), 1200 - f->Dir1->width());
+    QCOMPARE(f->RichTextBox1->geometry().bottom(), 699);
+}
+
+void TestSettingsLayout::narrowWindowChangesNothing()
+{
+    auto f = open();
+    setClientSize(*f, 900, 600);
+    const QRect view = f->RichTextBox1->geometry(), list = f->List1->geometry(), dir = f->Dir1->geometry();
+    setClientSize(*f, platform::twipsToPxX(4000), 600);
+    QCOMPARE(f->RichTextBox1->geometry(), view);
+    QCOMPARE(f->List1->geometry(), list);
+    QCOMPARE(f->Dir1->geometry(), dir);
+}
+
+DVF_TEST_MAIN(TestSettingsLayout)
+#include "tst_settings_layout.moc"
