@@ -4,6 +4,7 @@
 #include "platform/desktop.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,21 +66,29 @@ inline void makeFiles(const QString &dir, const QStringList &names)
     }
 }
 
-// Acts on the next modal dialog, then lets the caller's exec() return. A dialog that is still
-// open after `timeoutMs` is rejected, so that a broken test fails instead of hanging.
+// Acts on the next modal dialog, then lets the caller's exec() return. Whatever modal dialog is
+// still open after `timeoutMs` is rejected, so that a broken test fails instead of hanging.
 inline void whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000)
 {
     auto *timer = new QTimer;
     auto elapsed = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, act, timeoutMs] {
+    auto acted = std::make_shared<bool>(false);
+    QObject::connect(timer, &QTimer::timeout, [timer, elapsed, acted, act, timeoutMs] {
         *elapsed += 10;
-        if (QWidget *w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && !*acted) {
+            *acted = true;
             act(w);
             return;
         }
         if (*elapsed > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                qWarning("a modal dialog was still open: rejected");
+                d->reject();
+            }
+        } else if (*acted && !w) {
             timer->stop();
             timer->deleteLater();
         }
