@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the test programs: a private environment, a recording desktop, fixture folders
 // and a helper that answers modal dialogs.
+#include "main_window/form1.h"
 #include "platform/desktop.h"
 
 #include <QApplication>
@@ -94,6 +95,20 @@ inline void whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000)
         }
     });
     timer->start(10);
+}
+
+// The real window, shown, with the recording desktop and, when given, volumes of the test's.
+inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<platform::Volume> volumes = {})
+{
+    Form1::Services s;
+    s.desktop = &desktop;
+    if (!volumes.isEmpty())
+        s.volumes = [volumes] { return volumes; };
+    auto f = std::make_unique<Form1>(s);
+    f->show();
+    if (!QTest::qWaitForWindowExposed(f.get()))
+        qFatal("window not exposed");
+    return f;
 }
 
 } // namespace testing

@@ -82,13 +82,7 @@ void TestCaretActions::cleanup()
 
 std::unique_ptr<Form1> TestCaretActions::open()
 {
-    Form1::Services s;
-    s.desktop = &desktop_;
-    auto f = std::make_unique<Form1>(s);
-    f->show();
-    if (!QTest::qWaitForWindowExposed(f.get()))
-        qFatal("window not exposed");
-    return f;
+    return testing::openWindow(desktop_);
 }
 
 void TestCaretActions::lineInfo_data()

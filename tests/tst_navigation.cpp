@@ -50,15 +50,7 @@ void TestNavigation::cleanup()
 
 std::unique_ptr<Form1> TestNavigation::open(QList<platform::Volume> volumes)
 {
-    Form1::Services s;
-    s.desktop = &desktop_;
-    if (!volumes.isEmpty())
-        s.volumes = [volumes] { return volumes; };
-    auto f = std::make_unique<Form1>(s);
-    f->show();
-    if (!QTest::qWaitForWindowExposed(f.get()))
-        qFatal("window not exposed");
-    return f;
+    return testing::openWindow(desktop_, volumes);
 }
 
 static int rowOf(const QListWidget *list, const QString &text)

@@ -57,12 +57,7 @@ void TestSearch::cleanup()
 
 std::unique_ptr<Form1> TestSearch::open(const QString &text)
 {
-    Form1::Services s;
-    s.desktop = &desktop_;
-    auto f = std::make_unique<Form1>(s);
-    f->show();
-    if (!QTest::qWaitForWindowExposed(f.get()))
-        qFatal("window not exposed");
+    auto f = testing::openWindow(desktop_);
     f->RichTextBox1->setText(text);
     return f;
 }

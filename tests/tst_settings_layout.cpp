@@ -90,13 +90,7 @@ void TestSettingsLayout::cleanup()
 
 std::unique_ptr<Form1> TestSettingsLayout::open()
 {
-    Form1::Services s;
-    s.desktop = &desktop_;
-    auto f = std::make_unique<Form1>(s);
-    f->show();
-    if (!QTest::qWaitForWindowExposed(f.get()))
-        qFatal("window not exposed");
-    return f;
+    return testing::openWindow(desktop_);
 }
 
 void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()

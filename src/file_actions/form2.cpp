@@ -45,6 +45,9 @@ Form2::Form2(Form1 *main) : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint 
     connect(Text1, &QLineEdit::textChanged, this, [this] { guarded([&] { Text1_Change(); }); });
     connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
     Text1->installEventFilter(this);
+    // Only the left edge follows the text; the dialog first stands at mid-height.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(x(), screen->geometry().center().y() - clientH / 2);
     Form_Load();
 }
 

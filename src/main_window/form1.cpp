@@ -221,12 +221,13 @@ void Form1::createMenus()
     Stutto = entry(QStringLiteral("Seleziona tutto               CTRL+A"), "Stutto");
     Copia = entry(QStringLiteral("Copia testo                     CTRL+C"), "Copia");
     Incolla = entry(QStringLiteral("Incolla                             CTRL+V"), "Incolla");
-    due = entry(QStringLiteral("-"), "due");
+    // A "-" caption makes a separator line; Qt draws a separator's text, so it has none.
+    due = entry(QString(), "due");
     due->setSeparator(true);
     rinomina = entry(QStringLiteral("Rinomina file"), "rinomina");
     CoFi = entry(QStringLiteral("Copia il file"), "CoFi");
     AprFil = entry(QStringLiteral("Apri il file"), "AprFil");
-    sepa = entry(QStringLiteral("-"), "sepa");
+    sepa = entry(QString(), "sepa");
     sepa->setSeparator(true);
     CerEv = entry(QStringLiteral("Cerca il testo evidenziato nel web"), "CerEv");
     testo->addActions({Stutto, Copia, Incolla, due, rinomina, CoFi, AprFil, sepa, CerEv});

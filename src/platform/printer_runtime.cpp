@@ -165,36 +165,29 @@ PrinterRuntime &applicationPrinter()
     return runtime;
 }
 
-int paperCodeOf(int qtPageSizeId)
+namespace {
+// Either column of a code table, looked up by the other; -1 where there is no row.
+template <typename Table>
+int codeOf(const Table &table, int qtValue)
 {
-    for (const auto &[code, id] : paperTable)
-        if (id == qtPageSizeId)
+    for (const auto &[code, value] : table)
+        if (int(value) == qtValue)
             return code;
     return -1;
 }
-
-int qtPageSizeIdOf(int paperCode)
+template <typename Table>
+int qtValueOf(const Table &table, int code)
 {
-    for (const auto &[code, id] : paperTable)
-        if (code == paperCode)
-            return id;
+    for (const auto &[c, value] : table)
+        if (c == code)
+            return int(value);
     return -1;
 }
+} // namespace
 
-int binCodeOf(int qtPaperSource)
-{
-    for (const auto &[code, source] : binTable)
-        if (source == qtPaperSource)
-            return code;
-    return -1;
-}
-
-int qtPaperSourceOf(int binCode)
-{
-    for (const auto &[code, source] : binTable)
-        if (code == binCode)
-            return source;
-    return -1;
-}
+int paperCodeOf(int qtPageSizeId) { return codeOf(paperTable, qtPageSizeId); }
+int qtPageSizeIdOf(int paperCode) { return qtValueOf(paperTable, paperCode); }
+int binCodeOf(int qtPaperSource) { return codeOf(binTable, qtPaperSource); }
+int qtPaperSourceOf(int binCode) { return qtValueOf(binTable, binCode); }
 
 } // namespace platform
