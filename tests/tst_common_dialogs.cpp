@@ -220,7 +220,7 @@ void TestCommonDialogs::saveKeepsThePathExactly()
 {
     FakePrinters printers;
     clsComDlg dlg(&printers);
-    const QString longName = QString(200, u'n') + QStringLiteral(" fine.txt");
+    const QString longName = u' ' + QString(200, u'n') + QStringLiteral(" fine.txt ");
     testing::whenModal([&](QWidget *w) {
         if (auto *d = modalAs<QFileDialog>(w))
             typeAndAccept(d, longName);
