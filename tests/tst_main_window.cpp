@@ -165,6 +165,9 @@ void TestMainWindow::viewOperations()
 {
     auto f = open();
     view::RichTextBox &v = *f->RichTextBox1;
+    // A no-break space in a name survives the round trip.
+    v.setText(QString::fromUtf8("a\u00a0b.txt\r\n"));
+    QCOMPARE(v.text(), QString::fromUtf8("a\u00a0b.txt\n"));
     v.setText(QStringLiteral("alpha\r\nBeta gamma\r\n"));
     QCOMPARE(v.text(), QStringLiteral("alpha\nBeta gamma\n"));
     QCOMPARE(v.lineCount(), 3);

@@ -14,6 +14,13 @@ RichTextBox::RichTextBox(QWidget *parent) : QPlainTextEdit(parent)
     setHideSelection(true);
 }
 
+QString RichTextBox::text() const
+{
+    QString t = document()->toRawText();
+    t.replace(QChar(QChar::ParagraphSeparator), u'\n');
+    return t;
+}
+
 void RichTextBox::setText(const QString &text)
 {
     // New text starts in the default colour: the view would otherwise give the whole text
@@ -90,7 +97,7 @@ qint32 RichTextBox::find(const QString &what, qint32 start) const
 {
     if (what.isEmpty())
         return -1;
-    return qint32(toPlainText().indexOf(what, qMax(0, start), Qt::CaseInsensitive));
+    return qint32(text().indexOf(what, qMax(0, start), Qt::CaseInsensitive));
 }
 
 void RichTextBox::setRightMargin(float twips)

@@ -11,7 +11,9 @@ class RichTextBox : public QPlainTextEdit {
 public:
     explicit RichTextBox(QWidget *parent);
 
-    QString text() const { return toPlainText(); }
+    // The text as it stands, line breaks as LF; unlike toPlainText() it keeps no-break spaces,
+    // which file names may hold.
+    QString text() const;
     void setText(const QString &text);
 
     qint32 selStart() const;

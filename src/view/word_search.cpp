@@ -53,7 +53,7 @@ void Form1::MarkWordHits(view::RichTextBox &box, const QString &word, quint32 hi
 {
     // The hits are found in the plain text (positions there equal document positions) and
     // coloured in one edit block, which keeps a big listing fast.
-    const QList<qint32> hits = view::findHits(box.toPlainText(), word);
+    const QList<qint32> hits = view::findHits(box.text(), word);
     QStringList items;
     items.reserve(hits.size());
     if (!hits.isEmpty()) {
