@@ -28,13 +28,8 @@ std::optional<RunningNumber> RunningNumber::parse(const QString &text)
     r.digits_ = text.mid(i, n - i);
     if (r.digits_ == QLatin1String("0"))
         r.negative_ = false;
-    r.text_ = text;
+    r.typed_ = text;
     return r;
-}
-
-void RunningNumber::refreshText()
-{
-    text_ = negative_ ? u'-' + digits_ : digits_;
 }
 
 namespace {
@@ -67,6 +62,7 @@ void subOne(QString &d)
 
 void RunningNumber::increment()
 {
+    typed_ = QString();
     if (!negative_) {
         addOne(digits_);
     } else {
@@ -74,7 +70,6 @@ void RunningNumber::increment()
         if (digits_ == QLatin1String("0"))
             negative_ = false;
     }
-    refreshText();
 }
 
 QString RunningNumber::minusOne() const
@@ -119,8 +114,22 @@ Result build(const Input &in, const Progress &progress)
     r.finalNumber = in.start;
     if (in.rebuildExtensions)
         r.extensionRows.append(NoFilterRow);
-    QSet<QString> seen;   // whole entries, so ".c" after ".cpp" still gets its row
-    r.text.reserve(names.size() * 24);
+    // Whole entries are compared, so ".c" after ".cpp" still gets its row. A folder has few
+    // distinct extensions: they are looked up without making a string for each name.
+    QSet<QString> seen;
+    auto isNew = [&](QStringView ext) {
+        if (seen.size() < 32) {
+            for (const QString &e : std::as_const(r.extensionRows))
+                if (e == ext)
+                    return false;
+            return true;
+        }
+        return !seen.contains(ext.toString());
+    };
+    qsizetype bytes = 0;
+    for (const QString &n : names)
+        bytes += n.size() + 2;
+    r.text.reserve(bytes + (o.numbering ? names.size() * 10 : 0) + (o.groupsOfTen ? names.size() / 5 : 0));
 
     for (qsizetype index = 0; index < names.size(); ++index) {
         if (progress && index % 10 == 0)
@@ -131,10 +140,10 @@ Result build(const Input &in, const Progress &progress)
         if (in.rebuildExtensions) {
             const qsizetype dot = key.lastIndexOf(u'.');
             if (dot >= 0) {
-                const QString ext = key.mid(dot);
-                if (!seen.contains(ext)) {
-                    seen.insert(ext);
-                    r.extensionRows.append(ext);
+                const QStringView ext = QStringView(key).mid(dot);
+                if (isNew(ext)) {
+                    seen.insert(ext.toString());
+                    r.extensionRows.append(ext.toString());
                 }
             }
         }
@@ -154,7 +163,7 @@ Result build(const Input &in, const Progress &progress)
         }
         r.text += crlf;
         if (o.groupsOfTen) {
-            const QString &t = r.finalNumber.text();
+            const QString t = r.finalNumber.text();
             if (t.size() > 1 && t.endsWith(u'0'))
                 r.text += crlf;
         }

@@ -11,15 +11,20 @@ class RunningNumber {
 public:
     RunningNumber() = default;                      // 1
     static std::optional<RunningNumber> parse(const QString &text);   // whole numbers only
-    const QString &text() const { return text_; }   // as typed for a start text, else plain decimal
+    // As typed for a start text, else plain decimal.
+    QString text() const
+    {
+        if (!typed_.isNull())
+            return typed_;
+        return negative_ ? u'-' + digits_ : digits_;
+    }
     void increment();
     QString minusOne() const;                       // plain decimal
 
 private:
     bool negative_ = false;
-    QString digits_ = QStringLiteral("1");          // no leading zeros, "0" for zero
-    QString text_ = QStringLiteral("1");
-    void refreshText();
+    QString digits_ = QStringLiteral("1");          // the magnitude: no leading zeros, "0" for zero
+    QString typed_;                                 // the start text, until the first increase
 };
 
 struct Options {
