@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -124,6 +125,15 @@ int main(int argc, char *argv[])
     std::printf("writing the %lld-line listing into the view %.1f ms\n", qlonglong(files.listCount()), writeMs);
     search(QStringLiteral("zq"));
     search(QStringLiteral("file"));
+    // Typing into the coloured listing stays quick.
+    window.RichTextBox1->setSelStart(500);
+    window.RichTextBox1->setFocus();
+    const double keyMs = medianMs(runs, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QCoreApplication::sendEvent(window.RichTextBox1, &press);
+        QCoreApplication::processEvents();
+    });
+    std::printf("a keystroke after colouring %.2f ms\n", keyMs);
     std::printf("peak RSS %ld MB\n", peakRssMb());
     return 0;
 }
