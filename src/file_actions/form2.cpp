@@ -54,6 +54,8 @@ Form2::Form2(Form1 *main) : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint 
 void Form2::Form_Load()
 {
     setWindowIcon(main_->windowIcon());
+    // The sizing allows 84 twips a character: the main window's small face fits it.
+    setFont(main_->font());
 }
 
 bool Form2::eventFilter(QObject *watched, QEvent *e)
