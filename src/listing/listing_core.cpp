@@ -126,10 +126,10 @@ Result build(const Input &in, const Progress &progress)
         }
         return !seen.contains(ext.toString());
     };
-    qsizetype bytes = 0;
+    qsizetype chars = 0;
     for (const QString &n : names)
-        bytes += n.size() + 2;
-    r.text.reserve(bytes + (o.numbering ? names.size() * 10 : 0) + (o.groupsOfTen ? names.size() / 5 : 0));
+        chars += n.size() + 2;
+    r.text.reserve(chars + (o.numbering ? names.size() * 10 : 0) + (o.groupsOfTen ? names.size() / 5 : 0));
 
     for (qsizetype index = 0; index < names.size(); ++index) {
         if (progress && index % 10 == 0)
