@@ -62,6 +62,7 @@ private slots:
     void firstUseWithAnEmptyStore();
     void badStoredValueStopsAfterTheBoxesBefore();
     void unknownStoredDriveStopsSilently();
+    void unreadableStoredDriveIsReportedAndLoadGoesOn();
     void settingsFileKeys();
     void layoutSteps_data();
     void layoutSteps();
@@ -78,6 +79,7 @@ private:
 void TestSettingsLayout::init()
 {
     QFile::remove(settingsFile());
+    desktop_ = testing::RecordingDesktop();
     dir_ = std::make_unique<QTemporaryDir>();
     testing::makeFiles(dir_->path(), {"kept/a.txt", "kept/b.txt", "elsewhere/z.doc"});
     QDir::setCurrent(dir_->filePath("elsewhere"));
@@ -168,6 +170,23 @@ void TestSettingsLayout::unknownStoredDriveStopsSilently()
     f->CUC_Click();
     QCOMPARE(f->File1.path(), dir_->filePath("elsewhere"));
     QVERIFY(desktop_.messages.isEmpty());
+}
+
+void TestSettingsLayout::unreadableStoredDriveIsReportedAndLoadGoesOn()
+{
+    QTemporaryDir gone;
+    const QString start = dir_->filePath("elsewhere");
+    auto f = testing::openWindow(desktop_, {{"/", {}}, {start, {}}, {gone.path(), "USB"}});
+    store().setValue(QStringLiteral("Settaggio/Drive"), gone.path() + QStringLiteral(" [USB]"));
+    store().setValue(QStringLiteral("Settaggio/Path"), dir_->filePath("kept"));
+    QVERIFY(gone.remove());
+    f->CUC_Click();
+    QCOMPARE(desktop_.messages.size(), 1);
+    QCOMPARE(desktop_.messages[0].text, QStringLiteral("Controllare il disco!"));
+    QCOMPARE(f->Drive1->drive(), f->LastDrive);
+    // Steps 5 and 6 ran: the stored folder is listed.
+    QCOMPARE(f->File1.path(), dir_->filePath("kept"));
+    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("a.txt\nb.txt\n"));
 }
 
 void TestSettingsLayout::settingsFileKeys()
