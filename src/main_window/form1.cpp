@@ -89,11 +89,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     placeTwips(Combo1, 12855, 480, 330, 315);
     Combo1->hide();
 
-    // The drive list is made before the folder list needs it; it is still placed by its own
-    // design values below.
-    Drive1 = new navigation::DriveListBox(w, volumes);
-
-    Dir1 = new navigation::DirListBox(w, Drive1);
+    Dir1 = new navigation::DirListBox(w, nullptr);   // it meets the drive list below
     placeTwips(Dir1, 0, 810, 4700, 5190);
     setBack(Dir1, 0x00C0FFC0);
     Dir1->setFont(timesNewRoman());
@@ -159,6 +155,8 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     RichTextBox1->setHideSelection(true);
     RichTextBox1->setFont(timesNewRoman());
 
+    Drive1 = new navigation::DriveListBox(w, volumes);
+    Dir1->setDrives(Drive1);
     placeTwips(Drive1, 0, 480, 4700, 345);
     setBack(Drive1, 0x00C0FFFF);
     setBack(Drive1, 0x00C0FFFF, QPalette::Button);

@@ -13,6 +13,8 @@ class DriveListBox;
 class DirListBox : public QListWidget {
 public:
     DirListBox(QWidget *parent, DriveListBox *drives);
+    // The drive list that knows each folder's drive, when it is made after this list.
+    void setDrives(DriveListBox *drives) { drives_ = drives; }
     std::function<void()> onChange;
     // A path the user opened could not be shown; the list stays on its previous folder.
     std::function<void(const platform::DvfError &)> onUserError;

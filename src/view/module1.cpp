@@ -1,5 +1,4 @@
 #include "view/module1.h"
-#include "platform/units.h"
 #include "view/rich_text_box.h"
 
 #include <QFontMetricsF>
@@ -11,10 +10,10 @@ qint32 GetLastVisibleRow(view::RichTextBox &box)
 {
     const qint32 count = box.lineCount();
     const int rectHeight = box.formatRectHeightPx();
-    // The line height comes from the parent window's font, as the original measured "W" there.
+    // The height of a line of "W" in the parent window's font (not the view's own), in whole
+    // pixels, halves to even.
     const QWidget *parent = box.window();
-    const double textHeightTwips = QFontMetricsF(parent->font()).height() * platform::twipsPerPixelY();
-    const double lineHeight = std::nearbyint(textHeightTwips / platform::twipsPerPixelY());
+    const double lineHeight = std::nearbyint(QFontMetricsF(parent->font()).boundingRect(QStringLiteral("W")).height());
     if (lineHeight <= 0)
         return count - 1;
     const auto fit = qint32(std::nearbyint(rectHeight / lineHeight));
