@@ -64,7 +64,7 @@ void Form1::MarkWordHits(view::RichTextBox &box, const QString &word, quint32 hi
         for (qint32 p : hits) {
             c.setPosition(p);
             c.setPosition(p + qint32(word.size()), QTextCursor::KeepAnchor);
-            c.mergeCharFormat(f);
+            c.setCharFormat(f);   // the colour is all the format plain text carries
             items.append(QString::number(p));
         }
         c.endEditBlock();
