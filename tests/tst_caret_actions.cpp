@@ -346,7 +346,8 @@ void TestCaretActions::renameDialogLifecycle()
     auto f = open();
     QVERIFY(f->loadedForm2());   // loaded, hidden, by the first build
     QVERIFY(!f->loadedForm2()->isVisible());
-    QCOMPARE(f->loadedForm2()->windowIcon().cacheKey() != 0, true);
+    QVERIFY(!f->windowIcon().isNull());
+    QCOMPARE(f->loadedForm2()->windowIcon().cacheKey(), f->windowIcon().cacheKey());
     f->rinomina_Click();
     f->loadedForm2()->close();   // the close box unloads it
     QTRY_VERIFY(!f->loadedForm2());

@@ -2,6 +2,7 @@
 #include "file_actions/form2.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
+#include "platform/app_icon.h"
 #include "platform/errors.h"
 #include "platform/units.h"
 #include "view/rich_text_box.h"
@@ -49,7 +50,7 @@ Form1::Form1(const Services &services)
         ownDesktop_ = std::make_unique<platform::RealDesktop>();
         desktop_ = ownDesktop_.get();
     }
-    setWindowIcon(QIcon(QStringLiteral(":/dravina-files.svg")));
+    setWindowIcon(platform::appIcon());
     createControls(services.volumes);
     createMenus();
     connectHandlers();
