@@ -18,6 +18,7 @@ private slots:
     void fileListKeepsOnlyRegularFiles();
     void fileListOrderAndPath();
     void fileListFailureKeepsPrevious();
+    void fileListReadAtRefresh();
     void dirListShowsAncestorsThenSubfolders();
     void dirListDriveTextAndFailure();
     void driveList();
@@ -78,6 +79,25 @@ void TestFolders::fileListFailureKeepsPrevious()
     // A folder that vanished makes the re-read fail.
     QVERIFY(QDir(d.path()).removeRecursively());
     QVERIFY_THROWS_EXCEPTION(DvfError, files.refresh());
+}
+
+void TestFolders::fileListReadAtRefresh()
+{
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"first/a", "second/b"});
+    navigation::FileListBox files;
+    files.setPath(d.filePath("first"));
+    using Read = navigation::FileListBox::Read;
+    // A folder that cannot be opened is refused at once; the list stays as it was.
+    QVERIFY_THROWS_EXCEPTION(DvfError, files.setPath(d.filePath("missing"), Read::AtRefresh));
+    QCOMPARE(files.path(), d.filePath("first"));
+    QCOMPARE(files.names(), QStringList{"a"});
+    // Otherwise the names are read by the next refresh, or when first asked for.
+    files.setPath(d.filePath("second"), Read::AtRefresh);
+    testing::makeFiles(d.path(), {"second/c"});
+    QCOMPARE(files.path(), d.filePath("second"));
+    QCOMPARE(files.listCount(), 2);
+    QCOMPARE(files.list(1), QStringLiteral("c"));
 }
 
 void TestFolders::dirListShowsAncestorsThenSubfolders()

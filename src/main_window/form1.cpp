@@ -194,7 +194,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     // At start-up the lists show the process's current folder and its volume.
     const QString cwd = QDir::currentPath();
     guarded([&] { Dir1->setPath(cwd); });
-    guarded([&] { File1.setPath(cwd); });
+    guarded([&] { File1.setPath(cwd, navigation::FileListBox::Read::AtRefresh); });   // the first build reads it
 }
 
 void Form1::createMenus()

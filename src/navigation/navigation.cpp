@@ -20,7 +20,7 @@ void Form1::Drive1_Change()
 
 void Form1::Dir1_Change()
 {
-    File1.setPath(Dir1->path());
+    File1.setPath(Dir1->path(), navigation::FileListBox::Read::AtRefresh);   // the build reads it
     List1->Tag.clear();
     KeepExtList = false;
     Timer2->stop();

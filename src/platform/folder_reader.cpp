@@ -62,6 +62,14 @@ void sortNames(QStringList &names)
     names = sortedNames(entries);
 }
 
+void checkFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw fromErrno(errno, folder);
+    ::close(fd);
+}
+
 QStringList readFolder(const QString &folder, ReadWhat what)
 {
     const QByteArray encoded = QFile::encodeName(folder);

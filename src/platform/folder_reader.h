@@ -17,4 +17,7 @@ QStringList readFolder(const QString &folder, ReadWhat what);
 
 void sortNames(QStringList &names);
 
+// Throws DvfError, as readFolder would, when the folder cannot be opened for reading.
+void checkFolder(const QString &folder);
+
 } // namespace platform
