@@ -3,11 +3,6 @@
 
 #include <QTimer>
 
-namespace {
-constexpr quint32 RestColor = 14737632;     // &HE0E0E0
-constexpr quint32 SignalColor = 12632319;   // &HC0C0FF
-}
-
 void Form1::Check2_MouseDown(int, Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
 {
     Timer2->start();
@@ -16,13 +11,13 @@ void Form1::Check2_MouseDown(int, Qt::MouseButton, Qt::KeyboardModifiers, QPoint
 
 void Form1::Timer2_Timer()
 {
-    Command1->setBackColor(Command1->backColor() == RestColor ? SignalColor : RestColor);
+    Command1->setBackColor(Command1->backColor() == RefreshRestColor ? RefreshSignalColor : RefreshRestColor);
 }
 
 void Form1::Command1_Click()
 {
     Timer2->stop();
-    Command1->setBackColor(RestColor);
+    Command1->setBackColor(RefreshRestColor);
     Dravina();
 }
 

@@ -118,7 +118,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
 
     Command1 = new platform::ColorButton(QStringLiteral("<= Aggiorna"), Frame2);
     placeTwips(Command1, 7560, 60, 1200, 345);
-    Command1->setBackColor(0x00E0E0E0);
+    Command1->setBackColor(RefreshRestColor);
 
     struct BoxDesign {
         int index;

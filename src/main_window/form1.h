@@ -65,6 +65,10 @@ public:
     QAction *Stutto = nullptr, *Copia = nullptr, *Incolla = nullptr, *due = nullptr, *rinomina = nullptr,
             *CoFi = nullptr, *AprFil = nullptr, *sepa = nullptr, *CerEv = nullptr;
 
+    // The refresh button's colours: at rest, and while an option waits for a rebuild.
+    static constexpr quint32 RefreshRestColor = 14737632;     // &HE0E0E0
+    static constexpr quint32 RefreshSignalColor = 12632319;   // &HC0C0FF
+
     // Window-level fields.
     QString AppCaption;
     QString TempFilePath;

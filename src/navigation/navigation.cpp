@@ -24,6 +24,6 @@ void Form1::Dir1_Change()
     List1->Tag.clear();
     KeepExtList = false;
     Timer2->stop();
-    Command1->setBackColor(14737632);
+    Command1->setBackColor(RefreshRestColor);
     Dravina();
 }
