@@ -142,8 +142,9 @@ Result build(const Input &in, const Progress &progress)
             if (dot >= 0) {
                 const QStringView ext = QStringView(key).mid(dot);
                 if (isNew(ext)) {
-                    seen.insert(ext.toString());
-                    r.extensionRows.append(ext.toString());
+                    const QString row = ext.toString();
+                    seen.insert(row);
+                    r.extensionRows.append(row);
                 }
             }
         }
