@@ -71,7 +71,8 @@ inline void makeFiles(const QString &dir, const QStringList &names)
 // still open after `timeoutMs` is rejected, so that a broken test fails instead of hanging.
 inline void whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000)
 {
-    auto *timer = new QTimer;
+    // Owned by the application, so a timer still polling when the program ends is freed.
+    auto *timer = new QTimer(QCoreApplication::instance());
     auto elapsed = std::make_shared<int>(0);
     auto acted = std::make_shared<bool>(false);
     QObject::connect(timer, &QTimer::timeout, [timer, elapsed, acted, act, timeoutMs] {
@@ -110,6 +111,26 @@ inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<platfo
         qFatal("window not exposed");
     return f;
 }
+
+// The shared set-up of the tests that drive the real window: a fresh fixture folder made the
+// current folder, a recording desktop, and the window opened on them.
+class WindowFixture {
+protected:
+    // Makes the fixture folder holding `files` (see makeFiles) and starts in it, or in its
+    // sub-folder `start`.
+    void makeFolder(const QStringList &files, const QString &start = {})
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        makeFiles(dir_->path(), files);
+        QDir::setCurrent(start.isEmpty() ? dir_->path() : dir_->filePath(start));
+        desktop_ = RecordingDesktop();
+    }
+    void leaveFolder() { QDir::setCurrent(QStringLiteral("/")); }
+    std::unique_ptr<Form1> open(QList<platform::Volume> volumes = {}) { return openWindow(desktop_, volumes); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    RecordingDesktop desktop_;
+};
 
 } // namespace testing
 

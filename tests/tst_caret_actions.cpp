@@ -5,6 +5,7 @@
 #include "main_window/form1.h"
 #include "platform/errors.h"
 #include "platform/file_ops.h"
+#include "platform/guard.h"
 #include "platform/units.h"
 #include "test_support.h"
 #include "view/entry_path.h"
@@ -31,7 +32,7 @@ QByteArray readAll(const QString &path)
 }
 } // namespace
 
-class TestCaretActions : public QObject {
+class TestCaretActions : public QObject, testing::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -60,29 +61,17 @@ private slots:
     void wordPadFile();
     void wordPadWriteFailureKeepsEntryDisabled();
 
-private:
-    std::unique_ptr<Form1> open();
-    std::unique_ptr<QTemporaryDir> dir_;
-    testing::RecordingDesktop desktop_;
 };
 
 void TestCaretActions::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    testing::makeFiles(dir_->path(), {"alpha.txt", "beta file.doc", "gamma.pdf", "moved/"});
-    QDir::setCurrent(dir_->path());
-    desktop_ = testing::RecordingDesktop();
+    makeFolder({"alpha.txt", "beta file.doc", "gamma.pdf", "moved/"});
     QGuiApplication::clipboard()->setText(QStringLiteral("earlier text"));
 }
 
 void TestCaretActions::cleanup()
 {
-    QDir::setCurrent(QStringLiteral("/"));
-}
-
-std::unique_ptr<Form1> TestCaretActions::open()
-{
-    return testing::openWindow(desktop_);
+    leaveFolder();
 }
 
 void TestCaretActions::lineInfo_data()
@@ -509,7 +498,7 @@ void TestCaretActions::wordPadWriteFailureKeepsEntryDisabled()
 {
     auto f = open();
     f->TempFilePath = dir_->filePath("no/such/folder/dvftmp.txt");
-    guarded([&] { f->awp_Click(); });
+    platform::guarded("awp_Click", [&] { f->awp_Click(); });
     QVERIFY(!f->awp->isEnabled());
     QVERIFY(!f->Timer1->isActive());
     QVERIFY(desktop_.opened.isEmpty());

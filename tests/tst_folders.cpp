@@ -18,7 +18,6 @@ private slots:
     void fileListKeepsOnlyRegularFiles();
     void fileListOrderAndPath();
     void fileListFailureKeepsPrevious();
-    void fileListReadAtRefresh();
     void dirListShowsAncestorsThenSubfolders();
     void dirListDriveTextAndFailure();
     void driveList();
@@ -35,6 +34,7 @@ void TestFolders::fileListKeepsOnlyRegularFiles()
 
     navigation::FileListBox files;
     files.setPath(d.path());
+    files.refresh();
     QCOMPARE(files.names(), (QStringList{"link-to-file", "plain.txt"}));
     QCOMPARE(files.listCount(), 2);
     QCOMPARE(files.list(1), QStringLiteral("plain.txt"));
@@ -51,14 +51,14 @@ void TestFolders::fileListOrderAndPath()
     QTemporaryDir d;
     testing::makeFiles(d.path(), {"b.txt", "a.txt", "A.txt", "_x", "Zeta", "10.txt", "9.txt",
                                   QString::fromUtf8("\u00e9t\u00e9.txt"), QString::fromUtf8("\u00c9cole")});
+    QCOMPARE(navigation::normalFolder(d.path() + QStringLiteral("/sub/../")), QFileInfo(d.path()).canonicalFilePath());
+    QCOMPARE(navigation::normalFolder(QStringLiteral("/")), QStringLiteral("/"));
     navigation::FileListBox files;
-    files.setPath(d.path() + QStringLiteral("/sub/../"));
-    QCOMPARE(files.path(), QFileInfo(d.path()).canonicalFilePath());
+    files.setPath(d.path());
+    files.refresh();
     // Case-insensitive, ties by exact name.
     QCOMPARE(files.names(), (QStringList{"10.txt", "9.txt", "_x", "A.txt", "a.txt", "b.txt", "Zeta",
                                          QString::fromUtf8("\u00c9cole"), QString::fromUtf8("\u00e9t\u00e9.txt")}));
-    files.setPath(QStringLiteral("/"));
-    QCOMPARE(files.path(), QStringLiteral("/"));
 }
 
 void TestFolders::fileListFailureKeepsPrevious()
@@ -67,37 +67,22 @@ void TestFolders::fileListFailureKeepsPrevious()
     testing::makeFiles(d.path(), {"one"});
     navigation::FileListBox files;
     files.setPath(d.path());
+    files.refresh();
+    // Setting the path reads nothing: the read that follows fails, and the names stay.
+    files.setPath(d.filePath("nowhere"));
     try {
-        files.setPath(d.filePath("nowhere"));
+        files.refresh();
         QFAIL("reading a missing folder must fail");
     } catch (const DvfError &e) {
         QCOMPARE(e.number(), 76);
         QCOMPARE(e.description(), QStringLiteral("Impossibile trovare il percorso"));
     }
-    QCOMPARE(files.path(), d.path());
     QCOMPARE(files.names(), QStringList{"one"});
     // A folder that vanished makes the re-read fail.
+    files.setPath(d.path());
     QVERIFY(QDir(d.path()).removeRecursively());
     QVERIFY_THROWS_EXCEPTION(DvfError, files.refresh());
-}
-
-void TestFolders::fileListReadAtRefresh()
-{
-    QTemporaryDir d;
-    testing::makeFiles(d.path(), {"first/a", "second/b"});
-    navigation::FileListBox files;
-    files.setPath(d.filePath("first"));
-    using Read = navigation::FileListBox::Read;
-    // A folder that cannot be opened is refused at once; the list stays as it was.
-    QVERIFY_THROWS_EXCEPTION(DvfError, files.setPath(d.filePath("missing"), Read::AtRefresh));
-    QCOMPARE(files.path(), d.filePath("first"));
-    QCOMPARE(files.names(), QStringList{"a"});
-    // Otherwise the names are read by the next refresh, or when first asked for.
-    files.setPath(d.filePath("second"), Read::AtRefresh);
-    testing::makeFiles(d.path(), {"second/c"});
-    QCOMPARE(files.path(), d.filePath("second"));
-    QCOMPARE(files.listCount(), 2);
-    QCOMPARE(files.list(1), QStringLiteral("c"));
+    QCOMPARE(files.names(), QStringList{"one"});
 }
 
 void TestFolders::dirListShowsAncestorsThenSubfolders()
@@ -105,12 +90,12 @@ void TestFolders::dirListShowsAncestorsThenSubfolders()
     QTemporaryDir d;
     testing::makeFiles(d.path(), {"top/beta/", "top/Alpha/", "top/.secret/", "top/file.txt"});
     navigation::DirListBox dirs(nullptr, nullptr);
-    int changes = 0;
-    dirs.onChange = [&] { ++changes; };
+    QStringList changes;
+    QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QString &folder) { changes.append(folder); });
     const QString top = d.filePath("top");
-    dirs.setPath(top);
+    dirs.setPath(top + QStringLiteral("/beta/.."));
     QCOMPARE(dirs.path(), top);
-    QCOMPARE(changes, 1);
+    QCOMPARE(changes, QStringList{top});   // the change carries the clean path
     const QStringList parts = top.split(u'/', Qt::SkipEmptyParts);
     QCOMPARE(dirs.count(), parts.size() + 1 + 2);   // "/", each ancestor, then two sub-folders
     QCOMPARE(dirs.item(0)->text(), QStringLiteral("/"));
@@ -121,7 +106,7 @@ void TestFolders::dirListShowsAncestorsThenSubfolders()
     // Opening an entry sets the path and raises the change event.
     emit dirs.itemActivated(dirs.item(dirs.count() - 1));
     QCOMPARE(dirs.path(), top + QStringLiteral("/beta"));
-    QCOMPARE(changes, 2);
+    QCOMPARE(changes, (QStringList{top, top + QStringLiteral("/beta")}));
 }
 
 void TestFolders::dirListDriveTextAndFailure()
@@ -146,7 +131,7 @@ void TestFolders::dirListDriveTextAndFailure()
 
     // A folder that cannot be read: an error, and the list stays as it was, without an event.
     int changes = 0;
-    dirs.onChange = [&] { ++changes; };
+    QObject::connect(&dirs, &navigation::DirListBox::changed, [&] { ++changes; });
     const int rows = dirs.count();
     QVERIFY(QDir(d.filePath("gone")).removeRecursively());
     QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setPath(d.filePath("gone")));
@@ -156,7 +141,7 @@ void TestFolders::dirListDriveTextAndFailure()
 
     // The user opening a folder that has gone meanwhile is reported, not thrown.
     QList<int> reported;
-    dirs.onUserError = [&](const DvfError &e) { reported.append(e.number()); };
+    QObject::connect(&dirs, &navigation::DirListBox::openFailed, [&](const DvfError &e) { reported.append(e.number()); });
     auto *stale = new QListWidgetItem(QStringLiteral("gone"), &dirs);
     stale->setData(Qt::UserRole, d.filePath("gone"));
     emit dirs.itemActivated(stale);
@@ -178,7 +163,7 @@ void TestFolders::driveList()
     QCOMPARE(drives.driveTextFor(QStringLiteral("/usr")), QStringLiteral("/"));
 
     int changes = 0;
-    drives.onChange = [&] { ++changes; };
+    QObject::connect(&drives, &navigation::DriveListBox::changed, [&] { ++changes; });
     drives.setDrive(vol + QStringLiteral(" [DATA]"));   // no real change
     QCOMPARE(changes, 0);
     drives.setDrive(QStringLiteral("/"));

@@ -1,7 +1,6 @@
 // The window-free listing core: text format, numbering, groups, hiding, folding, filter,
 // extension rows and progress.
 #include "listing/listing_core.h"
-#include "platform/controls.h"
 #include "test_support.h"
 
 using listing::RunningNumber;
@@ -246,7 +245,6 @@ void TestListingCore::numericStartText()
 {
     QFETCH(QString, text);
     QFETCH(bool, numeric);
-    QCOMPARE(platform::isPlainInteger(text), numeric);
     QCOMPARE(RunningNumber::parse(text).has_value(), numeric);
 }
 

@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <QTimer>
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public QObject, testing::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -21,29 +21,16 @@ private slots:
     void buildFailureIsSilent();
     void viewOperations();
 
-private:
-    std::unique_ptr<Form1> open();
-    std::unique_ptr<QTemporaryDir> dir_;
-    testing::RecordingDesktop desktop_;
 };
 
 void TestMainWindow::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    testing::makeFiles(dir_->path(), {"b.txt", "A.TXT", "c.doc", "d.c", "e.cpp", "README", ".hidden", "sub/"});
-    QDir::setCurrent(dir_->path());
+    makeFolder({"b.txt", "A.TXT", "c.doc", "d.c", "e.cpp", "README", ".hidden", "sub/"});
 }
 
 void TestMainWindow::cleanup()
 {
-    QDir::setCurrent(QStringLiteral("/"));
-}
-
-std::unique_ptr<Form1> TestMainWindow::open()
-{
-    Form1::Services s;
-    s.desktop = &desktop_;
-    return std::make_unique<Form1>(s);
+    leaveFolder();
 }
 
 void TestMainWindow::startUpListing()
@@ -175,11 +162,6 @@ void TestMainWindow::viewOperations()
     v.setSelLength(5);
     QCOMPARE(v.selText(), QStringLiteral("ta ga"));
     QCOMPARE(v.selEnd(), 13);
-    // find ignores case and leaves the selection alone.
-    QCOMPARE(v.find(QStringLiteral("GAMMA"), 0), 11);
-    QCOMPARE(v.find(QStringLiteral("alpha"), 1), -1);
-    QCOMPARE(v.selStart(), 8);
-    QCOMPARE(v.selLength(), 5);
     // A selection across lines gives CR LF.
     v.setSelStart(3);
     v.setSelLength(5);

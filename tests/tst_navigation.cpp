@@ -13,7 +13,7 @@ constexpr quint32 Rest = 14737632;
 constexpr quint32 Signal = 12632319;
 }
 
-class TestNavigation : public QObject {
+class TestNavigation : public QObject, testing::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -28,29 +28,18 @@ private slots:
     void realMessageBoxStyle();
 
 private:
-    std::unique_ptr<Form1> open(QList<platform::Volume> volumes = {});
     void act(Form1 &f, const QString &step);
-    std::unique_ptr<QTemporaryDir> dir_;
-    testing::RecordingDesktop desktop_;
 };
 
 void TestNavigation::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    testing::makeFiles(dir_->path(), {"start/a.txt", "start/b.doc", "start/c.TXT", "start/d.txt.bak",
-                                      "other/x.pdf", "other/y.txt"});
-    QDir::setCurrent(dir_->filePath("start"));
-    desktop_ = testing::RecordingDesktop();
+    makeFolder({"start/a.txt", "start/b.doc", "start/c.TXT", "start/d.txt.bak", "other/x.pdf", "other/y.txt"},
+               QStringLiteral("start"));
 }
 
 void TestNavigation::cleanup()
 {
-    QDir::setCurrent(QStringLiteral("/"));
-}
-
-std::unique_ptr<Form1> TestNavigation::open(QList<platform::Volume> volumes)
-{
-    return testing::openWindow(desktop_, volumes);
+    leaveFolder();
 }
 
 static int rowOf(const QListWidget *list, const QString &text)

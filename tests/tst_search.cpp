@@ -25,7 +25,7 @@ QList<int> redPositions(QTextDocument *doc)
 
 } // namespace
 
-class TestSearch : public QObject {
+class TestSearch : public QObject, testing::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -38,26 +38,23 @@ private slots:
     void enterSearchesAndRelistingResets();
 
 private:
-    std::unique_ptr<Form1> open(const QString &text);
-    std::unique_ptr<QTemporaryDir> dir_;
-    testing::RecordingDesktop desktop_;
+    std::unique_ptr<Form1> openWith(const QString &text);
 };
 
 void TestSearch::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
-    testing::makeFiles(dir_->path(), {"one.txt", "two.doc"});
-    QDir::setCurrent(dir_->path());
+    makeFolder({"one.txt", "two.doc"});
 }
 
 void TestSearch::cleanup()
 {
-    QDir::setCurrent(QStringLiteral("/"));
+    leaveFolder();
 }
 
-std::unique_ptr<Form1> TestSearch::open(const QString &text)
+// The window with `text` in the view in place of the listing.
+std::unique_ptr<Form1> TestSearch::openWith(const QString &text)
 {
-    auto f = testing::openWindow(desktop_);
+    auto f = open();
     f->RichTextBox1->setText(text);
     return f;
 }
@@ -81,7 +78,7 @@ void TestSearch::search()
     QFETCH(QString, text);
     QFETCH(QString, word);
     QFETCH(QList<int>, hits);
-    auto f = open(text);
+    auto f = openWith(text);
     // Colour left from an earlier search goes.
     f->Text2->setText(QStringLiteral("a"));
     f->Command2_Click();
@@ -141,7 +138,7 @@ void TestSearch::stepping()
     QFETCH(QString, text);
     QFETCH(QStringList, steps);
     QFETCH(QList<int>, current);
-    auto f = open(text);
+    auto f = openWith(text);
     f->Text2->setText(QStringLiteral("x"));
     f->Command2_Click();
     const QList<int> hits = view::findHits(f->RichTextBox1->toPlainText(), QStringLiteral("x"));
@@ -160,7 +157,7 @@ void TestSearch::stepping()
 
 void TestSearch::editedWordAfterSearch()
 {
-    auto f = open(QStringLiteral("abc abc\r\n"));
+    auto f = openWith(QStringLiteral("abc abc\r\n"));
     f->Text2->setText(QStringLiteral("abc"));
     f->Command2_Click();
     f->Text2->setText(QStringLiteral("a"));
@@ -177,7 +174,7 @@ void TestSearch::editedWordAfterSearch()
 
 void TestSearch::enterSearchesAndRelistingResets()
 {
-    auto f = open(QString());
+    auto f = openWith(QString());
     f->Dravina();
     f->Text2->setFocus();
     f->Text2->setText(QStringLiteral("o"));

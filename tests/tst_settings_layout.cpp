@@ -53,7 +53,7 @@ FakeIo designIo(float sw, float sh)
 
 } // namespace
 
-class TestSettingsLayout : public QObject {
+class TestSettingsLayout : public QObject, testing::WindowFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -70,29 +70,18 @@ private slots:
     void narrowWindowChangesNothing();
 
 private:
-    std::unique_ptr<Form1> open();
     void setClientSize(Form1 &f, int w, int h);
-    std::unique_ptr<QTemporaryDir> dir_;
-    testing::RecordingDesktop desktop_;
 };
 
 void TestSettingsLayout::init()
 {
     QFile::remove(settingsFile());
-    desktop_ = testing::RecordingDesktop();
-    dir_ = std::make_unique<QTemporaryDir>();
-    testing::makeFiles(dir_->path(), {"kept/a.txt", "kept/b.txt", "elsewhere/z.doc"});
-    QDir::setCurrent(dir_->filePath("elsewhere"));
+    makeFolder({"kept/a.txt", "kept/b.txt", "elsewhere/z.doc"}, QStringLiteral("elsewhere"));
 }
 
 void TestSettingsLayout::cleanup()
 {
-    QDir::setCurrent(QStringLiteral("/"));
-}
-
-std::unique_ptr<Form1> TestSettingsLayout::open()
-{
-    return testing::openWindow(desktop_);
+    leaveFolder();
 }
 
 void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()

@@ -1,7 +1,7 @@
 #include "file_actions/form2.h"
-#include "main_window/form1.h"
 #include "platform/errors.h"
 #include "platform/file_ops.h"
+#include "platform/guard.h"
 #include "platform/units.h"
 #include "view/rich_text_box.h"
 
@@ -21,8 +21,8 @@ RenameDialogSizes renameDialogSizes(qsizetype chars, float buttonWidth, float te
     return s;
 }
 
-Form2::Form2(Form1 *main) : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-                            main_(main)
+Form2::Form2(const QWidget *mainWindow) : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+                            main_(mainWindow)
 {
     setAttribute(Qt::WA_DeleteOnClose);   // the close box unloads it
     setWindowTitle(QStringLiteral("Rinomina file"));
@@ -42,8 +42,8 @@ Form2::Form2(Form1 *main) : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint 
     Command1->setDefault(false);
     setTabOrder(Text1, Command1);
 
-    connect(Text1, &QLineEdit::textChanged, this, [this] { guarded([&] { Text1_Change(); }); });
-    connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
+    connect(Text1, &QLineEdit::textChanged, this, [this] { guarded("Form2::Text1_Change", [&] { Text1_Change(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded("Form2::Command1_Click", [&] { Command1_Click(); }); });
     Text1->installEventFilter(this);
     // Only the left edge follows the text; the dialog first stands at mid-height.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -62,7 +62,7 @@ bool Form2::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == Text1 && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        guarded([&] { Text1_KeyDown(view::keyCodeOf(k), k->modifiers()); });
+        guarded("Form2::Text1_KeyDown", [&] { Text1_KeyDown(view::keyCodeOf(k), k->modifiers()); });
     }
     return QWidget::eventFilter(watched, e);
 }
@@ -94,5 +94,5 @@ void Form2::Command1_Click()
         setWindowTitle(QStringLiteral("Rinomina file: ") + e.description());
         return;
     }
-    main_->Dravina();
+    emit renamed();
 }

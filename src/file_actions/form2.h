@@ -3,8 +3,6 @@
 
 #include <QWidget>
 
-class Form1;
-
 // Sizes of the rename dialog in twips, from the text's length and the design values.
 struct RenameDialogSizes {
     float textWidth;
@@ -16,8 +14,10 @@ RenameDialogSizes renameDialogSizes(qsizetype chars, float buttonWidth, float te
 
 // The rename dialog: modeless, no owner, a tool-window frame, one text box holding the path.
 class Form2 : public QWidget {
+    Q_OBJECT
 public:
-    explicit Form2(Form1 *main);
+    // Takes its icon and font from `mainWindow`, which it neither owns nor calls.
+    explicit Form2(const QWidget *mainWindow);
 
     platform::TaggedLineEdit *Text1 = nullptr;
     QPushButton *Command1 = nullptr;
@@ -27,9 +27,13 @@ public:
     void Text1_Change();
     void Text1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
 
+signals:
+    // The file now has the new path: the listing is out of date.
+    void renamed();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    Form1 *main_;
+    const QWidget *main_;
 };

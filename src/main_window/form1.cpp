@@ -4,6 +4,7 @@
 #include "navigation/drive_list.h"
 #include "platform/app_icon.h"
 #include "platform/errors.h"
+#include "platform/guard.h"
 #include "platform/units.h"
 #include "view/rich_text_box.h"
 
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 using platform::colorFromRef;
+using platform::guarded;
 using platform::placeTwips;
 
 namespace {
@@ -191,10 +193,11 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    // At start-up the lists show the process's current folder and its volume.
-    const QString cwd = QDir::currentPath();
-    guarded([&] { Dir1->setPath(cwd); });
-    guarded([&] { File1.setPath(cwd, navigation::FileListBox::Read::AtRefresh); });   // the first build reads it
+    // At start-up the lists show the process's current folder and its volume; the first
+    // build reads its files.
+    const QString cwd = navigation::normalFolder(QDir::currentPath());
+    guarded("Form1: start folder", [&] { Dir1->setPath(cwd); });
+    File1.setPath(cwd);
 }
 
 void Form1::createMenus()
@@ -234,55 +237,66 @@ void Form1::createMenus()
 
 void Form1::connectHandlers()
 {
-    auto on = [this](QAction *a, void (Form1::*handler)()) {
-        connect(a, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+    // Every handler of the window is connected here. Nothing may leave a Qt slot: what a
+    // handler does not trap itself is logged at this boundary.
+    auto on = [this](QAction *a, void (Form1::*handler)(), const char *name) {
+        connect(a, &QAction::triggered, this, [this, handler, name] { guarded(name, [&] { (this->*handler)(); }); });
     };
-    on(awp, &Form1::awp_Click);
-    on(Adir, &Form1::Adir_Click);
-    on(CUC, &Form1::CUC_Click);
-    on(about, &Form1::about_Click);
-    on(Stutto, &Form1::Stutto_Click);
-    on(Copia, &Form1::Copia_Click);
-    on(Incolla, &Form1::Incolla_Click);
-    on(rinomina, &Form1::rinomina_Click);
-    on(CoFi, &Form1::CoFi_Click);
-    on(AprFil, &Form1::AprFil_Click);
-    on(CerEv, &Form1::CerEv_Click);
+    on(awp, &Form1::awp_Click, "awp_Click");
+    on(Adir, &Form1::Adir_Click, "Adir_Click");
+    on(CUC, &Form1::CUC_Click, "CUC_Click");
+    on(about, &Form1::about_Click, "about_Click");
+    on(Stutto, &Form1::Stutto_Click, "Stutto_Click");
+    on(Copia, &Form1::Copia_Click, "Copia_Click");
+    on(Incolla, &Form1::Incolla_Click, "Incolla_Click");
+    on(rinomina, &Form1::rinomina_Click, "rinomina_Click");
+    on(CoFi, &Form1::CoFi_Click, "CoFi_Click");
+    on(AprFil, &Form1::AprFil_Click, "AprFil_Click");
+    on(CerEv, &Form1::CerEv_Click, "CerEv_Click");
 
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([&] { Timer1_Timer(); }); });
-    connect(Timer2, &QTimer::timeout, this, [this] { guarded([&] { Timer2_Timer(); }); });
-    connect(Command1, &QPushButton::clicked, this, [this] { guarded([&] { Command1_Click(); }); });
-    connect(Command2, &QPushButton::clicked, this, [this] { guarded([&] { Command2_Click(); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded("Timer1_Timer", [&] { Timer1_Timer(); }); });
+    connect(Timer2, &QTimer::timeout, this, [this] { guarded("Timer2_Timer", [&] { Timer2_Timer(); }); });
+    connect(Command1, &QPushButton::clicked, this, [this] { guarded("Command1_Click", [&] { Command1_Click(); }); });
+    connect(Command2, &QPushButton::clicked, this, [this] { guarded("Command2_Click", [&] { Command2_Click(); }); });
     for (int i = 0; i < 4; ++i)
-        Check2[i]->onMouseDown = [this, i](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
-            guarded([&] { Check2_MouseDown(i, b, m, p); });
-        };
-    List1->onMouseUp = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
-        guarded([&] { List1_MouseUp(b, m, p); });
-    };
-    // The change events run inside the code that changed the control, so a failure reaches
-    // that code (a drive change recovers from it); the controls guard user changes themselves.
-    Drive1->onChange = [this] { Drive1_Change(); };
-    Dir1->onChange = [this] { Dir1_Change(); };
-    Dir1->onUserError = [this](const platform::DvfError &e) { reportFolderError(e); };
-    Combo1->onClick = [this] { Combo1_Click(); };
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { guarded([&] { VScroll1_Change(); }); });
-    RichTextBox1->onMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
-        guarded([&] { RichTextBox1_MouseDown(b, m, p); });
-    };
-    RichTextBox1->onDblClick = [this] { guarded([&] { RichTextBox1_DblClick(); }); };
-    RichTextBox1->onKeyDown = [this](int k, Qt::KeyboardModifiers m) { guarded([&] { RichTextBox1_KeyDown(k, m); }); };
-    RichTextBox1->onKeyPress = [this](int c) { guarded([&] { RichTextBox1_KeyPress(c); }); };
+        connect(Check2[i], &platform::PressCheckBox::mouseDown, this,
+                [this, i](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+                    guarded("Check2_MouseDown", [&] { Check2_MouseDown(i, b, m, p); });
+                });
+    connect(List1, &platform::ReleaseListBox::mouseUp, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+                guarded("List1_MouseUp", [&] { List1_MouseUp(b, m, p); });
+            });
+    // The change events run inside the code that changed the control; each handler reports
+    // its own failures (a drive change recovers from them).
+    connect(Drive1, &navigation::DriveListBox::changed, this,
+            [this] { guarded("Drive1_Change", [&] { Drive1_Change(); }); });
+    connect(Dir1, &navigation::DirListBox::changed, this,
+            [this](const QString &folder) { guarded("Dir1_Change", [&] { Dir1_Change(folder); }); });
+    connect(Dir1, &navigation::DirListBox::openFailed, this, &Form1::reportFolderError);
+    connect(Combo1, &platform::ClickCombo::click, this, [this] { guarded("Combo1_Click", [&] { Combo1_Click(); }); });
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { guarded("VScroll1_Change", [&] { VScroll1_Change(); }); });
+    connect(RichTextBox1, &view::RichTextBox::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+                guarded("RichTextBox1_MouseDown", [&] { RichTextBox1_MouseDown(b, m, p); });
+            });
+    connect(RichTextBox1, &view::RichTextBox::dblClicked, this,
+            [this] { guarded("RichTextBox1_DblClick", [&] { RichTextBox1_DblClick(); }); });
+    connect(RichTextBox1, &view::RichTextBox::keyDown, this, [this](int k, Qt::KeyboardModifiers m) {
+        guarded("RichTextBox1_KeyDown", [&] { RichTextBox1_KeyDown(k, m); });
+    });
+    connect(RichTextBox1, &view::RichTextBox::keyPressed, this,
+            [this](int c) { guarded("RichTextBox1_KeyPress", [&] { RichTextBox1_KeyPress(c); }); });
     Text2->installEventFilter(this);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == client_ && e->type() == QEvent::Resize)
-        guarded([&] { Form_Resize(); });
+        guarded("Form_Resize", [&] { Form_Resize(); });
     if (watched == Text2 && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        guarded([&] { Text2_KeyDown(view::keyCodeOf(k), k->modifiers()); });
+        guarded("Text2_KeyDown", [&] { Text2_KeyDown(view::keyCodeOf(k), k->modifiers()); });
     }
     return QMainWindow::eventFilter(watched, e);
 }
@@ -309,8 +323,10 @@ QString Form1::GetTempDir()
 
 Form2 *Form1::form2()
 {
-    if (!form2_)
+    if (!form2_) {
         form2_ = new Form2(this);
+        connect(form2_, &Form2::renamed, this, [this] { guarded("Form2 renamed", [&] { Dravina(); }); });
+    }
     return form2_;
 }
 

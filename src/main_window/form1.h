@@ -1,6 +1,18 @@
 #pragma once
+// Form1's member functions, by the file that holds them:
+//   form1.cpp               construction: controls, menus, the one place handlers are connected,
+//                           Form_Load, the temporary folder, closing
+//   form1_listing.cpp       Dravina, the listing build
+//   form1_options.cpp       the listing options, the refresh button and its signal, the extension filter
+//   form1_navigation.cpp    Drive1_Change, Dir1_Change
+//   form1_caret_line.cpp    PulFile, the file named on the caret line
+//   form1_view_commands.cpp the view's mouse and keys, the editing entries of its pop-up menu
+//   form1_file_actions.cpp  open the file, show the folder, copy the file, rename (Form2)
+//   form1_search.cpp        word search and the hit stepper
+//   form1_launchers.cpp     the listing in a text editor, the maker's web pages
+//   form1_settings.cpp      Form_Unload, CUC_Click: the stored configuration
+//   form1_layout.cpp        Form_Resize
 #include "file_actions/form2.h"
-#include "listing/listing_core.h"
 #include "navigation/file_list.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
@@ -27,7 +39,7 @@ class RichTextBox;
 
 
 // The program's only long-lived window. It owns every control, menu entry and the fields
-// that carry state between handlers; the handlers live in the folder of their subsystem.
+// that carry state between handlers.
 class Form1 : public QMainWindow {
 public:
     struct Services;
@@ -97,7 +109,7 @@ public:
     void Command1_Click();
     void List1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     void Drive1_Change();
-    void Dir1_Change();
+    void Dir1_Change(const QString &folder);
     void RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     void RichTextBox1_DblClick();
     void RichTextBox1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
@@ -146,13 +158,3 @@ struct Form1::Services {
     platform::Desktop *desktop = nullptr;   // the real desktop when null
     platform::VolumeSource volumes;         // the mounted volumes when empty
 };
-
-// Runs a handler at the boundary of a Qt event: nothing may leave it.
-template <typename F>
-void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (...) {
-    }
-}

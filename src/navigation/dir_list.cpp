@@ -24,9 +24,7 @@ void DirListBox::open(QListWidgetItem *item)
     try {
         setPath(target);
     } catch (const platform::DvfError &e) {
-        if (onUserError)
-            onUserError(e);
-    } catch (...) {
+        emit openFailed(e);
     }
 }
 
@@ -47,35 +45,37 @@ void DirListBox::setPath(const QString &path)
     if (root.isEmpty())
         root = QStringLiteral("/");
 
-    const QSignalBlocker block(this);
-    clear();
-    // Ancestors from the root down, each indented one step more; the folder itself is current.
-    QStringList chain;
-    for (QString p = folder;; ) {
-        chain.prepend(p);
-        if (p == root || p == QLatin1String("/"))
-            break;
-        const qsizetype cut = p.lastIndexOf(u'/');
-        p = cut <= 0 ? QStringLiteral("/") : p.left(cut);
-    }
-    int depth = 0;
-    for (const QString &p : std::as_const(chain)) {
-        const QString label = depth == 0 ? p : p.mid(p.lastIndexOf(u'/') + 1);
-        auto *it = new QListWidgetItem(QString(depth * 2, u' ') + label, this);
-        it->setData(PathRole, p);
-        ++depth;
-    }
-    setCurrentRow(count() - 1);
-    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
-    for (const QString &s : subs) {
-        auto *it = new QListWidgetItem(QString(depth * 2, u' ') + s, this);
-        it->setData(PathRole, base + s);
+    {
+        // The rows change quietly: only the finished change is announced.
+        const QSignalBlocker block(this);
+        clear();
+        // Ancestors from the root down, each indented one step more; the folder itself is current.
+        QStringList chain;
+        for (QString p = folder;; ) {
+            chain.prepend(p);
+            if (p == root || p == QLatin1String("/"))
+                break;
+            const qsizetype cut = p.lastIndexOf(u'/');
+            p = cut <= 0 ? QStringLiteral("/") : p.left(cut);
+        }
+        int depth = 0;
+        for (const QString &p : std::as_const(chain)) {
+            const QString label = depth == 0 ? p : p.mid(p.lastIndexOf(u'/') + 1);
+            auto *it = new QListWidgetItem(QString(depth * 2, u' ') + label, this);
+            it->setData(PathRole, p);
+            ++depth;
+        }
+        setCurrentRow(count() - 1);
+        const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+        for (const QString &s : subs) {
+            auto *it = new QListWidgetItem(QString(depth * 2, u' ') + s, this);
+            it->setData(PathRole, base + s);
+        }
     }
     path_ = folder;
     if (drives_)
         drives_->rememberFolder(folder);
-    if (onChange)
-        onChange();
+    emit changed(folder);
 }
 
 } // namespace navigation

@@ -2,7 +2,6 @@
 #include "platform/errors.h"
 
 #include <QListWidget>
-#include <functional>
 
 namespace navigation {
 
@@ -11,13 +10,11 @@ class DriveListBox;
 // The folder list: the folder's ancestors from its drive's root down, then its sub-folders
 // (hidden ones left out), sorted. Opening an entry (double click, Enter) sets the path.
 class DirListBox : public QListWidget {
+    Q_OBJECT
 public:
     DirListBox(QWidget *parent, DriveListBox *drives);
     // The drive list that knows each folder's drive, when it is made after this list.
     void setDrives(DriveListBox *drives) { drives_ = drives; }
-    std::function<void()> onChange;
-    // A path the user opened could not be shown; the list stays on its previous folder.
-    std::function<void(const platform::DvfError &)> onUserError;
 
     QString path() const { return path_; }
     // Shows that folder and raises the change event. Throws DvfError when the folder cannot
@@ -26,6 +23,12 @@ public:
     // The same for a drive text: shows that drive's current folder. On Linux a drive text may
     // equal a folder path ("/"), so the two writes are told apart by the caller.
     void setDrivePath(const QString &driveText);
+
+signals:
+    // The list now shows `folder` (absolute, clean). Raised inside the code that set the path.
+    void changed(const QString &folder);
+    // A folder the user opened could not be shown; the list stays on its previous folder.
+    void openFailed(const platform::DvfError &error);
 
 private:
     void open(QListWidgetItem *item);

@@ -24,12 +24,7 @@ DriveListBox::DriveListBox(QWidget *parent, const platform::VolumeSource &source
         if (index == last_)
             return;
         last_ = index;
-        try {
-            if (onChange)
-                onChange();
-        } catch (...) {
-            // The change handler reports its own failures; nothing may leave a slot.
-        }
+        emit changed();
     });
 }
 
@@ -66,8 +61,7 @@ void DriveListBox::setDrive(const QString &text)
         return;
     setCurrentIndex(i);
     last_ = i;
-    if (onChange)
-        onChange();
+    emit changed();
 }
 
 QString DriveListBox::driveTextFor(const QString &folder) const

@@ -3,16 +3,15 @@
 
 #include <QComboBox>
 #include <QHash>
-#include <functional>
 
 namespace navigation {
 
 // The drive list: one row per mounted volume. Each drive remembers its current folder for
 // the session: its root at first, the process's current folder for the start-up drive.
 class DriveListBox : public QComboBox {
+    Q_OBJECT
 public:
     DriveListBox(QWidget *parent, const platform::VolumeSource &source);
-    std::function<void()> onChange;
 
     QString drive() const { return currentText(); }
     // Selects the drive with that text (or that root path); raises the change event only when
@@ -25,6 +24,10 @@ public:
     // The current folder of the drive with that text, or a null string when no drive has it.
     QString currentFolderOf(const QString &driveText) const;
     void rememberFolder(const QString &folder);
+
+signals:
+    // The drive changed, by the user or by setDrive. Raised inside the code that changed it.
+    void changed();
 
 private:
     int indexOfDrive(const QString &text) const;

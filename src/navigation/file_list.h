@@ -8,23 +8,19 @@ namespace navigation {
 // files included; dot-files, folders and special files left out), sorted case-insensitively.
 class FileListBox {
 public:
-    enum class Read { Now, AtRefresh };
-
     QString path() const { return path_; }
-    // Points the list at a folder. On failure (DvfError) it keeps its previous folder and
-    // names. With Read::AtRefresh the folder is only opened, to know it can be read, and its
-    // names are read by the refresh that the caller runs next: a folder change followed by a
-    // listing build reads the folder once, not twice.
-    void setPath(const QString &folder, Read when = Read::Now);
+    // Points the list at a folder, absolute and clean (see normalFolder). Nothing is read
+    // until refresh(): a folder change is followed by a listing build, which refreshes.
+    void setPath(const QString &folder) { path_ = folder; }
+    // Reads the folder's names. On failure (DvfError) the previous names stay.
     void refresh();
-    qsizetype listCount() const { return names().size(); }
-    QString list(qsizetype i) const { return names().at(i); }
-    const QStringList &names() const;
+    qsizetype listCount() const { return names_.size(); }
+    QString list(qsizetype i) const { return names_.at(i); }
+    const QStringList &names() const { return names_; }
 
 private:
     QString path_;
-    mutable QStringList names_;
-    mutable bool unread_ = false;
+    QStringList names_;
 };
 
 // A folder path as the lists keep it: absolute, clean, no trailing separator but for "/".

@@ -58,8 +58,7 @@ void PressCheckBox::setValue(int v)
 
 void PressCheckBox::mousePressEvent(QMouseEvent *e)
 {
-    if (onMouseDown)
-        onMouseDown(e->button(), e->modifiers(), e->position().toPoint());
+    emit mouseDown(e->button(), e->modifiers(), e->position().toPoint());
     QCheckBox::mousePressEvent(e);
 }
 
@@ -101,8 +100,7 @@ void ReleaseListBox::mousePressEvent(QMouseEvent *e)
 void ReleaseListBox::mouseReleaseEvent(QMouseEvent *e)
 {
     QListWidget::mouseReleaseEvent(e);
-    if (onMouseUp)
-        onMouseUp(e->button(), e->modifiers(), e->position().toPoint());
+    emit mouseUp(e->button(), e->modifiers(), e->position().toPoint());
 }
 
 ClickCombo::ClickCombo(QWidget *parent) : QComboBox(parent), model_(new QStringListModel(this))
@@ -134,31 +132,13 @@ void ClickCombo::setListIndex(int i)
         const QSignalBlocker block(this);
         setCurrentIndex(i);
     }
-    if (onClick)
-        onClick();
+    emit click();
 }
 
 void AutoLabel::setCaption(const QString &text)
 {
     setText(text);
     adjustSize();
-}
-
-bool isPlainInteger(const QString &s)
-{
-    qsizetype i = 0, n = s.size();
-    while (i < n && s.at(i) == u' ')
-        ++i;
-    while (n > i && s.at(n - 1) == u' ')
-        --n;
-    if (i < n && (s.at(i) == u'+' || s.at(i) == u'-'))
-        ++i;
-    if (i >= n)
-        return false;
-    for (; i < n; ++i)
-        if (s.at(i) < u'0' || s.at(i) > u'9')
-            return false;
-    return true;
 }
 
 } // namespace platform

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStringListModel>
-#include <functional>
 
 namespace platform {
 
@@ -34,11 +33,14 @@ private:
 
 // A check box that reports every mouse press, whatever the button, before it acts on it.
 class PressCheckBox : public QCheckBox {
+    Q_OBJECT
 public:
     using QCheckBox::QCheckBox;
-    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)> onMouseDown;
     int value() const;              // 0 unticked, 1 ticked, 2 greyed
     void setValue(int v);           // throws for anything else
+
+signals:
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
@@ -46,12 +48,15 @@ protected:
 
 // A list that reports a mouse release, whatever the button, and keeps a Tag.
 class ReleaseListBox : public QListWidget, public Tagged {
+    Q_OBJECT
 public:
     using QListWidget::QListWidget;
-    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)> onMouseUp;
     // Rows are kept in ascending text order, as a sorted list box keeps them.
     void addSorted(const QString &text);
     void addSortedBatch(QStringList texts);
+
+signals:
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
@@ -62,15 +67,18 @@ protected:
 // fails when the index is out of range. Its items live in a light string model, as it may
 // hold one item per search hit.
 class ClickCombo : public QComboBox {
+    Q_OBJECT
 public:
     explicit ClickCombo(QWidget *parent);
-    std::function<void()> onClick;
     void clearItems();
     void setItems(QStringList items);
     int listCount() const { return model_->rowCount(); }
     QString itemText(int i) const;
     int listIndex() const { return currentIndex(); }
     void setListIndex(int i);
+
+signals:
+    void click();
 
 private:
     QStringListModel *model_;
@@ -92,8 +100,5 @@ class TaggedLineEdit : public QLineEdit, public Tagged {
 public:
     using QLineEdit::QLineEdit;
 };
-
-// True when a string holds only a whole number: optional blanks, an optional sign, digits.
-bool isPlainInteger(const QString &s);
 
 } // namespace platform

@@ -1,7 +1,4 @@
 #include "view/entry_path.h"
-#include "main_window/form1.h"
-#include "view/module1.h"
-#include "view/rich_text_box.h"
 
 namespace view {
 
@@ -17,9 +14,3 @@ QString entryPathFor(const QString &folder, const QString &line, bool numbered)
 }
 
 } // namespace view
-
-void Form1::PulFile()
-{
-    const auto info = Module1::GetLineInfo(*RichTextBox1, 8);
-    EntryPath = view::entryPathFor(File1.path(), std::get<QString>(info), Check2[1]->value() == 1);
-}

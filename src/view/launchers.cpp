@@ -1,10 +1,4 @@
 #include "view/launchers.h"
-#include "main_window/form1.h"
-#include "platform/file_ops.h"
-#include "view/rich_text_box.h"
-
-#include <QTimer>
-#include <QUrl>
 
 namespace view {
 
@@ -36,35 +30,3 @@ QByteArray listingFileBytes(const QString &viewText)
 }
 
 } // namespace view
-
-namespace {
-// The address exactly as built: QUrl's tolerant mode keeps "+", "%26" and the rest as they are.
-QUrl asUrl(const QString &address)
-{
-    return QUrl(address, QUrl::TolerantMode);
-}
-} // namespace
-
-void Form1::awp_Click()
-{
-    awp->setEnabled(false);
-    platform::writePrivateFile(TempFilePath, view::listingFileBytes(RichTextBox1->text()));
-    desktop_->openUrl(QUrl::fromLocalFile(TempFilePath));
-    Timer1->start();
-}
-
-void Form1::Timer1_Timer()
-{
-    Timer1->stop();
-    awp->setEnabled(true);
-}
-
-void Form1::CerEv_Click()
-{
-    desktop_->openUrl(asUrl(view::searchAddress(RichTextBox1->selText())));
-}
-
-void Form1::about_Click()
-{
-    desktop_->openUrl(asUrl(view::programPageAddress()));
-}

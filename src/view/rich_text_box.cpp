@@ -80,7 +80,6 @@ void RichTextBox::setSelColor(quint32 colorRef)
 
 void RichTextBox::setHideSelection(bool hide)
 {
-    hideSelection_ = hide;
     QPalette pal = palette();
     if (hide) {
         pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Base));
@@ -91,13 +90,6 @@ void RichTextBox::setHideSelection(bool hide)
                      pal.color(QPalette::Active, QPalette::HighlightedText));
     }
     setPalette(pal);
-}
-
-qint32 RichTextBox::find(const QString &what, qint32 start) const
-{
-    if (what.isEmpty())
-        return -1;
-    return qint32(text().indexOf(what, qMax(0, start), Qt::CaseInsensitive));
 }
 
 void RichTextBox::setRightMargin(float twips)
@@ -178,17 +170,15 @@ int charCodeOf(const QKeyEvent *e)
 
 void RichTextBox::keyPressEvent(QKeyEvent *e)
 {
-    if (onKeyDown)
-        onKeyDown(keyCodeOf(e), e->modifiers());
-    if (const int ch = charCodeOf(e); ch != 0 && onKeyPress)
-        onKeyPress(ch);
+    emit keyDown(keyCodeOf(e), e->modifiers());
+    if (const int ch = charCodeOf(e); ch != 0)
+        emit keyPressed(ch);
     QPlainTextEdit::keyPressEvent(e);
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent *e)
 {
-    if (onMouseDown)
-        onMouseDown(e->button(), e->modifiers(), e->position().toPoint());
+    emit mouseDown(e->button(), e->modifiers(), e->position().toPoint());
     // A right press belongs to the program's pop-up menu and leaves the caret alone.
     if (e->button() == Qt::RightButton)
         return;
@@ -198,8 +188,7 @@ void RichTextBox::mousePressEvent(QMouseEvent *e)
 void RichTextBox::mouseDoubleClickEvent(QMouseEvent *e)
 {
     QPlainTextEdit::mouseDoubleClickEvent(e);
-    if (onDblClick)
-        onDblClick();
+    emit dblClicked();
 }
 
 } // namespace view

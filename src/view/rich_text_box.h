@@ -1,6 +1,5 @@
 #pragma once
 #include <QPlainTextEdit>
-#include <functional>
 
 namespace view {
 
@@ -8,6 +7,7 @@ namespace view {
 // including the line queries of the line-information routines. Positions are 0-based
 // character indexes into the whole text; a line is one block of the document.
 class RichTextBox : public QPlainTextEdit {
+    Q_OBJECT
 public:
     explicit RichTextBox(QWidget *parent);
 
@@ -24,10 +24,6 @@ public:
     QString selText() const;
     void setSelColor(quint32 colorRef);
     void setHideSelection(bool hide);
-    bool hideSelection() const { return hideSelection_; }
-    // Position of the first occurrence of `what` at or after `start`, ignoring case, or -1.
-    // The selection is not touched.
-    qint32 find(const QString &what, qint32 start) const;
     void setRightMargin(float twips);
     float rightMargin() const { return rightMargin_; }
 
@@ -40,11 +36,12 @@ public:
     qint32 firstVisibleLine() const;
     int formatRectHeightPx() const;
 
-    // Events, in the order the original control raised them.
-    std::function<void()> onDblClick;
-    std::function<void(int keyCode, Qt::KeyboardModifiers)> onKeyDown;
-    std::function<void(int charCode)> onKeyPress;
-    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)> onMouseDown;
+signals:
+    // Raised before the view acts on the press, key or character; the double click after.
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void dblClicked();
+    void keyDown(int keyCode, Qt::KeyboardModifiers shift);
+    void keyPressed(int charCode);
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -52,7 +49,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
-    bool hideSelection_ = true;
     float rightMargin_ = 0;
 };
 

@@ -1,6 +1,7 @@
-#include "file_actions/form2.h"
-#include "listing/listing_core.h"
+// The listing build: the folder re-read, the listing core run, the result shown.
 #include "main_window/form1.h"
+#include "listing/listing_core.h"
+#include "platform/guard.h"
 #include "view/rich_text_box.h"
 
 #include <QCheckBox>
@@ -10,22 +11,22 @@
 void Form1::Dravina()
 {
     // No failure leaves a build: it ends where it happened and what was done stays done.
-    try {
-        // 1. Start value.
+    platform::guarded("Dravina", [&] {
+        // The start number: 1, or the start box when numbering from it.
         listing::RunningNumber start;
         if (Check1->isChecked()) {
             if (auto typed = listing::RunningNumber::parse(Text1->text()))
                 start = *typed;
         }
 
-        // 2. Reset the window and re-read the folder.
+        // Reset the window and re-read the folder.
         RichTextBox1->setText(QString());
         Label2->setCaption(QString());
         VScroll1->hide();
         form2()->hide();
         File1.refresh();
 
-        // 3. and 4. Extension list and names.
+        // The extension list (unless a pick keeps it) and the names.
         listing::Input in;
         in.names = &File1.names();
         in.start = start;
@@ -45,28 +46,26 @@ void Form1::Dravina()
             List1->addSortedBatch(r.extensionRows);
         ExtHidden = r.extensionCut;
 
-        // 5. Caret hand-over.
+        // A caret saved by the rename dialog is restored after the text is set.
         if (SavedSelStart) {
             RestoreSelStart = SavedSelStart;
             SavedSelStart.reset();
         }
-        // 6. The text, in one assignment.
+        // The text, in one assignment.
         RichTextBox1->setText(r.text);
-        // 7. Caret restore.
+        // Caret restore.
         if (RestoreSelStart) {
             RichTextBox1->setSelStart(*RestoreSelStart);
             RestoreSelStart.reset();
         }
-        // 8. Counts.
+        // The counts in the caption.
         setWindowTitle(AppCaption + QStringLiteral(" | Presenti:") + QString::number(r.present)
                        + QStringLiteral(" - Visualizzati:") + r.finalNumber.minusOne());
-        // 9. Next start number.
+        // The number the next build would start from.
         Text1->setText(r.finalNumber.text());
-        // 10.
+        // A rebuilt extension list starts on " Non filtrare".
         if (!KeepExtList)
             List1->setCurrentRow(0);
-        // 11.
         RichTextBox1->setFocus();
-    } catch (...) {
-    }
+    });
 }

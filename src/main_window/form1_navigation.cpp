@@ -1,6 +1,8 @@
+// Drive and folder changes: each lists the new folder.
 #include "main_window/form1.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
+#include "platform/guard.h"
 
 #include <QTimer>
 
@@ -13,14 +15,13 @@ void Form1::Drive1_Change()
                               QStringLiteral("Controllare il disco!"));
         // Back to the start-up drive; its own change event lists it. Should that fail too,
         // the recursion ends here, as the drive then no longer changes.
-        guarded([&] { Drive1->setDrive(LastDrive); });
-    } catch (...) {
+        platform::guarded("Form1::Drive1_Change", [&] { Drive1->setDrive(LastDrive); });
     }
 }
 
-void Form1::Dir1_Change()
+void Form1::Dir1_Change(const QString &folder)
 {
-    File1.setPath(Dir1->path(), navigation::FileListBox::Read::AtRefresh);   // the build reads it
+    File1.setPath(folder);   // the build below reads it
     List1->Tag.clear();
     KeepExtList = false;
     Timer2->stop();

@@ -1,6 +1,6 @@
 // The stored configuration: written at shut-down, brought back on demand.
-#include "file_actions/form2.h"
 #include "main_window/form1.h"
+#include "platform/guard.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
 #include "view/rich_text_box.h"
@@ -10,6 +10,11 @@
 #include <optional>
 
 namespace {
+
+// The store's group and keys, named once. The option keys are the check boxes' captions.
+const QString GroupKey = QStringLiteral("Settaggio");
+const QString DriveKey = QStringLiteral("Drive");
+const QString PathKey = QStringLiteral("Path");
 
 QSettings openStore()
 {
@@ -31,17 +36,16 @@ std::optional<int> toInt16(const QString &text)
 
 void Form1::Form_Unload()
 {
-    try {
+    platform::guarded("Form_Unload", [&] {
         QSettings store = openStore();
-        store.beginGroup(QStringLiteral("Settaggio"));
+        store.beginGroup(GroupKey);
         for (auto *box : Check2)
             store.setValue(box->text(), QString::number(box->value()));
-        store.setValue(QStringLiteral("Drive"), Drive1->drive());
-        store.setValue(QStringLiteral("Path"), File1.path());
+        store.setValue(DriveKey, Drive1->drive());
+        store.setValue(PathKey, File1.path());
         store.endGroup();
         store.sync();
-    } catch (...) {
-    }
+    });
     // The temporary file is private data: it goes also when the settings could not be written.
     if (QFile::exists(TempFilePath))
         QFile::remove(TempFilePath);
@@ -51,9 +55,10 @@ void Form1::Form_Unload()
 
 void Form1::CUC_Click()
 {
-    try {
+    // A stored value the window cannot take ends the load there, as an error would.
+    platform::guarded("CUC_Click", [&] {
         QSettings store = openStore();
-        store.beginGroup(QStringLiteral("Settaggio"));
+        store.beginGroup(GroupKey);
         for (auto *box : Check2) {
             const auto v = toInt16(store.value(box->text(), QStringLiteral("0")).toString());
             if (!v)
@@ -65,10 +70,9 @@ void Form1::CUC_Click()
         store.sync();
 
         const QString rootDrive = Drive1->driveTextFor(QStringLiteral("/"));
-        Drive1->setDrive(store.value(QStringLiteral("Drive"), rootDrive).toString());
-        Dir1->setPath(store.value(QStringLiteral("Path"), QStringLiteral("/")).toString());
-        File1.setPath(store.value(QStringLiteral("Path"), QStringLiteral("/")).toString());
+        Drive1->setDrive(store.value(DriveKey, rootDrive).toString());
+        // The folder list's change lists the stored folder and points the file list at it.
+        Dir1->setPath(store.value(PathKey, QStringLiteral("/")).toString());
         RichTextBox1->setFocus();
-    } catch (...) {
-    }
+    });
 }

@@ -1,0 +1,99 @@
+// Word search: every hit coloured and counted, and the small scroll bar that steps through them.
+#include "main_window/form1.h"
+#include "platform/guard.h"
+#include "platform/units.h"
+#include "view/rich_text_box.h"
+#include "view/word_search.h"
+
+#include <QScopeGuard>
+#include <QTextCursor>
+#include <QTextDocument>
+
+void Form1::Command2_Click()
+{
+    // Colouring is not an edit the user would undo; recording it would also double the
+    // memory a big listing takes. The undo history starts afresh after a search.
+    QTextDocument *doc = RichTextBox1->document();
+    doc->setUndoRedoEnabled(false);
+    const auto restoreUndo = qScopeGuard([doc] { doc->setUndoRedoEnabled(true); });
+    // The hits of the last search are forgotten.
+    Combo1->clearItems();
+    // Everything black again; the caret after the first character, nothing selected.
+    RichTextBox1->setHideSelection(true);
+    RichTextBox1->setSelStart(0);
+    RichTextBox1->setSelLength(RichTextBox1->document()->characterCount() - 1);
+    RichTextBox1->setSelColor(0);
+    RichTextBox1->setSelStart(1);
+    RichTextBox1->setHideSelection(false);
+    // Colour and count the new hits.
+    MarkWordHits(*RichTextBox1, Text2->text(), 255);
+}
+
+void Form1::Text2_KeyDown(int keyCode, Qt::KeyboardModifiers)
+{
+    if (keyCode == 13)
+        Command2_Click();
+}
+
+void Form1::MarkWordHits(view::RichTextBox &box, const QString &word, quint32 hitColor)
+{
+    // The hits are found in the plain text (positions there equal document positions) and
+    // coloured in one edit block, which keeps a big listing fast.
+    const QList<qint32> hits = view::findHits(box.text(), word);
+    QStringList items;
+    items.reserve(hits.size());
+    if (!hits.isEmpty()) {
+        QTextCharFormat f;
+        f.setForeground(platform::colorFromRef(hitColor));
+        QTextCursor c(box.document());
+        c.beginEditBlock();
+        for (qint32 p : hits) {
+            c.setPosition(p);
+            c.setPosition(p + qint32(word.size()), QTextCursor::KeepAnchor);
+            c.setCharFormat(f);   // the colour is all the format plain text carries
+            items.append(QString::number(p));
+        }
+        c.endEditBlock();
+        // The last hit is selected until the first one is made current.
+        box.setTextCursor(c);
+    }
+    Combo1->setItems(std::move(items));
+    Label2->setCaption(QStringLiteral("La parola '") + Text2->text() + QStringLiteral("' è stata trovata ")
+                       + QString::number(hits.size()) + QStringLiteral(" volte"));
+    Label2->Tag = Label2->text();
+    platform::setLeftTwips(Label2, platform::leftTwips(&box)
+                                       + (platform::widthTwips(&box) - platform::widthTwips(Label2)) / 2);
+    if (!hits.isEmpty()) {
+        VScroll1->show();
+        Combo1->setListIndex(0);
+    } else {
+        VScroll1->hide();
+    }
+}
+
+void Form1::Combo1_Click()
+{
+    const qint32 pos = Combo1->itemText(Combo1->listIndex()).toInt();
+    RichTextBox1->setSelStart(pos);
+    RichTextBox1->setSelLength(qint32(Text2->text().size()));
+    Label2->setCaption(Label2->Tag + QStringLiteral(" => ") + QString::number(Combo1->listIndex() + 1));
+}
+
+void Form1::VScroll1_Change()
+{
+    try {
+        const int tag = VScroll1->Tag.toInt();
+        const int value = VScroll1->value();
+        if (tag > value) {
+            const int cur = Combo1->listIndex();
+            Combo1->setListIndex(cur == 0 ? Combo1->listCount() - 1 : cur - 1);
+        } else if (tag < value) {
+            Combo1->setListIndex(Combo1->listIndex() + 1);
+        }
+        VScroll1->setValue(1);
+    } catch (...) {
+        if (Combo1->listCount() > 0)
+            platform::guarded("VScroll1_Change", [&] { Combo1->setListIndex(0); });
+        VScroll1->setValue(1);
+    }
+}
