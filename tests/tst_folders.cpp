@@ -118,7 +118,7 @@ void TestFolders::dirListDriveTextAndFailure()
         return QList<platform::Volume>{{"/", {}}, {vol, "DATA"}};
     });
     navigation::DirListBox dirs(nullptr, &drives);
-    // A drive text shows that drive's current folder: its root until something was shown there.
+    // A drive text shows that drive's current folder: its root, which browsing does not change.
     dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
     QCOMPARE(dirs.path(), vol);
     QCOMPARE(dirs.item(0)->text(), vol);   // the drive's root heads the list
@@ -126,7 +126,8 @@ void TestFolders::dirListDriveTextAndFailure()
     dirs.setPath(QStringLiteral("/"));
     QCOMPARE(dirs.path(), QStringLiteral("/"));   // a folder path, though "/" is also a drive text
     dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
-    QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
+    QCOMPARE(dirs.path(), vol);
+    dirs.setPath(vol + QStringLiteral("/inner"));
     QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setDrivePath(QStringLiteral("/no [SUCH]")));
 
     // A folder that cannot be read: an error, and the list stays as it was, without an event.

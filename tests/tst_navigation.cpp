@@ -22,8 +22,11 @@ private slots:
     void signalAndFilter();
     void blinkIsVisible();
     void keyboardSelectionAppliesNothing();
+    void otherButtonsKeepTheSelection_data();
+    void otherButtonsKeepTheSelection();
     void folderChangeClearsFilter();
     void unreadableDriveReturnsToStartDrive();
+    void aDriveKeepsItsCurrentFolder();
     void folderThatVanishedKeepsListing();
     void realMessageBoxStyle();
 
@@ -178,6 +181,29 @@ void TestNavigation::keyboardSelectionAppliesNothing()
     QVERIFY(f->KeepExtList);
 }
 
+void TestNavigation::otherButtonsKeepTheSelection_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestNavigation::otherButtonsKeepTheSelection()
+{
+    QFETCH(Qt::MouseButton, button);
+    auto f = open();
+    act(*f, QStringLiteral("pick .txt"));
+    const int picked = f->List1->currentRow();
+    const int other = rowOf(f->List1, QStringLiteral(".doc"));
+    QVERIFY(other >= 0 && other != picked);
+    // The click lands on another row: the selection stays, and its release applies it again.
+    const QRect r = f->List1->visualItemRect(f->List1->item(other));
+    QTest::mouseClick(f->List1->viewport(), button, {}, r.center());
+    QCOMPARE(f->List1->currentRow(), picked);
+    QCOMPARE(f->List1->Tag, QStringLiteral(".txt"));
+    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("a.txt\nd.txt.bak\n"));
+}
+
 void TestNavigation::folderChangeClearsFilter()
 {
     auto f = open();
@@ -206,6 +232,31 @@ void TestNavigation::folderChangeClearsFilter()
     QCOMPARE(f->Command1->backColor(), Rest);
     QCOMPARE(f->List1->count(), 3);
     QCOMPARE(f->List1->currentRow(), 0);
+}
+
+void TestNavigation::aDriveKeepsItsCurrentFolder()
+{
+    // The start folder is inside the start-up drive; another drive has a sub-folder.
+    const QString start = dir_->filePath("start");
+    const QString second = dir_->filePath("other");
+    testing::makeFiles(second, {"deeper/z.txt"});
+    const QList<platform::Volume> volumes{{"/", {}}, {dir_->path(), "HOME"}, {second, "DATA"}};
+    auto f = open(volumes);
+    auto choose = [&](const QString &text) {
+        const int i = f->Drive1->findText(text);
+        QVERIFY(i >= 0);
+        f->Drive1->setCurrentIndex(i);
+        emit f->Drive1->activated(i);
+    };
+    f->Dir1->setPath(dir_->path());   // browse away from the start folder on the start-up drive
+    choose(second + QStringLiteral(" [DATA]"));
+    QCOMPARE(f->File1.path(), second);
+    f->Dir1->setPath(second + QStringLiteral("/deeper"));
+    choose(dir_->path() + QStringLiteral(" [HOME]"));
+    QCOMPARE(f->File1.path(), start);   // the drive's current folder, not the last one visited
+    choose(second + QStringLiteral(" [DATA]"));
+    QCOMPARE(f->File1.path(), second);
+    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("x.pdf\ny.txt\n"));
 }
 
 void TestNavigation::unreadableDriveReturnsToStartDrive()

@@ -73,8 +73,6 @@ void DirListBox::setPath(const QString &path)
         }
     }
     path_ = folder;
-    if (drives_)
-        drives_->rememberFolder(folder);
     emit changed(folder);
 }
 

@@ -6,8 +6,9 @@
 
 namespace navigation {
 
-// The drive list: one row per mounted volume. Each drive remembers its current folder for
-// the session: its root at first, the process's current folder for the start-up drive.
+// The drive list: one row per mounted volume. Each drive has a current folder for the
+// session: the process's current folder for the start-up drive, the root for the others.
+// Browsing in the folder list does not change it.
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
@@ -23,7 +24,6 @@ public:
     QString rootOf(const QString &driveText) const;
     // The current folder of the drive with that text, or a null string when no drive has it.
     QString currentFolderOf(const QString &driveText) const;
-    void rememberFolder(const QString &folder);
 
 signals:
     // The drive changed, by the user or by setDrive. Raised inside the code that changed it.

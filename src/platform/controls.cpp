@@ -88,10 +88,9 @@ void ReleaseListBox::addSortedBatch(QStringList texts)
 
 void ReleaseListBox::mousePressEvent(QMouseEvent *e)
 {
-    // Any button selects the row under the pointer, as in a plain list box.
+    // Only the left button picks a row; the release of any button applies the row selected.
     if (e->button() != Qt::LeftButton) {
-        if (QListWidgetItem *it = itemAt(e->position().toPoint()))
-            setCurrentItem(it);
+        e->accept();
         return;
     }
     QListWidget::mousePressEvent(e);
