@@ -53,6 +53,8 @@ private slots:
     void renameAcrossFileSystems();
     void renameDialogLifecycle();
     void contextMenuFollowsHiddenExtensions();
+    void contextMenuFromTheKeyboard_data();
+    void contextMenuFromTheKeyboard();
     void doubleClickAndF1();
     void ctrlCCopiesTheFileOnlyWithoutSelection();
     void editingEntriesSendKeys();
@@ -368,6 +370,40 @@ void TestCaretActions::contextMenuFollowsHiddenExtensions()
     QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(40, 40));
     QVERIFY(f->testo->isVisible());
     QVERIFY(f->CoFi->isVisible() && f->Stutto->isVisible() && f->CerEv->isVisible());
+    f->testo->hide();
+}
+
+void TestCaretActions::contextMenuFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("mods");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers{} << true;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
+    QTest::newRow("F10 alone") << int(Qt::Key_F10) << Qt::KeyboardModifiers{} << false;
+    QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << (Qt::ShiftModifier | Qt::ControlModifier) << false;
+}
+
+void TestCaretActions::contextMenuFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, mods);
+    QFETCH(bool, opens);
+    auto f = open();
+    f->Check2[0]->setChecked(true);
+    f->Command1_Click();   // extensions hidden: open and rename are left out
+    f->RichTextBox1->setFocus();
+    f->RichTextBox1->setSelStart(12);   // second line
+    QTest::keyClick(f->RichTextBox1, Qt::Key(key), mods);
+    QCOMPARE(f->testo->isVisible(), opens);
+    QCOMPARE(f->RichTextBox1->selStart(), 12);
+    if (!opens)
+        return;
+    QVERIFY(!f->AprFil->isVisible() && !f->rinomina->isVisible() && f->CoFi->isVisible());
+    // At the caret: the menu's corner is at the caret line, inside the view.
+    const QPoint caret = f->RichTextBox1->mapToGlobal(f->RichTextBox1->caretPoint());
+    QCOMPARE(f->testo->pos(), caret);
+    QVERIFY(f->RichTextBox1->rect().contains(f->RichTextBox1->caretPoint()));
     f->testo->hide();
 }
 

@@ -6,6 +6,7 @@
 #include "test_support.h"
 #include "view/rich_text_box.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QMenuBar>
 #include <QTimer>
@@ -17,6 +18,7 @@ private slots:
     void cleanup();
     void startUpListing();
     void controlsAndMenus();
+    void accessibleNames();
     void buildOptionsAndCaret();
     void buildFailureIsSilent();
     void viewOperations();
@@ -112,6 +114,21 @@ void TestMainWindow::controlsAndMenus()
     QCOMPARE(f->Command2->parentWidget(), f->Frame2);
     // Tab order from the drive list on.
     QCOMPARE(f->Drive1->nextInFocusChain(), static_cast<QWidget *>(f->Dir1));
+}
+
+void TestMainWindow::accessibleNames()
+{
+    // Every control a screen reader can reach is named in Italian: by its caption or its own name.
+    auto f = open();
+    const QList<QWidget *> uncaptioned{f->VScroll1, f->Dir1, f->Text2, f->Text1, f->List1, f->RichTextBox1};
+    for (QWidget *w : uncaptioned) {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(a);
+        QVERIFY2(a->text(QAccessible::Name).size() >= 5, w->metaObject()->className());
+    }
+    // Qt on Linux gives a combo box's current text as its name; the name is still set for the rest.
+    QCOMPARE(f->Drive1->accessibleName(), QStringLiteral("Unità"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(f->Text2)->text(QAccessible::Name), QStringLiteral("Parola da cercare"));
 }
 
 void TestMainWindow::buildOptionsAndCaret()

@@ -1,6 +1,7 @@
 // Word search: hits coloured, counted and listed; stepping from hit to hit.
 #include "main_window/form1.h"
 #include "platform/units.h"
+#include "navigation/drive_list.h"
 #include "test_support.h"
 #include "view/rich_text_box.h"
 #include "view/word_search.h"
@@ -122,7 +123,7 @@ void TestSearch::search()
 void TestSearch::stepping_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("steps");     // "down", "up", "pagedown", "pageup"
+    QTest::addColumn<QStringList>("steps");     // "down", "up", "pagedown", "pageup"; keys "Down", "Up"
     QTest::addColumn<QList<int>>("current");    // hit number after each step, from 1
     QTest::newRow("one hit, up and down") << "x\r\n" << QStringList{"up", "down"} << QList<int>{1, 1};
     QTest::newRow("three hits down wraps") << "x\r\nx\r\nx\r\n" << QStringList{"down", "down", "down"}
@@ -131,6 +132,9 @@ void TestSearch::stepping_data()
                                                         << QList<int>{3, 2};
     QTest::newRow("the track steps too") << "x\r\nx\r\nx\r\n" << QStringList{"pagedown", "pageup", "pageup"}
                                          << QList<int>{2, 1, 3};
+    QTest::newRow("Down and Up keys step as the arrows do") << "x\r\nx\r\nx\r\n"
+                                                            << QStringList{"Down", "Down", "Up", "Up", "Up"}
+                                                            << QList<int>{2, 3, 2, 1, 3};
 }
 
 void TestSearch::stepping()
@@ -144,10 +148,18 @@ void TestSearch::stepping()
     const QList<int> hits = view::findHits(f->RichTextBox1->toPlainText(), QStringLiteral("x"));
     for (int i = 0; i < steps.size(); ++i) {
         const QString &s = steps[i];
-        f->VScroll1->triggerAction(s == "down"       ? QAbstractSlider::SliderSingleStepAdd
-                                   : s == "up"       ? QAbstractSlider::SliderSingleStepSub
-                                   : s == "pagedown" ? QAbstractSlider::SliderPageStepAdd
-                                                     : QAbstractSlider::SliderPageStepSub);
+        if (s == "Down" || s == "Up") {
+            // Reached with the keyboard: Tab from the search button.
+            f->Command2->setFocus();
+            QTest::keyClick(f->Command2, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->VScroll1));
+            QTest::keyClick(f->VScroll1, s == "Down" ? Qt::Key_Down : Qt::Key_Up);
+        } else {
+            f->VScroll1->triggerAction(s == "down"       ? QAbstractSlider::SliderSingleStepAdd
+                                       : s == "up"       ? QAbstractSlider::SliderSingleStepSub
+                                       : s == "pagedown" ? QAbstractSlider::SliderPageStepAdd
+                                                         : QAbstractSlider::SliderPageStepSub);
+        }
         QCOMPARE(f->VScroll1->value(), 1);   // back at rest after each step
         QCOMPARE(f->Combo1->listIndex() + 1, current[i]);
         QCOMPARE(f->RichTextBox1->selStart(), hits[current[i] - 1]);
@@ -187,6 +199,10 @@ void TestSearch::enterSearchesAndRelistingResets()
     QVERIFY(f->Label2->text().isEmpty());
     QVERIFY(!f->VScroll1->isVisible());
     QVERIFY(redPositions(f->RichTextBox1->document()).isEmpty());
+    // A hidden stepper is no stop on the tab order.
+    f->Command2->setFocus();
+    QTest::keyClick(f->Command2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Drive1));
 }
 
 DVF_TEST_MAIN(TestSearch)

@@ -86,6 +86,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     VScroll1->setPageStep(1);
     VScroll1->setValue(1);
     VScroll1->Tag = QStringLiteral("1");
+    VScroll1->setFocusPolicy(Qt::TabFocus);   // Up and Down step through the hits, as its arrows do
     VScroll1->hide();
 
     Combo1 = new platform::ClickCombo(w);
@@ -187,9 +188,19 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     lp.setColor(QPalette::WindowText, colorFromRef(0x000000C0));
     Label2->setPalette(lp);
 
-    // Tab order: drive list, folder list, view, extension list, then the strip left to right.
+    // What a screen reader says for the controls that carry no caption of their own.
+    VScroll1->setAccessibleName(QStringLiteral("Parola trovata precedente o successiva"));
+    Dir1->setAccessibleName(QStringLiteral("Cartelle"));
+    Text2->setAccessibleName(QStringLiteral("Parola da cercare"));
+    Text1->setAccessibleName(QStringLiteral("Primo numero"));
+    List1->setAccessibleName(QStringLiteral("Filtro per estensione"));
+    RichTextBox1->setAccessibleName(QStringLiteral("Elenco dei file"));
+    Drive1->setAccessibleName(QStringLiteral("Unità"));
+
+    // Tab order: drive list, folder list, view, extension list, the strip left to right, then
+    // the hit stepper while it is shown.
     const QList<QWidget *> tabOrder = {Drive1, Dir1, RichTextBox1, List1, Check2[0], Check2[1], Check2[2],
-                                       Check2[3], Command1, Text1, Check1, Text2, Command2};
+                                       Check2[3], Command1, Text1, Check1, Text2, Command2, VScroll1};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 

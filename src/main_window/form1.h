@@ -145,6 +145,7 @@ private:
     void createMenus();
     void connectHandlers();
     void sendKeyToView(int key);
+    void popUpViewMenu(QPoint globalPos);
     void reportFolderError(const platform::DvfError &e);
 
     std::unique_ptr<platform::Desktop> ownDesktop_;

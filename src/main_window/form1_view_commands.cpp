@@ -6,6 +6,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+namespace {
+constexpr int KeyF1 = 112;
+constexpr int KeyF10 = 121;
+constexpr int KeyMenu = 93;
+constexpr int CtrlC = 3;
+} // namespace
+
 void Form1::RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
 {
     AprFil->setVisible(!ExtHidden);
@@ -14,21 +21,31 @@ void Form1::RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
         testo->popup(RichTextBox1->viewport()->mapToGlobal(pos));
 }
 
+void Form1::popUpViewMenu(QPoint globalPos)
+{
+    // The keyboard's way to the pop-up menu: the same entries and rules as a right press.
+    AprFil->setVisible(!ExtHidden);
+    rinomina->setVisible(!ExtHidden);
+    testo->popup(globalPos);
+}
+
 void Form1::RichTextBox1_DblClick()
 {
     if (!ExtHidden)
         AprFil_Click();
 }
 
-void Form1::RichTextBox1_KeyDown(int keyCode, Qt::KeyboardModifiers)
+void Form1::RichTextBox1_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
 {
-    if (keyCode == 112)   // F1, with any modifiers
+    if (keyCode == KeyF1)   // with any modifiers
         CerEv_Click();
+    else if (keyCode == KeyMenu || (keyCode == KeyF10 && shift == Qt::ShiftModifier))
+        popUpViewMenu(RichTextBox1->mapToGlobal(RichTextBox1->caretPoint()));
 }
 
 void Form1::RichTextBox1_KeyPress(int charCode)
 {
-    if (charCode == 3 && RichTextBox1->selLength() == 0)   // Ctrl+C with nothing selected
+    if (charCode == CtrlC && RichTextBox1->selLength() == 0)   // with nothing selected
         CoFi_Click();
 }
 

@@ -140,6 +140,11 @@ int RichTextBox::formatRectHeightPx() const
     return viewport()->height();
 }
 
+QPoint RichTextBox::caretPoint() const
+{
+    return viewport()->mapTo(this, cursorRect().bottomLeft());
+}
+
 int keyCodeOf(const QKeyEvent *e)
 {
     const int k = e->key();
@@ -155,6 +160,7 @@ int keyCodeOf(const QKeyEvent *e)
     case Qt::Key_Tab: return 9;
     case Qt::Key_Space: return 32;
     case Qt::Key_Delete: return 46;
+    case Qt::Key_Menu: return 93;
     default: return k & 0xFFFF;
     }
 }

@@ -35,6 +35,8 @@ public:
     QString lineText(qint32 line) const;
     qint32 firstVisibleLine() const;
     int formatRectHeightPx() const;
+    // Where a menu opened at the caret stands, in the view's own coordinates.
+    QPoint caretPoint() const;
 
 signals:
     // Raised before the view acts on the press, key or character; the double click after.
@@ -52,7 +54,8 @@ private:
     float rightMargin_ = 0;
 };
 
-// The key code the original control reported for a Qt key (F1 = 112, Enter = 13, A = 65).
+// The key code the original control reported for a Qt key (F1 = 112, Enter = 13, A = 65,
+// the Menu key = 93).
 int keyCodeOf(const QKeyEvent *e);
 // The character code of a key press, or 0 when the key makes no character (Ctrl+C = 3).
 int charCodeOf(const QKeyEvent *e);
