@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScopeGuard>
 #include <QSpinBox>
 
 namespace {
@@ -107,28 +109,41 @@ private slots:
     void init();
     void filters_data();
     void filters();
-    void openWithTheDefaultFilter();
-    void twoFiltersAndTheFilterCarriedOver();
+    void openOffersTheFilters_data();
+    void openOffersTheFilters();
+    void filterCarriedOver();
     void defaultExtensionCarriedIntoOpen();
     void saveKeepsThePathExactly();
     void pathMustExist();
+    void colour_data();
     void colour();
-    void colourCancelKeepsCustomColours();
+    void font_data();
     void font();
     void pageSetup();
+    void pageSetupFlags_data();
+    void pageSetupFlags();
     void printer_data();
     void printer();
     void printerWithTheRealDialog();
+    void printDialogFlags_data();
+    void printDialogFlags();
     void printerOnARealQueue();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
+    // A new fake printer runtime and a new wrapper on it for every test; a test fills in the
+    // printers it needs.
+    std::unique_ptr<FakePrinters> printers_;
+    std::unique_ptr<clsComDlg> dlg_;
 };
 
 void TestCommonDialogs::init()
 {
     dir_ = std::make_unique<QTemporaryDir>();
     testing::makeFiles(dir_->path(), {"README", "note.txt", "report.doc"});
+    dlg_.reset();
+    printers_ = std::make_unique<FakePrinters>();
+    dlg_ = std::make_unique<clsComDlg>(printers_.get());
 }
 
 void TestCommonDialogs::filters_data()
@@ -148,33 +163,45 @@ void TestCommonDialogs::filters()
     QCOMPARE(clsComDlg::nameFilters(filter), qt);
 }
 
-void TestCommonDialogs::openWithTheDefaultFilter()
+void TestCommonDialogs::openOffersTheFilters_data()
 {
-    FakePrinters printers;
-    clsComDlg dlg(&printers);
-    QStringList offered;
+    QTest::addColumn<QString>("filter");     // empty: left out
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("pick");           // the filter the user picks
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("the default filter, a name without a dot") << QString() << 1 << 0 << "README";
+    QTest::newRow("two filters, the second picked") << "Testo|*.txt|Documenti|*.doc|" << 2 << 1 << "report.doc";
+}
+
+void TestCommonDialogs::openOffersTheFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(int, offered);
+    QFETCH(int, pick);
+    QFETCH(QString, typed);
+    QStringList shown;
     QString title;
     testing::whenModal([&](QWidget *w) {
         auto *d = modalAs<QFileDialog>(w);
         if (!d)
             return;
-        offered = d->nameFilters();
+        shown = d->nameFilters();
         title = d->windowTitle();
-        typeAndAccept(d, QStringLiteral("README"));   // no dot, still matched by "*.*"
+        d->selectNameFilter(shown.value(pick));
+        typeAndAccept(d, typed);
     });
-    const QString path = dlg.ShowOpen(nullptr, QStringLiteral("Apri"), dir_->path());
-    QCOMPARE(offered.size(), 1);
+    const QString path = filter.isEmpty() ? dlg_->ShowOpen(nullptr, QStringLiteral("Apri"), dir_->path())
+                                          : dlg_->ShowOpen(nullptr, QStringLiteral("Apri"), dir_->path(), filter);
+    QCOMPARE(shown.size(), offered);
     QCOMPARE(title, QStringLiteral("Apri"));
-    QCOMPARE(path, dir_->filePath("README"));
+    QCOMPARE(path, dir_->filePath(typed));
 
     testing::whenModal([](QWidget *w) { w->close(); });
-    QCOMPARE(dlg.ShowOpen(nullptr, QStringLiteral("Apri"), dir_->path()), QString());
+    QCOMPARE(dlg_->ShowOpen(nullptr, QStringLiteral("Apri"), dir_->path()), QString());
 }
 
-void TestCommonDialogs::twoFiltersAndTheFilterCarriedOver()
+void TestCommonDialogs::filterCarriedOver()
 {
-    FakePrinters printers;
-    clsComDlg dlg(&printers);
     const QString filter = QStringLiteral("Testo|*.txt|Documenti|*.doc|");
     QStringList offered;
     testing::whenModal([&](QWidget *w) {
@@ -185,8 +212,7 @@ void TestCommonDialogs::twoFiltersAndTheFilterCarriedOver()
         d->selectNameFilter(offered.value(1));
         typeAndAccept(d, QStringLiteral("report.doc"));
     });
-    QCOMPARE(dlg.ShowOpen(nullptr, QStringLiteral("Apri"), dir_->path(), filter), dir_->filePath("report.doc"));
-    QCOMPARE(offered.size(), 2);
+    QCOMPARE(dlg_->ShowOpen(nullptr, QStringLiteral("Apri"), dir_->path(), filter), dir_->filePath("report.doc"));
 
     QString preselected;
     testing::whenModal([&](QWidget *w) {
@@ -195,7 +221,7 @@ void TestCommonDialogs::twoFiltersAndTheFilterCarriedOver()
             d->reject();
         }
     });
-    dlg.ShowSave(nullptr, QStringLiteral("Salva"), dir_->path(), filter);
+    dlg_->ShowSave(nullptr, QStringLiteral("Salva"), dir_->path(), filter);
     // The dialog names its filter as it shows it, without the patterns.
     QCOMPARE(preselected, QStringLiteral("Documenti"));
     QCOMPARE(offered.value(1), QStringLiteral("Documenti (*.doc)"));
@@ -203,29 +229,25 @@ void TestCommonDialogs::twoFiltersAndTheFilterCarriedOver()
 
 void TestCommonDialogs::defaultExtensionCarriedIntoOpen()
 {
-    FakePrinters printers;
-    clsComDlg dlg(&printers);
     testing::whenModal([](QWidget *w) { w->close(); });
-    QCOMPARE(dlg.ShowSave(nullptr, QStringLiteral("Salva"), dir_->path(), clsComDlg::DefaultFilter,
-                          QStringLiteral("txt")),
+    QCOMPARE(dlg_->ShowSave(nullptr, QStringLiteral("Salva"), dir_->path(), clsComDlg::DefaultFilter,
+                            QStringLiteral("txt")),
              QString());
     testing::whenModal([&](QWidget *w) {
         if (auto *d = modalAs<QFileDialog>(w))
             typeAndAccept(d, QStringLiteral("note"));
     });
-    QCOMPARE(dlg.ShowOpen(nullptr, QStringLiteral("Apri"), dir_->path()), dir_->filePath("note.txt"));
+    QCOMPARE(dlg_->ShowOpen(nullptr, QStringLiteral("Apri"), dir_->path()), dir_->filePath("note.txt"));
 }
 
 void TestCommonDialogs::saveKeepsThePathExactly()
 {
-    FakePrinters printers;
-    clsComDlg dlg(&printers);
     const QString longName = u' ' + QString(200, u'n') + QStringLiteral(" fine.txt ");
     testing::whenModal([&](QWidget *w) {
         if (auto *d = modalAs<QFileDialog>(w))
             typeAndAccept(d, longName);
     });
-    QCOMPARE(dlg.ShowSave(nullptr, QStringLiteral("Salva"), dir_->path()), dir_->filePath(longName));
+    QCOMPARE(dlg_->ShowSave(nullptr, QStringLiteral("Salva"), dir_->path()), dir_->filePath(longName));
 
     // Saving over an existing file asks first (OFN_OVERWRITEPROMPT is the default).
     bool asked = false;
@@ -240,14 +262,12 @@ void TestCommonDialogs::saveKeepsThePathExactly()
             typeAndAccept(d, QStringLiteral("note.txt"));
         }
     });
-    QCOMPARE(dlg.ShowSave(nullptr, QStringLiteral("Salva"), dir_->path()), dir_->filePath("note.txt"));
+    QCOMPARE(dlg_->ShowSave(nullptr, QStringLiteral("Salva"), dir_->path()), dir_->filePath("note.txt"));
     QVERIFY(asked);
 }
 
 void TestCommonDialogs::pathMustExist()
 {
-    FakePrinters printers;
-    clsComDlg dlg(&printers);
     bool warned = false;
     testing::whenModal([&](QWidget *w) {
         auto *d = modalAs<QFileDialog>(w);
@@ -260,16 +280,28 @@ void TestCommonDialogs::pathMustExist()
         });
         typeAndAccept(d, dir_->filePath("missing/file.txt"));
     });
-    QCOMPARE(dlg.ShowSave(nullptr, QStringLiteral("Salva"), dir_->path(), clsComDlg::DefaultFilter, QString(),
-                          clsComDlg::OFN_PATHMUSTEXIST),
+    QCOMPARE(dlg_->ShowSave(nullptr, QStringLiteral("Salva"), dir_->path(), clsComDlg::DefaultFilter, QString(),
+                            clsComDlg::OFN_PATHMUSTEXIST),
              QString());
     QVERIFY(warned);
 }
 
+void TestCommonDialogs::colour_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<qint32>("flags");
+    QTest::addColumn<qint32>("result");
+    QTest::addColumn<quint32>("custom3");   // the custom colour the user edited, afterwards
+    QTest::newRow("confirmed") << true << 0 << qint32(0x003264C8) << 0x00FF0000u;
+    QTest::newRow("cancelled keeps the custom colours") << false << 0x2 << -1 << 0x00FFFFFFu;
+}
+
 void TestCommonDialogs::colour()
 {
-    FakePrinters printers;
-    clsComDlg dlg(&printers);
+    QFETCH(bool, confirm);
+    QFETCH(qint32, flags);
+    QFETCH(qint32, result);
+    QFETCH(quint32, custom3);
     QList<QColor> shown;
     testing::whenModal([&](QWidget *w) {
         auto *d = modalAs<QColorDialog>(w);
@@ -279,52 +311,56 @@ void TestCommonDialogs::colour()
             shown << QColorDialog::customColor(i);
         QColorDialog::setCustomColor(3, QColor(0, 0, 255));   // the user edits one
         d->setCurrentColor(QColor(200, 100, 50));
-        static_cast<QDialog *>(d)->accept();
+        if (confirm)
+            static_cast<QDialog *>(d)->accept();
+        else
+            d->close();
     });
     QColorDialog::setCustomColor(0, QColor(1, 1, 1));   // the application's own
-    const qint32 result = dlg.ShowColor(nullptr, 0);
+    QCOMPARE(dlg_->ShowColor(nullptr, 0, flags), result);
     QCOMPARE(shown, QList<QColor>(16, QColor(Qt::white)));
-    QCOMPARE(result, qint32(0x003264C8));
-    QVERIFY(result >= 0);
-    QCOMPARE(dlg.customColors()[3], 0x00FF0000u);
-    QCOMPARE(dlg.customColors()[0], 0x00FFFFFFu);
+    std::array<quint32, 16> expect;
+    expect.fill(0x00FFFFFF);
+    expect[3] = custom3;
+    QCOMPARE(dlg_->customColors(), expect);
     QCOMPARE(QColorDialog::customColor(0), QColor(1, 1, 1));   // given back
 }
 
-void TestCommonDialogs::colourCancelKeepsCustomColours()
+void TestCommonDialogs::font_data()
 {
-    FakePrinters printers;
-    clsComDlg dlg(&printers);
-    testing::whenModal([](QWidget *w) {
-        QColorDialog::setCustomColor(5, QColor(9, 9, 9));
-        w->close();
-    });
-    QCOMPARE(dlg.ShowColor(nullptr, 0, 0x2), -1);
-    std::array<quint32, 16> white;
-    white.fill(0x00FFFFFF);
-    QCOMPARE(dlg.customColors(), white);
+    QTest::addColumn<QString>("picked");   // empty: the dialog is confirmed untouched
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("result");
+    // Liberation Serif (fonts-liberation2) is what "Times New Roman" resolves to here.
+    QTest::newRow("untouched") << QString() << true << "Liberation Serif";
+    QTest::newRow("another face") << "DejaVu Sans" << true << "DejaVu Sans";
+    QTest::newRow("cancelled") << "DejaVu Sans" << false << QString();
 }
 
 void TestCommonDialogs::font()
 {
-    FakePrinters printers;
-    clsComDlg dlg(&printers);
+    QFETCH(QString, picked);
+    QFETCH(bool, confirm);
+    QFETCH(QString, result);
     QString startFamily;
-    int startSize = 0;
+    qreal startSize = 0;
     testing::whenModal([&](QWidget *w) {
         auto *d = modalAs<QFontDialog>(w);
         if (!d)
             return;
-        startSize = d->currentFont().pointSize();
+        startSize = d->currentFont().pointSizeF();
         startFamily = d->currentFont().family();
-        d->setCurrentFont(QFont(QStringLiteral("DejaVu Sans"), 14));
-        static_cast<QDialog *>(d)->accept();
+        if (!picked.isEmpty())
+            d->setCurrentFont(QFont(picked, 14));
+        if (confirm)
+            static_cast<QDialog *>(d)->accept();
+        else
+            d->close();
     });
-    QCOMPARE(dlg.ShowFont(nullptr), QStringLiteral("DejaVu Sans"));
-    QCOMPARE(startSize, 12);
-    QVERIFY2(!startFamily.isEmpty(), qPrintable(startFamily));
-    testing::whenModal([](QWidget *w) { w->close(); });
-    QCOMPARE(dlg.ShowFont(nullptr), QString());
+    QCOMPARE(dlg_->ShowFont(nullptr), result);
+    QCOMPARE(startSize, 12.0);
+    QCOMPARE(startFamily, QFontInfo(QFont(QStringLiteral("Times New Roman"))).family());
+    QCOMPARE(startFamily, QStringLiteral("Liberation Serif"));
 }
 
 void TestCommonDialogs::pageSetup()
@@ -332,10 +368,8 @@ void TestCommonDialogs::pageSetup()
     // Qt's page setup works on a real print queue only; without one it answers at once.
     const QString queue = QStringLiteral("dravina-test");
     if (!QPrinterInfo::availablePrinterNames().contains(queue)) {
-        FakePrinters printers;
-        printers.printers = {{"Laser"}};
-        clsComDlg dlg(&printers);
-        QCOMPARE(dlg.ShowPageSetupDlg(nullptr, 0), -1);
+        printers_->printers = {{"Laser"}};
+        QCOMPARE(dlg_->ShowPageSetupDlg(nullptr, 0), -1);
         QSKIP("no CUPS queue 'dravina-test' for a confirmed page setup");
     }
     platform::PrinterRuntime &real = platform::applicationPrinter();
@@ -352,6 +386,67 @@ void TestCommonDialogs::pageSetup()
     QCOMPARE(real.orientation(), orientation);   // what was chosen is not kept
     testing::whenModal([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     QCOMPARE(dlg.ShowPageSetupDlg(nullptr, 0), -1);
+    // The default printer's settings are asked for without a dialog.
+    bool shown = false;
+    testing::whenModal([&](QWidget *w) {
+        shown = true;
+        static_cast<QDialog *>(w)->reject();
+    }, 1000);
+    QCOMPARE(dlg.ShowPageSetupDlg(nullptr, 0, clsComDlg::PSD_RETURNDEFAULT), 0);
+    QVERIFY(!shown);
+}
+
+void TestCommonDialogs::pageSetupFlags_data()
+{
+    QTest::addColumn<qint32>("flags");
+    QTest::addColumn<QStringList>("disabled");   // Qt's names of the parts greyed out
+    QTest::addColumn<int>("unit");               // QPageLayout::Unit shown; -1: Qt's own choice
+    QTest::addColumn<bool>("preview");
+    const QStringList margins{"topMargin", "bottomMargin", "leftMargin", "rightMargin"};
+    const QStringList orientation{"portrait", "landscape", "reverseLandscape", "reversePortrait"};
+    const QStringList paper{"pageSizeCombo", "pageWidth", "pageHeight", "paperSource"};
+    QTest::newRow("none") << 0 << QStringList() << -1 << true;
+    QTest::newRow("no margins") << clsComDlg::PSD_DISABLEMARGINS << margins << -1 << true;
+    QTest::newRow("no orientation, no paper")
+        << (clsComDlg::PSD_DISABLEORIENTATION | clsComDlg::PSD_DISABLEPAPER) << orientation + paper << -1 << true;
+    QTest::newRow("inches") << clsComDlg::PSD_INTHOUSANDTHSOFINCHES << QStringList() << int(QPageLayout::Inch) << true;
+    QTest::newRow("millimetres") << clsComDlg::PSD_INHUNDREDTHSOFMILLIMETERS << QStringList()
+                                 << int(QPageLayout::Millimeter) << true;
+    QTest::newRow("no page painting, help and hooks ignored")
+        << (clsComDlg::PSD_DISABLEPAGEPAINTING | 0x800 | 0x2000 | 0x20) << QStringList() << -1 << false;
+}
+
+// On Qt's page-setup dialog itself, never shown: Qt shows it for print queues only (it warns
+// that a PDF printer cannot be used), but it builds its parts all the same.
+void TestCommonDialogs::pageSetupFlags()
+{
+    QFETCH(qint32, flags);
+    QFETCH(QStringList, disabled);
+    QFETCH(int, unit);
+    QFETCH(bool, preview);
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QPageSetupDialog dialog(&printer);
+    auto *units = dialog.findChild<QComboBox *>(QStringLiteral("unitCombo"));
+    QVERIFY(units);
+    const QVariant qtUnit = units->currentData();
+    const QStringList parts{"topMargin",   "bottomMargin",     "leftMargin",      "rightMargin",
+                            "portrait",    "landscape",        "reverseLandscape", "reversePortrait",
+                            "pageSizeCombo", "pageWidth",      "pageHeight",      "paperSource"};
+    QList<bool> enabledBefore;
+    for (const QString &name : parts) {
+        auto *w = dialog.findChild<QWidget *>(name);
+        QVERIFY2(w, qPrintable(name));
+        enabledBefore << w->isEnabled();
+    }
+    clsComDlg::applyPageSetupFlags(&dialog, flags);
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const bool enabled = dialog.findChild<QWidget *>(parts[i])->isEnabled();
+        // A part the flags grey out is greyed; the others are as Qt left them.
+        QCOMPARE(enabled, disabled.contains(parts[i]) ? false : enabledBefore[i]);
+    }
+    QCOMPARE(units->currentData(), unit < 0 ? qtUnit : QVariant::fromValue(QPageLayout::Unit(unit)));
+    QCOMPARE(!dialog.findChild<QWidget *>(QStringLiteral("preview"))->isHidden(), preview);
 }
 
 Q_DECLARE_METATYPE(FakePrinter)
@@ -400,12 +495,11 @@ void TestCommonDialogs::printer()
     QFETCH(FakePrinter, chosen);
     QFETCH(int, expectCurrent);
     QFETCH(FakePrinter, expect);
-    FakePrinters printers;
+    FakePrinters &printers = *printers_;
     printers.printers = installed;
     printers.current = current;
-    clsComDlg dlg(&printers);
     PrintRecord seen;
-    dlg.printDialog = [&](QWidget *, PrintRecord &rec, qint32 flags) {
+    dlg_->printDialog = [&](QWidget *, PrintRecord &rec, qint32 flags) {
         seen = rec;
         Q_UNUSED(flags)
         rec.deviceName = chosen.name;
@@ -418,7 +512,7 @@ void TestCommonDialogs::printer()
         rec.defaultSource = chosen.bin;
         return confirm;
     };
-    dlg.ShowPrinter(nullptr, 0x100);
+    dlg_->ShowPrinter(nullptr, 0x100);
     // Preset from the current printer.
     QCOMPARE(seen.deviceName, installed[current].name);
     QCOMPARE(seen.fields, 0x1001);
@@ -441,27 +535,81 @@ void TestCommonDialogs::printer()
 void TestCommonDialogs::printerWithTheRealDialog()
 {
     // No printers: the method ends before any dialog.
-    FakePrinters none;
-    clsComDlg noPrinters(&none);
     bool dialogShown = false;
-    noPrinters.printDialog = [&](QWidget *, PrintRecord &, qint32) { return dialogShown = true; };
-    QVERIFY_THROWS_EXCEPTION(platform::DvfError, noPrinters.ShowPrinter(nullptr));
+    dlg_->printDialog = [&](QWidget *, PrintRecord &, qint32) { return dialogShown = true; };
+    QVERIFY_THROWS_EXCEPTION(platform::DvfError, dlg_->ShowPrinter(nullptr));
     QVERIFY(!dialogShown);
 
     // Qt's own print dialog, cancelled: nothing changes.
-    FakePrinters printers;
-    printers.printers = {{"Laser"}, {"Inkjet"}};
-    clsComDlg dlg(&printers);
+    dlg_->printDialog = runQtPrintDialog;
+    printers_->printers = {{"Laser"}, {"Inkjet"}};
     bool wasPrintDialog = false;
     testing::whenModal([&](QWidget *w) {
         wasPrintDialog = qobject_cast<QPrintDialog *>(w) != nullptr;
         static_cast<QDialog *>(w)->reject();
     });
-    dlg.ShowPrinter(nullptr);
+    dlg_->ShowPrinter(nullptr);
     QVERIFY(wasPrintDialog);
-    QCOMPARE(printers.current, 0);
-    QVERIFY(printers.madeCurrent.isEmpty());
-    QCOMPARE(printers.printers[0].copies, 1);
+    QCOMPARE(printers_->current, 0);
+    QVERIFY(printers_->madeCurrent.isEmpty());
+    QCOMPARE(printers_->printers[0].copies, 1);
+}
+
+void TestCommonDialogs::printDialogFlags_data()
+{
+    QTest::addColumn<qint32>("flags");
+    QTest::addColumn<bool>("selectionOffered");
+    QTest::addColumn<bool>("selectionChosen");
+    QTest::addColumn<bool>("pagesOffered");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("toFileOffered");
+    using F = clsComDlg;
+    QTest::newRow("none") << 0 << true << false << true << false << true;
+    QTest::newRow("selection chosen") << F::PD_SELECTION << true << true << true << false << true;
+    QTest::newRow("no selection") << F::PD_NOSELECTION << false << false << true << false << true;
+    QTest::newRow("selection chosen but not offered")
+        << (F::PD_SELECTION | F::PD_NOSELECTION) << false << false << true << false << true;
+    QTest::newRow("collate") << F::PD_COLLATE << true << false << true << true << true;
+    QTest::newRow("no page numbers") << F::PD_NOPAGENUMS << true << false << false << false << true;
+    QTest::newRow("print to file hidden") << F::PD_HIDEPRINTTOFILE << true << false << true << false << false;
+    QTest::newRow("print to file disabled") << F::PD_DISABLEPRINTTOFILE << true << false << true << false << false;
+    QTest::newRow("ignored: return DC, help, hooks") << (0x100 | 0x800 | 0x1000) << true << false << true << false
+                                                     << true;
+}
+
+// What Qt's print dialog shows for the request's flags.
+void TestCommonDialogs::printDialogFlags()
+{
+    QFETCH(qint32, flags);
+    QFETCH(bool, selectionOffered);
+    QFETCH(bool, selectionChosen);
+    QFETCH(bool, pagesOffered);
+    QFETCH(bool, collate);
+    QFETCH(bool, toFileOffered);
+    PrintRecord record;
+    bool seen = false;
+    testing::whenModal([&](QWidget *w) {
+        auto *d = modalAs<QPrintDialog>(w);
+        if (!d)
+            return;
+        seen = true;
+        const auto close = qScopeGuard([d] { d->reject(); });   // also after a failed check
+        auto *selection = d->findChild<QAbstractButton *>(QStringLiteral("printSelection"));
+        auto *collateBox = d->findChild<QAbstractButton *>(QStringLiteral("collate"));
+        auto *printers = d->findChild<QComboBox *>(QStringLiteral("printers"));
+        QVERIFY(selection && collateBox && printers);
+        QCOMPARE(!selection->isHidden(), selectionOffered);
+        QCOMPARE(selection->isChecked(), selectionChosen);
+        // Qt 6.4 keeps its "Pages from ... to" open whatever the option says.
+        QCOMPARE(d->testOption(QAbstractPrintDialog::PrintPageRange), pagesOffered);
+        QVERIFY(!collateBox->isHidden());
+        if (printers->count() > 0)   // with no printer at all to show, Qt shows no printer's settings
+            QCOMPARE(collateBox->isChecked(), collate);
+        QCOMPARE(d->testOption(QAbstractPrintDialog::PrintToFile), toFileOffered);
+        QCOMPARE(printers->findText(QStringLiteral("(PDF)"), Qt::MatchContains) >= 0, toFileOffered);
+    });
+    QVERIFY(!runQtPrintDialog(nullptr, record, flags));
+    QVERIFY(seen);
 }
 
 void TestCommonDialogs::printerOnARealQueue()

@@ -3,10 +3,12 @@
 #include "platform/units.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -136,7 +138,12 @@ QString clsComDlg::ShowSave(QWidget *Owner_hWnd, const QString &Title, const QSt
 
 QString clsComDlg::ShowFont(QWidget *Owner_hWnd)
 {
-    QFont start(QStringLiteral("Times New Roman"));
+    // Qt's dialog knows installed families only: it starts on the face that "Times New Roman"
+    // resolves to here (Liberation Serif), or it would select some other family of its list
+    // and an untouched confirm would return that one.
+    QFont requested(QStringLiteral("Times New Roman"));
+    requested.setPointSize(12);
+    QFont start(QFontInfo(requested).family());
     start.setPointSize(12);
     QFontDialog dlg(start, Owner_hWnd);
     dlg.setOption(QFontDialog::DontUseNativeDialog);
@@ -145,13 +152,45 @@ QString clsComDlg::ShowFont(QWidget *Owner_hWnd)
     return dlg.selectedFont().family();
 }
 
-qint32 clsComDlg::ShowPageSetupDlg(QWidget *Owner_hWnd, qintptr, qint32)
+void clsComDlg::applyPageSetupFlags(QPageSetupDialog *dialog, qint32 flags)
+{
+    // Qt's page setup has no options of its own: the flags reach its widgets by their names.
+    auto disable = [dialog](std::initializer_list<const char *> names) {
+        for (const char *name : names)
+            if (auto *w = dialog->findChild<QWidget *>(QLatin1String(name)))
+                w->setEnabled(false);
+    };
+    if (flags & PSD_DISABLEMARGINS)
+        disable({"topMargin", "bottomMargin", "leftMargin", "rightMargin"});
+    if (flags & PSD_DISABLEORIENTATION)
+        disable({"portrait", "landscape", "reverseLandscape", "reversePortrait"});
+    if (flags & PSD_DISABLEPAPER)
+        disable({"pageSizeCombo", "pageWidth", "pageHeight", "paperSource"});
+    if (flags & PSD_DISABLEPAGEPAINTING)
+        if (auto *preview = dialog->findChild<QWidget *>(QStringLiteral("preview")))
+            preview->hide();
+    if (flags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS))
+        if (auto *units = dialog->findChild<QComboBox *>(QStringLiteral("unitCombo"))) {
+            const QPageLayout::Unit unit = flags & PSD_INTHOUSANDTHSOFINCHES ? QPageLayout::Inch : QPageLayout::Millimeter;
+            if (const int i = units->findData(QVariant::fromValue(unit)); i >= 0)
+                units->setCurrentIndex(i);
+        }
+    // Left alone: PSD_MARGINS and PSD_MINMARGINS (no margins are passed in, so there are none
+    // to start from), PSD_DISABLEPRINTER (Qt's page setup has no printer button),
+    // PSD_NOWARNING (no warning is ever shown), PSD_SHOWHELP (there is no help), and the hook
+    // and template flags, which name Windows dialog procedures and resources.
+}
+
+qint32 clsComDlg::ShowPageSetupDlg(QWidget *Owner_hWnd, qintptr, qint32 Flags)
 {
     // On a copy: what is chosen here is not kept.
     std::unique_ptr<QPrinter> printer = printers_->printerCopy();
     if (printer->outputFormat() != QPrinter::NativeFormat)
         return -1;   // no print queue: Qt has no page setup to show
+    if (Flags & PSD_RETURNDEFAULT)
+        return 0;    // the default printer's settings, without a dialog
     QPageSetupDialog dlg(printer.get(), Owner_hWnd);
+    applyPageSetupFlags(&dlg, Flags);
     return dlg.exec() == QDialog::Accepted ? 0 : -1;
 }
 
@@ -215,17 +254,27 @@ bool runQtPrintDialog(QWidget *owner, PrintRecord &rec, qint32 flags)
                                             : QPrinter::DuplexShortSide);
 
     QPrintDialog dlg(&printer, owner);
-    // The flags that have a meaning for Qt's dialog; the others are accepted and ignored.
-    constexpr qint32 PD_SELECTION = 0x1, PD_NOSELECTION = 0x4, PD_NOPAGENUMS = 0x8, PD_COLLATE = 0x10,
-                     PD_PRINTTOFILE = 0x20, PD_DISABLEPRINTTOFILE = 0x80000;
-    dlg.setOption(QAbstractPrintDialog::PrintSelection, (flags & PD_SELECTION) && !(flags & PD_NOSELECTION));
-    dlg.setOption(QAbstractPrintDialog::PrintPageRange, !(flags & PD_NOPAGENUMS));
-    dlg.setOption(QAbstractPrintDialog::PrintToFile, !(flags & PD_DISABLEPRINTTOFILE));
+    // What Qt's dialog can show of the request's flags.
+    using F = clsComDlg;
+    const bool selectionOffered = !(flags & F::PD_NOSELECTION);
+    const bool pagesOffered = !(flags & F::PD_NOPAGENUMS);
+    // Qt can leave "Print to File (PDF)" out but not grey it: a disabled choice is left out too.
+    const bool toFileOffered = !(flags & (F::PD_HIDEPRINTTOFILE | F::PD_DISABLEPRINTTOFILE));
+    dlg.setOption(QAbstractPrintDialog::PrintSelection, selectionOffered);
+    dlg.setOption(QAbstractPrintDialog::PrintPageRange, pagesOffered);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, toFileOffered);
     dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    if (flags & PD_COLLATE)
-        printer.setCollateCopies(true);
-    if (flags & PD_PRINTTOFILE)
+    printer.setCollateCopies(flags & F::PD_COLLATE);   // QPrinter would start ticked
+    if ((flags & F::PD_SELECTION) && selectionOffered)
+        dlg.setPrintRange(QAbstractPrintDialog::Selection);
+    else if ((flags & F::PD_PAGENUMS) && pagesOffered)
+        dlg.setPrintRange(QAbstractPrintDialog::PageRange);
+    if ((flags & F::PD_PRINTTOFILE) && toFileOffered)
         printer.setOutputFileName(QDir::home().filePath(QStringLiteral("output.pdf")));
+    // Left alone: PD_PRINTSETUP (Qt has no separate setup form), PD_RETURNDC and PD_RETURNIC
+    // (there is no device context to return), PD_RETURNDEFAULT, PD_USEDEVMODECOPIES (the copies
+    // always go to the printer), PD_NOWARNING, PD_SHOWHELP, PD_NONETWORKBUTTON and the hook and
+    // template flags, which name Windows dialog procedures and resources.
     if (dlg.exec() != QDialog::Accepted)
         return false;
 

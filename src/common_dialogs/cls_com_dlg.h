@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+class QPageSetupDialog;
 class QWidget;
 
 // The settings a print dialog starts from and comes back with, in printer-mode codes.
@@ -52,12 +53,31 @@ public:
     static constexpr qint32 OFN_OVERWRITEPROMPT = 0x2;
     static constexpr qint32 OFN_PATHMUSTEXIST = 0x800;
     static constexpr qint32 OFN_FILEMUSTEXIST = 0x1000;
+    // The print dialog's flags that Qt's dialog can show.
+    static constexpr qint32 PD_SELECTION = 0x1;            // "Selection" chosen
+    static constexpr qint32 PD_PAGENUMS = 0x2;             // "Pages" chosen
+    static constexpr qint32 PD_NOSELECTION = 0x4;          // "Selection" not offered
+    static constexpr qint32 PD_NOPAGENUMS = 0x8;           // "Pages" not offered
+    static constexpr qint32 PD_COLLATE = 0x10;             // "Collate" ticked
+    static constexpr qint32 PD_PRINTTOFILE = 0x20;         // printing to a file chosen
+    static constexpr qint32 PD_DISABLEPRINTTOFILE = 0x80000;
+    static constexpr qint32 PD_HIDEPRINTTOFILE = 0x100000;
+    // The page-setup flags that Qt's dialog can show.
+    static constexpr qint32 PSD_INTHOUSANDTHSOFINCHES = 0x4;
+    static constexpr qint32 PSD_INHUNDREDTHSOFMILLIMETERS = 0x8;
+    static constexpr qint32 PSD_DISABLEMARGINS = 0x10;
+    static constexpr qint32 PSD_DISABLEORIENTATION = 0x100;
+    static constexpr qint32 PSD_DISABLEPAPER = 0x200;
+    static constexpr qint32 PSD_RETURNDEFAULT = 0x400;
+    static constexpr qint32 PSD_DISABLEPAGEPAINTING = 0x80000;
 
     std::array<quint32, 16> customColors() const { return customColors_; }
     PrintDialog printDialog;
 
     // The Qt name filters for a "|"-separated filter text: "*.*" matches every name.
     static QStringList nameFilters(const QString &filter);
+    // Shows the page-setup flags on Qt's page-setup dialog: units, greyed parts, no preview.
+    static void applyPageSetupFlags(QPageSetupDialog *dialog, qint32 flags);
 
 private:
     void Class_Initialize();

@@ -14,10 +14,12 @@ QString programPageAddress()
 
 QString searchAddress(const QString &selected)
 {
-    QString q = selected;
-    q.replace(u' ', u'+');
-    q.replace(u'&', QStringLiteral("%26"));
-    return siteAddress() + QStringLiteral("/ricerca/?q=") + q;
+    // Only the unreserved characters are left as they are: anything else could be read by the
+    // browser or the server as something other than text (a "+" as a blank, "#" as the end
+    // of the query, "%" as the start of an escape), and it costs nothing to encode the rest.
+    QByteArray q = QUrl::toPercentEncoding(selected, QByteArrayLiteral(" "));
+    q.replace(' ', '+');
+    return siteAddress() + QStringLiteral("/ricerca/?q=") + QString::fromLatin1(q);
 }
 
 QByteArray listingFileBytes(const QString &viewText)

@@ -1,0 +1,258 @@
+// The program on the desktop: its command line (as a function and as the built program), Qt's
+// texts in Italian, the face standing in for "MS Sans Serif", and the web search address.
+#include "platform/command_line.h"
+#include "platform/fonts.h"
+#include "platform/translations.h"
+#include "platform/units.h"
+#include "view/launchers.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QUrl>
+#include <unistd.h>
+
+using platform::StartRequest;
+using Action = StartRequest::Action;
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void commandLine_data();
+    void commandLine();
+    void theProgramAnswers_data();
+    void theProgramAnswers();
+    void qtSpeaksItalian();
+    void designFontFitsTheCaptions_data();
+    void designFontFitsTheCaptions();
+    void searchAddress_data();
+    void searchAddress();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestDesktop::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    testing::makeFiles(dir_.path(), {"cartella/", "chiusa/", "file.txt", "nome con spazi è/"});
+    QFile::setPermissions(dir_.filePath("chiusa"), QFileDevice::Permissions());
+}
+
+void TestDesktop::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // after the program's name
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("folder");          // relative to the fixture; "~" the home folder
+    QTest::addColumn<QString>("message");         // a part of the message; empty: none at all
+
+    const QString home = QStringLiteral("~");
+    QTest::newRow("no arguments") << QStringList{} << Action::Run << QString() << QString();
+    QTest::newRow("a folder") << QStringList{dir_.filePath("cartella")} << Action::Run << "cartella" << QString();
+    QTest::newRow("a folder with blanks and an accent")
+        << QStringList{dir_.filePath("nome con spazi è")} << Action::Run << "nome con spazi è" << QString();
+    QTest::newRow("a folder after --") << QStringList{"--", dir_.filePath("cartella")} << Action::Run << "cartella"
+                                       << QString();
+    QTest::newRow("a missing folder") << QStringList{dir_.filePath("manca")} << Action::Run << home
+                                      << "La cartella \"" + dir_.filePath("manca") + "\" non esiste.";
+    QTest::newRow("a file, not a folder") << QStringList{dir_.filePath("file.txt")} << Action::Run << home
+                                          << "\"" + dir_.filePath("file.txt") + "\" non è una cartella.";
+    if (::geteuid() != 0)   // root reads every folder
+        QTest::newRow("an unreadable folder") << QStringList{dir_.filePath("chiusa")} << Action::Run << home
+                                              << "La cartella \"" + dir_.filePath("chiusa") + "\" non si può leggere.";
+    QTest::newRow("two folders") << QStringList{dir_.filePath("cartella"), dir_.path()} << Action::UsageError
+                                 << QString() << "si può indicare una sola cartella";
+    QTest::newRow("an unknown option") << QStringList{"--nonsense"} << Action::UsageError << QString()
+                                       << "opzione sconosciuta: --nonsense";
+    QTest::newRow("an unknown short option") << QStringList{"-x"} << Action::UsageError << QString()
+                                             << "opzione sconosciuta: -x";
+    QTest::newRow("--help") << QStringList{"--help"} << Action::Help << QString() << "Uso: dravina-files";
+    QTest::newRow("-h, also with a folder") << QStringList{"-h", dir_.filePath("cartella")} << Action::Help
+                                            << QString() << "Opzioni:";
+    QTest::newRow("--version") << QStringList{"--version"} << Action::Version << QString()
+                               << "Dravina Files " DRAVINA_VERSION "\n";
+}
+
+void TestDesktop::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(QString, folder);
+    QFETCH(QString, message);
+    const StartRequest r = platform::parseCommandLine(QStringList{"/usr/bin/dravina-files"} + arguments);
+    QCOMPARE(r.action, action);
+    const QString expectFolder = folder.isEmpty() ? QString() : folder == u'~' ? QDir::homePath() : dir_.filePath(folder);
+    QCOMPARE(r.folder, expectFolder);
+    if (message.isEmpty())
+        QCOMPARE(r.message, QString());
+    else
+        QVERIFY2(r.message.contains(message), qPrintable(r.message));
+    if (folder == u'~')
+        QVERIFY2(r.message.endsWith(" Si apre la cartella personale " + QDir::homePath() + '.'), qPrintable(r.message));
+    if (action == Action::UsageError) {   // the usage follows the problem
+        QVERIFY2(r.message.contains("\nUso: dravina-files [opzioni] [CARTELLA]\n"), qPrintable(r.message));
+        QVERIFY(r.message.endsWith(u'\n'));
+    }
+}
+
+void TestDesktop::theProgramAnswers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");   // the whole standard output, or its start for the help
+    QTest::addColumn<QString>("err");   // a part of the standard error; empty: nothing there
+
+    QTest::newRow("--help") << QStringList{"--help"} << 0
+                            << "Uso: dravina-files [opzioni] [CARTELLA]\n"
+                               "Elenca in un testo semplice i nomi dei file di una cartella.\n"
+                            << QString();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "Dravina Files " DRAVINA_VERSION "\n" << QString();
+    QTest::newRow("--nonsense") << QStringList{"--nonsense"} << 2 << QString()
+                                << "dravina-files: opzione sconosciuta: --nonsense\nUso: dravina-files";
+    // The screenshot mode ends by itself; it shows no box, the message goes to standard error.
+    QTest::newRow("a missing folder") << QStringList{"/nessuna/cartella"} << 0 << QString()
+                                      << "La cartella \"/nessuna/cartella\" non esiste. Si apre la cartella personale";
+}
+
+void TestDesktop::theProgramAnswers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");   // Italian whatever the user's language
+    env.insert("LANGUAGE", "en");
+    const QString shot = dir_.filePath("finestra.png");
+    if (arguments.first() == u"/nessuna/cartella")
+        env.insert("DRAVINA_FILES_SCREENSHOT", shot);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(DRAVINA_FILES_BINARY), arguments);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    const QString stdOut = QString::fromUtf8(p.readAllStandardOutput());
+    const QString stdErr = QString::fromUtf8(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), status);
+    if (env.contains("DRAVINA_FILES_SCREENSHOT"))
+        QCOMPARE(stdOut, shot + '\n');
+    else if (arguments.first() == u"--help")
+        QVERIFY2(stdOut.startsWith(out) && stdOut.contains("  -v, --version  "), qPrintable(stdOut));
+    else
+        QCOMPARE(stdOut, out);
+    if (err.isEmpty())
+        QCOMPARE(stdErr, QString());
+    else
+        QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+}
+
+void TestDesktop::qtSpeaksItalian()
+{
+    QVERIFY2(platform::installItalianTranslations(*qApp), "qtbase_it.qm: is qt6-translations-l10n installed?");
+    QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        texts << a->text().section(u'\t', 0, 0);
+    QVERIFY2(texts.contains(QStringLiteral("&Incolla")) && texts.contains(QStringLiteral("Seleziona tutto")),
+             qPrintable(texts.join(u'|')));
+    QCOMPARE(QLocale().language(), QLocale::Italian);
+}
+
+void TestDesktop::designFontFitsTheCaptions_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("widthTwips");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("Check2(0)") << "Nascondi le estensioni" << 2145 << "check";
+    QTest::newRow("Check2(1)") << "Numera i files" << 1485 << "check";
+    QTest::newRow("Check2(2)") << "Gruppi di 10" << 1485 << "check";
+    QTest::newRow("Check2(3)") << "Estensioni Minuscolo= Maiuscolo" << 2685 << "check";
+    QTest::newRow("Check1") << "Numera da >" << 1725 << "check";
+    QTest::newRow("Command1") << "<= Aggiorna" << 1200 << "button";
+    QTest::newRow("Command2") << "Cerca" << 675 << "button";
+    QTest::newRow("Label1") << "Estensioni files nell'elenco" << 2655 << "label";
+}
+
+// Run by ctest at device pixel ratio 1 and, as tst_desktop_dpr2, at 2.
+void TestDesktop::designFontFitsTheCaptions()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, widthTwips);
+    QFETCH(QString, kind);
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    const QFont font = platform::designSansFont(8.25);
+    QCOMPARE(QFontInfo(font).family(), platform::designSansFamily());   // fonts-liberation is installed
+    QCOMPARE(QFontInfo(font).pointSizeF(), 8.25);
+
+    const int width = platform::twipsToPxX(widthTwips);
+    QCOMPARE(width, widthTwips / 15);   // the design's 96 DPI
+    const qreal text = QFontMetricsF(font).horizontalAdvance(caption);
+    QStyle *style = qApp->style();
+    qreal room = width;
+    if (kind == u"check") {
+        room -= style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    } else if (kind == u"button") {
+        QPushButton button(caption);
+        button.setFont(font);
+        button.resize(width, 23);
+        QStyleOptionButton opt;
+        opt.initFrom(&button);
+        opt.text = caption;
+        room = style->subElementRect(QStyle::SE_PushButtonContents, &opt, &button).width() -
+               2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, &button);
+    }
+    QVERIFY2(text <= room, qPrintable(QStringLiteral("%1 px of text, %2 px of room").arg(text).arg(room)));
+}
+
+void TestDesktop::searchAddress_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("query");   // what follows "?q="
+    QTest::newRow("the one sent with F1") << QString::fromUtf8("C++ #1 & è 50%")
+                                          << "C%2B%2B+%231+%26+%C3%A8+50%25";
+    QTest::newRow("blank and ampersand") << "a b&c" << "a+b%26c";
+    QTest::newRow("a plus is not a blank") << "a+b" << "a%2Bb";
+    QTest::newRow("nothing selected") << "" << "";
+    QTest::newRow("line breaks and a tab") << "uno\r\ndue\nsei\tsette" << "uno%0D%0Adue%0Asei%09sette";
+    QTest::newRow("reserved and unsafe characters")
+        << "?/=:@;,!$'()*[]{}|\\^`\"<>" << "%3F%2F%3D%3A%40%3B%2C%21%24%27%28%29%2A%5B%5D%7B%7D%7C%5C%5E%60%22%3C%3E";
+    QTest::newRow("unreserved characters stay") << "AZaz09-._~" << "AZaz09-._~";
+    QTest::newRow("outside the BMP") << QString::fromUtf8("\U0001F600") << "%F0%9F%98%80";
+    QTest::newRow("an escape already written") << "%26%2B" << "%2526%252B";
+}
+
+void TestDesktop::searchAddress()
+{
+    QFETCH(QString, selected);
+    QFETCH(QString, query);
+    const QString address = view::searchAddress(selected);
+    QCOMPARE(address, view::siteAddress() + QStringLiteral("/ricerca/?q=") + query);
+
+    // What the page's server reads back.
+    QByteArray raw = query.toLatin1();
+    raw.replace('+', ' ');
+    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(raw)), selected);
+
+    // The window hands the address on through QUrl's tolerant mode: it must come out as built.
+    const QUrl url(address, QUrl::TolerantMode);
+    QVERIFY(url.isValid());
+    QCOMPARE(url.toString(QUrl::FullyEncoded), address);
+    QCOMPARE(url.toEncoded(), address.toLatin1());
+    QVERIFY(!url.hasFragment());   // a "#" of the text stays in the query
+    QCOMPARE(url.path(), QStringLiteral("/ricerca/"));
+}
+
+DVF_TEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
