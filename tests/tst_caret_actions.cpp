@@ -62,7 +62,6 @@ private slots:
     void webAddresses();
     void wordPadFile();
     void wordPadWriteFailureKeepsEntryDisabled();
-
 };
 
 void TestCaretActions::init()
@@ -472,9 +471,9 @@ void TestCaretActions::webAddresses_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("query");
     QTest::newRow("blank and ampersand") << "a b&c" << "a+b%26c";
-    QTest::newRow("plus and percent pass") << "a+b 5%" << "a+b+5%";
+    QTest::newRow("plus and percent encoded") << "a+b 5%" << "a%2Bb+5%25";
     QTest::newRow("nothing selected") << "" << "";
-    QTest::newRow("non-ASCII unchanged") << QString::fromUtf8("perch\u00e9") << QString::fromUtf8("perch\u00e9");
+    QTest::newRow("non-ASCII as UTF-8") << QString::fromUtf8("perch\u00e9") << QStringLiteral("perch%C3%A9");
 }
 
 void TestCaretActions::webAddresses()
@@ -491,9 +490,9 @@ void TestCaretActions::webAddresses()
     f->CerEv_Click();
     f->about_Click();
     QCOMPARE(desktop_.opened.size(), 2);
-    // Qt keeps the address as built; only a stray "%" becomes "%25", as a URL needs.
+    // The address reaches the desktop exactly as built.
     QCOMPARE(desktop_.opened[0], QUrl(view::searchAddress(selected), QUrl::TolerantMode));
-    QVERIFY(desktop_.opened[0].toString().contains(QStringLiteral("?q=") + QString(query).replace("5%", "5%25")));
+    QVERIFY(desktop_.opened[0].toEncoded().endsWith(QStringLiteral("?q=").toLatin1() + query.toLatin1()));
     QCOMPARE(desktop_.opened[1].toString(), view::programPageAddress());
 }
 

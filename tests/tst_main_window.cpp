@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QFrame>
+#include <QStyle>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -19,6 +20,7 @@ private slots:
     void startUpListing();
     void controlsAndMenus();
     void accessibleNames();
+    void captionsFitTheirControls();
     void buildOptionsAndCaret();
     void buildFailureIsSilent();
     void viewOperations();
@@ -129,6 +131,26 @@ void TestMainWindow::accessibleNames()
     // Qt on Linux gives a combo box's current text as its name; the name is still set for the rest.
     QCOMPARE(f->Drive1->accessibleName(), QStringLiteral("Unità"));
     QCOMPARE(QAccessible::queryAccessibleInterface(f->Text2)->text(QAccessible::Name), QStringLiteral("Parola da cercare"));
+}
+
+void TestMainWindow::captionsFitTheirControls()
+{
+    // In the real window, with the fonts it gives its controls: no caption is cut off.
+    auto f = open();
+    QStyle *style = f->style();
+    const int box = style->pixelMetric(QStyle::PM_IndicatorWidth) + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    QList<QAbstractButton *> checks{f->Check1};
+    for (auto *c : f->Check2)
+        checks.append(c);
+    for (QAbstractButton *c : checks) {
+        const qreal text = QFontMetricsF(c->font()).horizontalAdvance(c->text());
+        QVERIFY2(text + box <= c->width(), qPrintable(c->text()));
+    }
+    for (QPushButton *b : {static_cast<QPushButton *>(f->Command1), static_cast<QPushButton *>(f->Command2)}) {
+        const qreal text = QFontMetricsF(b->font()).horizontalAdvance(b->text());
+        QVERIFY2(text + 2 * style->pixelMetric(QStyle::PM_ButtonMargin) <= b->width(), qPrintable(b->text()));
+    }
+    QVERIFY(QFontMetricsF(f->Label1->font()).horizontalAdvance(f->Label1->text()) <= f->Label1->width());
 }
 
 void TestMainWindow::buildOptionsAndCaret()

@@ -4,6 +4,7 @@
 #include "navigation/drive_list.h"
 #include "platform/app_icon.h"
 #include "platform/errors.h"
+#include "platform/fonts.h"
 #include "platform/guard.h"
 #include "platform/units.h"
 #include "view/rich_text_box.h"
@@ -69,10 +70,7 @@ Form1::~Form1()
 void Form1::createControls(const platform::VolumeSource &volumes)
 {
     // The window's own font, a small sans face close to the one the design was drawn with.
-    QFont windowFont;
-    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    windowFont.setPointSizeF(8.25);
-    setFont(windowFont);
+    setFont(platform::designSansFont(8.25));
 
     client_ = new QWidget(this);
     setCentralWidget(client_);
@@ -180,8 +178,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     Label2 = new platform::AutoLabel(w);
     Label2->setTextFormat(Qt::PlainText);
     placeTwips(Label2, 4740, 510, 75, 240);
-    QFont lf(QStringLiteral("MS Sans Serif"));
-    lf.setPointSizeF(9.75);
+    QFont lf = platform::designSansFont(9.75);
     lf.setBold(true);
     Label2->setFont(lf);
     QPalette lp = Label2->palette();

@@ -1,5 +1,7 @@
 #include "view/launchers.h"
 
+#include <QUrl>
+
 namespace view {
 
 QString siteAddress()
