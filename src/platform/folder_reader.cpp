@@ -67,10 +67,11 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
     return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-// A printable ASCII name: sorted by its collation ranks, the first eight packed in one integer so
-// that most comparisons are one integer comparison.
+// A printable ASCII name: sorted by its collation ranks, the first sixteen packed in two integers
+// so that most comparisons are integer comparisons, even where many names share a long beginning.
 struct PlainName {
-    quint64 prefix;
+    quint64 head;   // ranks of bytes 0-7, the first in the highest byte; 0 past the end
+    quint64 next;   // ranks of bytes 8-15
     quint32 slot;
 };
 
@@ -90,10 +91,7 @@ public:
     {
         const QByteArrayView name = raw_.at(slot);
         if (isPlainAscii(name)) {
-            quint64 prefix = 0;
-            for (qsizetype k = 0; k < 8; ++k)
-                prefix = (prefix << 8) | (k < name.size() ? ranks_[uchar(name[k])] : 0u);
-            plain_.push_back({prefix, slot});
+            plain_.push_back({packedRanks(name, 0), packedRanks(name, 8), slot});
             return;
         }
         const QString shown = shownName(name);
@@ -106,8 +104,10 @@ public:
     void finish(QByteArray &bytes, std::vector<quint32> &byteEnds, QString &shown, std::vector<quint32> &shownEnds)
     {
         std::sort(plain_.begin(), plain_.end(), [this](const PlainName &a, const PlainName &b) {
-            if (a.prefix != b.prefix)
-                return a.prefix < b.prefix;
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.next != b.next)
+                return a.next < b.next;
             return comparePlain(raw_.at(a.slot), raw_.at(b.slot)) < 0;
         });
         std::sort(other_.begin(), other_.end(), [this](const OtherName &a, const OtherName &b) {
@@ -190,10 +190,19 @@ private:
         return *collator_;
     }
 
+    quint64 packedRanks(QByteArrayView name, qsizetype from) const
+    {
+        quint64 packed = 0;
+        for (qsizetype k = from; k < from + 8; ++k)
+            packed = (packed << 8) | (k < name.size() ? ranks_[uchar(name[k])] : 0u);
+        return packed;
+    }
+
+    // For names whose first sixteen ranks are equal.
     int comparePlain(QByteArrayView a, QByteArrayView b) const
     {
         const qsizetype n = std::min(a.size(), b.size());
-        for (qsizetype i = 0; i < n; ++i) {
+        for (qsizetype i = std::min<qsizetype>(n, 16); i < n; ++i) {
             const quint8 ra = ranks_[uchar(a[i])], rb = ranks_[uchar(b[i])];
             if (ra != rb)
                 return ra < rb ? -1 : 1;
