@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,7 +86,14 @@ struct OtherName {
 
 class Sorter {
 public:
-    explicit Sorter(const RawNames &raw) : raw_(raw), ranks_(asciiRanks()) {}
+    explicit Sorter(const RawNames &raw) : raw_(raw), ranks_(asciiRanks())
+    {
+        size_t plain = 0;
+        for (quint32 slot = 0; slot < raw.ends.size(); ++slot)
+            plain += isPlainAscii(raw.at(slot));
+        plain_.reserve(plain);
+        other_.reserve(raw.ends.size() - plain);
+    }
 
     void add(quint32 slot)
     {
@@ -142,13 +150,13 @@ public:
         // The two sorted runs are merged: each other name finds its place among the plain ones by a
         // galloping search from where the last one went. Plain names meet the collator only here,
         // and only those the search probes get a key.
-        std::vector<std::optional<QCollatorSortKey>> plainKeys(other_.empty() ? 0 : plain_.size());
+        std::unordered_map<size_t, QCollatorSortKey> plainKeys;
         auto plainBefore = [&](size_t i, const OtherName &o) {
-            std::optional<QCollatorSortKey> &key = plainKeys[i];
             const QByteArrayView name = raw_.at(plain_[i].slot);
-            if (!key)
-                key = collator().sortKey(QString::fromLatin1(name.data(), name.size()));
-            if (const int c = key->compare(o.key))
+            auto key = plainKeys.find(i);
+            if (key == plainKeys.end())
+                key = plainKeys.try_emplace(i, collator().sortKey(QString::fromLatin1(name.data(), name.size()))).first;
+            if (const int c = key->second.compare(o.key))
                 return c < 0;
             return compareBytes(name, raw_.at(o.slot)) < 0;
         };
