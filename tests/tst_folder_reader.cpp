@@ -188,9 +188,9 @@ void TestFolderReader::orderAgreesWithCollatorOnManyNames()
     QRandomGenerator rng(20240611);
     QSet<QByteArray> unique;
     while (unique.size() < 1500) {
-        QString name;
-        if (rng.bounded(3) == 0)
-            name = QStringLiteral("shared_beginning_");   // longer than the packed prefix
+        // Shared beginnings end where the packed ranks do, so that the names differ just past them.
+        static const char *const beginnings[] = {"", "", "shared_", "shared_b", "shared_beginning", "shared_beginning_x"};
+        QString name = QString::fromLatin1(beginnings[rng.bounded(int(std::size(beginnings)))]);
         const int length = 1 + rng.bounded(10);
         for (int i = 0; i < length; ++i) {
             if (rng.bounded(3) == 0)

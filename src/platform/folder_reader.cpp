@@ -84,6 +84,7 @@ struct OtherName {
     quint32 shownEnd;
 };
 
+// Orders the names read: the plain ones and the others each sort on their own, then merge.
 class Sorter {
 public:
     explicit Sorter(const RawNames &raw) : raw_(raw), ranks_(asciiRanks())
@@ -93,19 +94,8 @@ public:
             plain += isPlainAscii(raw.at(slot));
         plain_.reserve(plain);
         other_.reserve(raw.ends.size() - plain);
-    }
-
-    void add(quint32 slot)
-    {
-        const QByteArrayView name = raw_.at(slot);
-        if (isPlainAscii(name)) {
-            plain_.push_back({packedRanks(name, 0), packedRanks(name, 8), slot});
-            return;
-        }
-        const QString shown = shownName(name);
-        const auto from = quint32(otherShown_.size());
-        otherShown_.append(shown);
-        other_.push_back({collator().sortKey(shown), slot, from, quint32(otherShown_.size())});
+        for (quint32 slot = 0; slot < raw.ends.size(); ++slot)
+            add(slot);
     }
 
     // Fills the result with the names in listed order.
@@ -191,6 +181,19 @@ public:
     }
 
 private:
+    void add(quint32 slot)
+    {
+        const QByteArrayView name = raw_.at(slot);
+        if (isPlainAscii(name)) {
+            plain_.push_back({packedRanks(name, 0), packedRanks(name, 8), slot});
+            return;
+        }
+        const QString shown = shownName(name);
+        const auto from = quint32(otherShown_.size());
+        otherShown_.append(shown);
+        other_.push_back({collator().sortKey(shown), slot, from, quint32(otherShown_.size())});
+    }
+
     const QCollator &collator()
     {
         if (!collator_)
@@ -292,11 +295,8 @@ FolderEntries readFolder(const QString &folder, ReadWhat what)
     if (errno != 0)
         throw fromErrno(errno);
 
-    Sorter sorter(raw);
-    for (quint32 slot = 0; slot < raw.ends.size(); ++slot)
-        sorter.add(slot);
     FolderEntries entries;
-    sorter.finish(entries.bytes_, entries.byteEnds_, entries.shown_, entries.shownEnds_);
+    Sorter(raw).finish(entries.bytes_, entries.byteEnds_, entries.shown_, entries.shownEnds_);
     return entries;
 }
 
