@@ -1,4 +1,5 @@
 #include "platform/controls.h"
+#include "platform/collation.h"
 #include "platform/errors.h"
 #include "platform/units.h"
 
@@ -9,13 +10,6 @@
 
 namespace platform {
 
-namespace {
-bool sortedBefore(const QString &a, const QString &b)
-{
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
-}
-} // namespace
 
 ColorButton::ColorButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
 
@@ -62,28 +56,64 @@ void PressCheckBox::mousePressEvent(QMouseEvent *e)
     QCheckBox::mousePressEvent(e);
 }
 
+namespace {
+
+// A row and its collation key, so that each text meets the collator once.
+struct KeyedRow {
+    QCollatorSortKey key;
+    QString text;
+    QByteArray utf8;   // decides between rows the collation finds equal (".txt", ".TXT")
+};
+
+KeyedRow keyedRow(const QCollator &collator, QString text)
+{
+    QCollatorSortKey key = collator.sortKey(text);
+    QByteArray utf8 = text.toUtf8();
+    return {std::move(key), std::move(text), std::move(utf8)};
+}
+
+bool rowBefore(const KeyedRow &a, const KeyedRow &b)
+{
+    if (const int c = a.key.compare(b.key))
+        return c < 0;
+    return a.utf8 < b.utf8;
+}
+
+} // namespace
+
 void ReleaseListBox::addSorted(const QString &text)
 {
-    int lo = 0, hi = count();
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        if (sortedBefore(item(mid)->text(), text))
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    insertItem(lo, text);
+    addSortedBatch({text});
 }
 
 void ReleaseListBox::addSortedBatch(QStringList texts)
 {
+    // The rows keep the order the names are listed in (platform/collation.h); " Non filtrare"
+    // stays first because a blank comes before every "." in that collation.
+    const QCollator collator = nameCollator();
+    std::vector<KeyedRow> rows;
     if (count() == 0) {
-        std::sort(texts.begin(), texts.end(), sortedBefore);
-        addItems(texts);
+        // A whole list at once (a folder may hold many thousands of extensions): one sort.
+        rows.reserve(size_t(texts.size()));
+        for (QString &t : texts)
+            rows.push_back(keyedRow(collator, std::move(t)));
+        std::sort(rows.begin(), rows.end(), rowBefore);
+        QStringList sorted;
+        sorted.reserve(qsizetype(rows.size()));
+        for (KeyedRow &row : rows)
+            sorted.append(std::move(row.text));
+        addItems(sorted);
         return;
     }
-    for (const QString &t : texts)
-        addSorted(t);
+    rows.reserve(size_t(count()));
+    for (int r = 0; r < count(); ++r)
+        rows.push_back(keyedRow(collator, item(r)->text()));
+    for (QString &t : texts) {
+        KeyedRow row = keyedRow(collator, std::move(t));
+        const auto at = std::upper_bound(rows.begin(), rows.end(), row, rowBefore);
+        insertItem(int(at - rows.begin()), row.text);
+        rows.insert(at, std::move(row));
+    }
 }
 
 void ReleaseListBox::mousePressEvent(QMouseEvent *e)

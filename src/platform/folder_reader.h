@@ -1,21 +1,48 @@
 #pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <vector>
 
 namespace platform {
 
-struct FolderEntries {
-    QStringList files;    // regular files and links to regular files, no dot-names
-    QStringList folders;  // sub-folders (and links to folders), no dot-names
-};
-
 enum class ReadWhat { Files, Folders };
 
-// One pass of readdir using the entry type; stat only where the type is not known or the
-// entry is a link. Names are decoded with Qt's file-name encoding. Sorted case-insensitively,
-// ties by exact name. Throws DvfError when the folder cannot be read.
-QStringList readFolder(const QString &folder, ReadWhat what);
+// One folder's names, in the order they are listed (see collation.h). Each entry keeps the exact
+// bytes the file system holds, which is what reaches the file, and the text it is shown as
+// (shown_name.h), decoded once. Two buffers and their offsets: a million names stay cheap.
+class FolderEntries {
+public:
+    qsizetype size() const { return qsizetype(byteEnds_.size()); }
+    bool isEmpty() const { return byteEnds_.empty(); }
+    // The exact name bytes of entry i, without the folder.
+    QByteArrayView bytes(qsizetype i) const;
+    // The text entry i is shown as; one line, never empty for a non-empty name.
+    QStringView shown(qsizetype i) const;
+    // Every shown text, in order: a copy, for lists that want their own strings.
+    QStringList shownList() const;
+    // The entries shown as `text`. More than one means the text alone cannot tell them apart.
+    QList<qsizetype> indexesShowing(QStringView text) const;
 
-void sortNames(QStringList &names);
+    // For the lists that still take plain strings: the shown texts.
+    operator QStringList() const { return shownList(); }
+
+private:
+    friend FolderEntries readFolder(const QString &folder, ReadWhat what);
+    QByteArray bytes_;                 // every name, back to back, in listed order
+    QString shown_;                    // every shown text, back to back, in listed order
+    std::vector<quint32> byteEnds_;    // entry i ends at byteEnds_[i] in bytes_
+    std::vector<quint32> shownEnds_;   // and at shownEnds_[i] in shown_
+};
+
+// Reads one folder in one pass of readdir, using the entry type; stat only for links and where the
+// type is not known. Names beginning with "." are hidden and left out. Files: regular files and
+// links to regular files. Folders: folders and links to folders. Throws DvfError when the folder
+// cannot be read.
+FolderEntries readFolder(const QString &folder, ReadWhat what);
 
 // Throws DvfError, as readFolder would, when the folder cannot be opened for reading.
 void checkFolder(const QString &folder);

@@ -1,0 +1,435 @@
+// The folder read: which entries are listed, their exact bytes, the text they are shown as, and
+// the order of the names and of the extension rows.
+#include "platform/collation.h"
+#include "platform/controls.h"
+#include "platform/errors.h"
+#include "platform/folder_reader.h"
+#include "platform/shown_name.h"
+#include "test_support.h"
+
+#include <QRandomGenerator>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using platform::FolderEntries;
+using platform::ReadWhat;
+using Names = QList<QByteArray>;
+
+namespace {
+
+QByteArray u8(const char8_t *s)
+{
+    return QByteArray(reinterpret_cast<const char *>(s));
+}
+
+// Removes what is inside `path` through the names' bytes: Qt's own removal goes through decoded
+// names and cannot reach a name that is not valid UTF-8.
+void removeInside(const QByteArray &path)
+{
+    DIR *d = ::opendir(path.constData());
+    if (!d)
+        return;
+    while (const dirent *e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray full = path + '/' + name;
+        struct stat st;
+        if (::lstat(full.constData(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            removeInside(full);
+            ::rmdir(full.constData());
+        } else {
+            ::unlink(full.constData());
+        }
+    }
+    ::closedir(d);
+}
+
+// A temporary fixture folder.
+struct Fixture {
+    QTemporaryDir dir;
+    ~Fixture() { removeInside(QFile::encodeName(dir.path())); }
+    QString path() const { return dir.path(); }
+    QString filePath(const QString &name) const { return dir.filePath(name); }
+};
+
+QByteArray pathOf(const Fixture &dir, const QByteArray &name)
+{
+    return QFile::encodeName(dir.path()) + '/' + name;
+}
+
+// Names are made from their bytes: Qt's own file functions would re-encode them.
+void makeFile(const Fixture &dir, const QByteArray &name)
+{
+    const int fd = ::open(pathOf(dir, name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        qFatal("cannot make fixture file %s", name.toHex().constData());
+    ::close(fd);
+}
+
+Names bytesOf(const FolderEntries &entries)
+{
+    Names out;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        out.append(entries.bytes(i).toByteArray());
+    return out;
+}
+
+QStringList shownOf(const FolderEntries &entries)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        out.append(entries.shown(i).toString());
+    return out;
+}
+
+// The order by its definition: the collator on the shown texts, then the bytes.
+bool listedBefore(const QCollator &collator, const QByteArray &a, const QByteArray &b)
+{
+    const int c = collator.compare(platform::shownName(a), platform::shownName(b));
+    return c != 0 ? c < 0 : a < b;
+}
+
+// A text with each "#" standing for U+FFFD.
+QString R(const char16_t *text)
+{
+    return QString::fromUtf16(text).replace(u'#', QChar(0xFFFD));
+}
+
+QStringList rowsOf(const QListWidget &list)
+{
+    QStringList rows;
+    for (int r = 0; r < list.count(); ++r)
+        rows.append(list.item(r)->text());
+    return rows;
+}
+
+} // namespace
+
+class TestFolderReader : public QObject {
+    Q_OBJECT
+private slots:
+    void nameOrder_data();
+    void nameOrder();
+    void orderAgreesWithCollatorOnManyNames();
+    void foldersSortTheSameWay();
+    void shownName_data();
+    void shownName();
+    void shownNameOfAnyBytesIsOneLine();
+    void hostileFixture();
+    void readErrors_data();
+    void readErrors();
+    void extensionRows_data();
+    void extensionRows();
+};
+
+void TestFolderReader::nameOrder_data()
+{
+    QTest::addColumn<Names>("names");
+    QTest::addColumn<Names>("expected");
+
+    QTest::newRow("accents, capitals, small letters")
+        << Names{"zebra.txt", u8(u8"éclair.txt"), "Eclair.txt", "ebano.txt", "Zorro.txt", u8(u8"Ölmaß.txt"),
+                 "olio.txt", u8(u8"Ärger.txt"), "arco.txt", "_under.txt", "10.txt", "9.txt"}
+        << Names{"_under.txt", "10.txt", "9.txt", "arco.txt", u8(u8"Ärger.txt"), "ebano.txt", "Eclair.txt",
+                 u8(u8"éclair.txt"), "olio.txt", u8(u8"Ölmaß.txt"), "zebra.txt", "Zorro.txt"};
+    // Equal to the collation, so their bytes decide: capitals (0x4x) before small letters (0x6x).
+    QTest::newRow("differ only in case")
+        << Names{"readme", "Readme", "README", "ReadMe"}
+        << Names{"README", "ReadMe", "Readme", "readme"};
+    QTest::newRow("German sharp s")
+        << Names{"strasse.txt", "Strasze.txt", u8(u8"Straße.txt"), "Strasse.txt", "Strase.txt", "Strast.txt"}
+        << Names{"Strase.txt", "Strasse.txt", "strasse.txt", u8(u8"Straße.txt"), "Strast.txt", "Strasze.txt"};
+    QTest::newRow("punctuation, then digits, then letters")
+        << Names{"a", "9nine", "0zero", "~tilde", "#hash", "@at", "(paren)", "-dash", "_low", "Z", "$dollar"}
+        << Names{"_low", "-dash", "(paren)", "@at", "#hash", "~tilde", "$dollar", "0zero", "9nine", "a", "Z"};
+    QTest::newRow("blanks first, shorter first, empty extension")
+        << Names{"name.txt", "name.", "name", " lead.txt", "  two.txt", "a b", "ab"}
+        << Names{"  two.txt", " lead.txt", "a b", "ab", "name", "name.", "name.txt"};
+    // An invalid byte shows as U+FFFD, which the collation puts after every letter; the twin
+    // holding a real U+FFFD is told apart by its bytes (0xE9 before 0xEF).
+    QTest::newRow("invalid UTF-8 by what it shows")
+        << Names{"cag.txt", QByteArray("caf\xEF\xBF\xBD.txt"), u8(u8"café.txt"), QByteArray("caf\xE9.txt"), "cafe.txt",
+                 "cafz.txt"}
+        << Names{"cafe.txt", u8(u8"café.txt"), "cafz.txt", QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"),
+                 "cag.txt"};
+    QTest::newRow("other scripts after Latin")
+        << Names{u8(u8"яблоко"), u8(u8"ωmega"), "zeta", u8(u8"Ωmega"), u8(u8"Ábaco"), "abaco"}
+        << Names{"abaco", u8(u8"Ábaco"), "zeta", u8(u8"Ωmega"), u8(u8"ωmega"), u8(u8"яблоко")};
+    QTest::newRow("long shared beginnings")
+        << Names{"photo_2023_0002.jpg", "Photo_2023_0001.JPG", u8(u8"photo_2023_000é.jpg"), "photo_2023_0001.jpg",
+                 "photo_2023_00010.jpg", "photo_2023_"}
+        << Names{"photo_2023_", "Photo_2023_0001.JPG", "photo_2023_0001.jpg", "photo_2023_00010.jpg",
+                 "photo_2023_0002.jpg", u8(u8"photo_2023_000é.jpg")};
+}
+
+void TestFolderReader::nameOrder()
+{
+    QFETCH(Names, names);
+    QFETCH(Names, expected);
+    Fixture dir;
+    for (const QByteArray &n : names)
+        makeFile(dir, n);
+    const FolderEntries entries = platform::readFolder(dir.path(), ReadWhat::Files);
+    QCOMPARE(bytesOf(entries), expected);
+}
+
+void TestFolderReader::orderAgreesWithCollatorOnManyNames()
+{
+    // Printable ASCII names take a path of their own and meet the others only when the two runs are
+    // merged; both must give exactly the collator's order, ties by bytes.
+    static const char16_t *const pieces[] = {u"a", u"A", u"b", u"B", u"e", u"E", u"é", u"É", u"è", u"s", u"ss", u"ß",
+                                             u"z", u"Z", u"0", u"1", u"9", u" ", u"-", u"_", u".", u",", u"~", u"(",
+                                             u"ö", u"Ö", u"ø", u"ω", u"я", u"\u0301", u"'", u"\uFFFD", u"\t"};
+    QRandomGenerator rng(20240611);
+    QSet<QByteArray> unique;
+    while (unique.size() < 1500) {
+        // Shared beginnings end where the packed ranks do, so that the names differ just past them.
+        static const char *const beginnings[] = {"", "", "shared_", "shared_b", "shared_beginning", "shared_beginning_x"};
+        QString name = QString::fromLatin1(beginnings[rng.bounded(int(std::size(beginnings)))]);
+        const int length = 1 + rng.bounded(10);
+        for (int i = 0; i < length; ++i) {
+            if (rng.bounded(3) == 0)
+                name += QString::fromUtf16(pieces[rng.bounded(int(std::size(pieces)))]);
+            else
+                name += QChar(0x20 + rng.bounded(0x7F - 0x20));
+        }
+        QByteArray raw = name.toUtf8();
+        raw.replace('/', '|');
+        if (raw.startsWith('.'))
+            raw.prepend('x');
+        if (rng.bounded(20) == 0)
+            raw.append('\xE9');   // invalid UTF-8
+        unique.insert(raw);
+    }
+    Fixture dir;
+    for (const QByteArray &n : std::as_const(unique))
+        makeFile(dir, n);
+
+    const FolderEntries entries = platform::readFolder(dir.path(), ReadWhat::Files);
+    const Names listed = bytesOf(entries);
+    QCOMPARE(listed.size(), unique.size());
+    QCOMPARE(QSet<QByteArray>(listed.begin(), listed.end()), unique);
+    const QCollator collator = platform::nameCollator();
+    for (qsizetype i = 1; i < listed.size(); ++i) {
+        if (!listedBefore(collator, listed[i - 1], listed[i]))
+            QFAIL(qPrintable(QStringLiteral("out of order at %1: %2 then %3")
+                                 .arg(i)
+                                 .arg(QString::fromLatin1(listed[i - 1].toHex()), QString::fromLatin1(listed[i].toHex()))));
+        QCOMPARE(entries.shown(i), platform::shownName(listed[i]));
+    }
+}
+
+void TestFolderReader::foldersSortTheSameWay()
+{
+    Fixture dir;
+    for (const char *sub : {"zeta", "Alfa", "alfa", "_tmp", ".git", "10", "9"})
+        QVERIFY(QDir(dir.path()).mkdir(QString::fromLatin1(sub)));
+    QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(u8"Élite")));
+    makeFile(dir, "file.txt");
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("zeta")), dir.filePath(QStringLiteral("beta-link"))));
+    const FolderEntries folders = platform::readFolder(dir.path(), ReadWhat::Folders);
+    QCOMPARE(bytesOf(folders), (Names{"_tmp", "10", "9", "Alfa", "alfa", "beta-link", u8(u8"Élite"), "zeta"}));
+}
+
+void TestFolderReader::shownName_data()
+{
+    QTest::addColumn<QByteArray>("raw");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("plain ASCII") << QByteArray("Report (final), v2.txt") << QStringLiteral("Report (final), v2.txt");
+    QTest::newRow("accents") << u8(u8"città è già.txt") << QString::fromUtf8(u8"città è già.txt");
+    QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80.png") << QString::fromUtf8(u8"😀.png");
+    QTest::newRow("real U+FFFD") << QByteArray("a\xEF\xBF\xBD") << R(u"a#");
+    QTest::newRow("no-break space kept") << QByteArray("a\xC2\xA0" "b") << QString::fromUtf8(u8"a\u00A0b");
+    QTest::newRow("U+FDCF kept") << QByteArray("\xEF\xB7\x8F") << QString(QChar(0xFDCF));
+    QTest::newRow("U+202F kept") << QByteArray("\xE2\x80\xAF") << QString(QChar(0x202F));
+    QTest::newRow("U+2065 kept") << QByteArray("\xE2\x81\xA5") << QString(QChar(0x2065));
+
+    QTest::newRow("U+0001") << QByteArray("a\x01" "b") << R(u"a#b");
+    QTest::newRow("TAB") << QByteArray("a\tb") << R(u"a#b");
+    QTest::newRow("LF") << QByteArray("a\nb") << R(u"a#b");
+    QTest::newRow("CR") << QByteArray("a\rb") << R(u"a#b");
+    QTest::newRow("VT and FF") << QByteArray("\x0B\x0C") << R(u"##");
+    QTest::newRow("U+001F") << QByteArray("\x1F") << R(u"#");
+    QTest::newRow("DEL") << QByteArray("a\x7F") << R(u"a#");
+    QTest::newRow("U+0080") << QByteArray("\xC2\x80") << R(u"#");
+    QTest::newRow("NEL U+0085") << QByteArray("a\xC2\x85" "b") << R(u"a#b");
+    QTest::newRow("U+009F") << QByteArray("\xC2\x9F") << R(u"#");
+    QTest::newRow("U+2028") << QByteArray("a\xE2\x80\xA8" "b") << R(u"a#b");
+    QTest::newRow("U+2029") << QByteArray("a\xE2\x80\xA9" "b") << R(u"a#b");
+    QTest::newRow("U+FDD0") << QByteArray("a\xEF\xB7\x90" "b") << R(u"a#b");
+    QTest::newRow("U+FDD1") << QByteArray("\xEF\xB7\x91") << R(u"#");
+    QTest::newRow("U+202A") << QByteArray("\xE2\x80\xAA") << R(u"#");
+    QTest::newRow("U+202E poses as .txt") << QByteArray("rlo\xE2\x80\xAEtxt.exe") << R(u"rlo#txt.exe");
+    QTest::newRow("U+2066") << QByteArray("\xE2\x81\xA6x") << R(u"#x");
+    QTest::newRow("U+2069") << QByteArray("x\xE2\x81\xA9") << R(u"x#");
+
+    QTest::newRow("lone 0xE9") << QByteArray("caf\xE9.txt") << R(u"caf#.txt");
+    QTest::newRow("0xFF 0xFE") << QByteArray("\xFF\xFE") << R(u"##");
+    QTest::newRow("lone continuation") << QByteArray("a\x80" "b") << R(u"a#b");
+    QTest::newRow("truncated at the end") << QByteArray("a\xE2\x82") << R(u"a#");
+    QTest::newRow("truncated before ASCII") << QByteArray("\xE2\x82x") << R(u"#x");
+    QTest::newRow("truncated four-byte") << QByteArray("\xF0\x9F\x98.") << R(u"#.");
+    QTest::newRow("truncated then valid") << QByteArray("\xC3\xC3\xA9") << R(u"#\u00E9");
+    QTest::newRow("overlong two-byte '/'") << QByteArray("\xC0\xAF") << R(u"##");
+    QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF") << R(u"###");
+    QTest::newRow("overlong four-byte") << QByteArray("\xF0\x80\x80\xAF") << R(u"####");
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << R(u"###");
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << R(u"####");
+    QTest::newRow("0xF5 lead") << QByteArray("\xF5\x80") << R(u"##");
+}
+
+void TestFolderReader::shownName()
+{
+    QFETCH(QByteArray, raw);
+    QFETCH(QString, expected);
+    QCOMPARE(platform::shownName(raw), expected);
+}
+
+void TestFolderReader::shownNameOfAnyBytesIsOneLine()
+{
+    // Whatever the bytes: no character that breaks a line or turns the text, no lone surrogate, and
+    // a name that needed no replacing comes back to its own bytes.
+    auto forbidden = [](char32_t c) {
+        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1
+            || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    };
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray raw;
+        const int length = 1 + rng.bounded(12);
+        for (int i = 0; i < length; ++i) {
+            switch (rng.bounded(4)) {
+            case 0: raw.append(char(rng.bounded(256))); break;
+            case 1: raw.append(char(0x80 + rng.bounded(0x40))); break;
+            case 2: raw.append(char(0x20 + rng.bounded(0x5F))); break;
+            default: raw.append(QString(QChar(rng.bounded(0x20, 0xD800))).toUtf8()); break;
+            }
+        }
+        const QString shown = platform::shownName(raw);
+        const QList<uint> ucs4 = shown.toUcs4();
+        for (const uint c : ucs4) {
+            if (forbidden(c) || (c >= 0xD800 && c <= 0xDFFF))
+                QFAIL(qPrintable(QStringLiteral("%1 shows U+%2").arg(QString::fromLatin1(raw.toHex())).arg(c, 4, 16)));
+        }
+        if (!shown.contains(QChar(0xFFFD)))
+            QCOMPARE(shown.toUtf8(), raw);
+    }
+}
+
+void TestFolderReader::hostileFixture()
+{
+    Fixture dir;
+    const QByteArray longName = QByteArray(251, 'x') + ".txt";
+    const Names files{QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"), "line\nbreak.txt",
+                      "tab\there.txt", QByteArray("para\xEF\xB7\x90.txt"), QByteArray("rlo\xE2\x80\xAEtxt.exe"),
+                      longName, "plain.txt", ".hidden"};
+    for (const QByteArray &n : files)
+        makeFile(dir, n);
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".hiddendir")));
+    QCOMPARE(::mkfifo(pathOf(dir, "pipe").constData(), 0600), 0);
+    {
+        const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(s >= 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray path = pathOf(dir, "sock");
+        QVERIFY(size_t(path.size()) < sizeof addr.sun_path);
+        std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(s, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+        ::close(s);
+    }
+    QCOMPARE(::symlink("missing", pathOf(dir, "dangling").constData()), 0);
+    QCOMPARE(::symlink("plain.txt", pathOf(dir, "link.txt").constData()), 0);
+    QCOMPARE(::symlink("sub", pathOf(dir, "linkdir").constData()), 0);
+
+    const FolderEntries entries = platform::readFolder(dir.path(), ReadWhat::Files);
+    QCOMPARE(bytesOf(entries), (Names{QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"), "line\nbreak.txt",
+                                      "link.txt", QByteArray("para\xEF\xB7\x90.txt"), "plain.txt",
+                                      QByteArray("rlo\xE2\x80\xAEtxt.exe"), "tab\there.txt", longName}));
+    QCOMPARE(shownOf(entries), (QStringList{R(u"caf#.txt"), R(u"caf#.txt"), R(u"line#break.txt"),
+                                            "link.txt", R(u"para#.txt"), "plain.txt", R(u"rlo#txt.exe"),
+                                            R(u"tab#here.txt"), QString::fromLatin1(longName)}));
+    QCOMPARE(entries.shownList(), shownOf(entries));
+    // The twins show one text: whoever acts on it can see that it names two files.
+    QCOMPARE(entries.indexesShowing(R(u"caf#.txt")), (QList<qsizetype>{0, 1}));
+    QCOMPARE(entries.indexesShowing(u"plain.txt"), QList<qsizetype>{5});
+    QVERIFY(entries.indexesShowing(u"pipe").isEmpty());
+
+    // Every entry's bytes reach its file.
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        struct stat st;
+        QCOMPARE(::stat(pathOf(dir, entries.bytes(i).toByteArray()).constData(), &st), 0);
+        QVERIFY(S_ISREG(st.st_mode));
+    }
+
+    QCOMPARE(bytesOf(platform::readFolder(dir.path(), ReadWhat::Folders)), (Names{"linkdir", "sub"}));
+
+    Fixture empty;
+    QVERIFY(platform::readFolder(empty.path(), ReadWhat::Files).isEmpty());
+}
+
+void TestFolderReader::readErrors_data()
+{
+    QTest::addColumn<QString>("inside");   // a path under a fresh temporary folder
+    QTest::addColumn<int>("number");
+    QTest::newRow("missing") << QStringLiteral("gone") << platform::err::PathNotFound;
+    QTest::newRow("a file") << QStringLiteral("file.txt") << platform::err::PathFileAccess;
+    QTest::newRow("under a file") << QStringLiteral("file.txt/sub") << platform::err::PathFileAccess;
+}
+
+void TestFolderReader::readErrors()
+{
+    QFETCH(QString, inside);
+    QFETCH(int, number);
+    Fixture dir;
+    makeFile(dir, "file.txt");
+    const QString path = dir.filePath(inside);
+    for (const bool check : {true, false}) {
+        try {
+            if (check)
+                platform::checkFolder(path);
+            else
+                platform::readFolder(path, ReadWhat::Files);
+            QFAIL("no error");
+        } catch (const platform::DvfError &e) {
+            QCOMPARE(e.number(), number);
+            QCOMPARE(e.description(), platform::describe(number));
+        }
+    }
+}
+
+void TestFolderReader::extensionRows_data()
+{
+    QTest::addColumn<QStringList>("first");   // given at once to an empty list
+    QTest::addColumn<QStringList>("then");    // added one row at a time
+    const QString noFilter = QStringLiteral(" Non filtrare");
+    const QStringList all{".txt", ".TXT", ".pdf", ".Pdf", ".exe", QString::fromUtf8(u8".éxe"), ".Z", ".a",
+                          ".10", ".9", "._x", QString::fromUtf8(u8".\uFFFD"), ".TxT", ".b"};
+    QTest::newRow("all at once") << (QStringList{noFilter} + all) << QStringList{};
+    QTest::newRow("at once, the blank row last") << (all + QStringList{noFilter}) << QStringList{};
+    QTest::newRow("one at a time") << QStringList{noFilter} << all;
+    QTest::newRow("half then half") << (QStringList{noFilter} + all.mid(7)) << all.mid(0, 7);
+}
+
+void TestFolderReader::extensionRows()
+{
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, then);
+    platform::ReleaseListBox list;
+    list.addSortedBatch(first);
+    for (const QString &row : then)
+        list.addSorted(row);
+    QCOMPARE(rowsOf(list), (QStringList{" Non filtrare", "._x", ".10", ".9", ".a", ".b", ".exe",
+                                        QString::fromUtf8(u8".éxe"), ".Pdf", ".pdf", ".TXT", ".TxT", ".txt", ".Z",
+                                        QString::fromUtf8(u8".\uFFFD")}));
+}
+
+DVF_TEST_MAIN(TestFolderReader)
+#include "tst_folder_reader.moc"
