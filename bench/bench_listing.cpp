@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
     navigation::FileListBox files;
     const double readMs = medianMs(runs, [&] { files.setPath(folder.path()); });
     listing::Input in;
-    in.names = &files.names();
+    in.names = &files.entries();
     in.options.numbering = true;
     in.options.groupsOfTen = true;
     const double coreMs = medianMs(runs, [&] { listing::build(in, [](qsizetype) {}); });
@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
     window.Dravina();
     const QString text = listing::build([&] {
         listing::Input plain;
-        plain.names = &files.names();
+        plain.names = &files.entries();
         return plain;
     }()).text;
     const double writeMs = medianMs(runs, [&] { window.RichTextBox1->setText(text); });

@@ -35,7 +35,7 @@ void TestFolders::fileListKeepsOnlyRegularFiles()
     navigation::FileListBox files;
     files.setPath(d.path());
     files.refresh();
-    QCOMPARE(files.names(), (QStringList{"link-to-file", "plain.txt"}));
+    QCOMPARE(files.entries().shownList(), (QStringList{"link-to-file", "plain.txt"}));
     QCOMPARE(files.listCount(), 2);
     QCOMPARE(files.list(1), QStringLiteral("plain.txt"));
 
@@ -43,7 +43,7 @@ void TestFolders::fileListKeepsOnlyRegularFiles()
     testing::makeFiles(d.path(), {"new.doc"});
     QFile::remove(d.filePath("plain.txt"));
     files.refresh();
-    QCOMPARE(files.names(), QStringList{"new.doc"});
+    QCOMPARE(files.entries().shownList(), QStringList{"new.doc"});
 }
 
 void TestFolders::fileListOrderAndPath()
@@ -56,9 +56,10 @@ void TestFolders::fileListOrderAndPath()
     navigation::FileListBox files;
     files.setPath(d.path());
     files.refresh();
-    // Case-insensitive, ties by exact name.
-    QCOMPARE(files.names(), (QStringList{"10.txt", "9.txt", "_x", "A.txt", "a.txt", "b.txt", "Zeta",
-                                         QString::fromUtf8("\u00c9cole"), QString::fromUtf8("\u00e9t\u00e9.txt")}));
+    // Italian order, case-insensitive, ties by exact bytes.
+    QCOMPARE(files.entries().shownList(),
+             (QStringList{"_x", "10.txt", "9.txt", "A.txt", "a.txt", "b.txt", QString::fromUtf8("\u00c9cole"),
+                          QString::fromUtf8("\u00e9t\u00e9.txt"), "Zeta"}));
 }
 
 void TestFolders::fileListFailureKeepsPrevious()
@@ -77,12 +78,12 @@ void TestFolders::fileListFailureKeepsPrevious()
         QCOMPARE(e.number(), 76);
         QCOMPARE(e.description(), QStringLiteral("Impossibile trovare il percorso"));
     }
-    QCOMPARE(files.names(), QStringList{"one"});
+    QCOMPARE(files.entries().shownList(), QStringList{"one"});
     // A folder that vanished makes the re-read fail.
     files.setPath(d.path());
     QVERIFY(QDir(d.path()).removeRecursively());
     QVERIFY_THROWS_EXCEPTION(DvfError, files.refresh());
-    QCOMPARE(files.names(), QStringList{"one"});
+    QCOMPARE(files.entries().shownList(), QStringList{"one"});
 }
 
 void TestFolders::dirListShowsAncestorsThenSubfolders()

@@ -23,6 +23,15 @@ QStringList numbered(int from, int to, const QString &prefix = QStringLiteral("f
     return out;
 }
 
+// A folder's entries holding these names, in this order.
+platform::FolderEntries entriesOf(const QStringList &names)
+{
+    QList<QByteArray> bytes;
+    for (const QString &n : names)
+        bytes.append(n.toUtf8());
+    return platform::FolderEntries::fromNames(bytes);
+}
+
 struct Opts {
     bool hide = false, num = false, groups = false, fold = false;
 };
@@ -30,8 +39,9 @@ struct Opts {
 listing::Result run(const QStringList &names, const QString &start, Opts o, const QString &filter = {},
                     bool rebuild = true)
 {
+    const platform::FolderEntries entries = entriesOf(names);
     listing::Input in;
-    in.names = &names;
+    in.names = &entries;
     if (!start.isEmpty())
         in.start = *RunningNumber::parse(start);
     in.options = {o.hide, o.num, o.groups, o.fold};
@@ -192,7 +202,8 @@ void TestListingCore::progressEveryTenNames()
     const QStringList names = numbered(1, 25);
     QList<qsizetype> calls;
     listing::Input in;
-    in.names = &names;
+    const platform::FolderEntries entries = entriesOf(names);
+    in.names = &entries;
     listing::build(in, [&](qsizetype index) { calls.append(index + 1); });
     QCOMPARE(calls, (QList<qsizetype>{1, 11, 21}));
 }

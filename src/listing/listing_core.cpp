@@ -85,28 +85,11 @@ QString RunningNumber::minusOne() const
     return d;
 }
 
-QString displayName(const QString &name)
-{
-    // Most names hold no such character: look before copying.
-    auto breaksLine = [](char16_t c) {
-        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-    };
-    const char16_t *p = reinterpret_cast<const char16_t *>(name.constData());
-    const char16_t *end = p + name.size();
-    if (std::none_of(p, end, breaksLine))
-        return name;
-    QString out = name;
-    for (QChar &c : out)
-        if (breaksLine(c.unicode()))
-            c = QChar(0xFFFD);
-    return out;
-}
-
 Result build(const Input &in, const Progress &progress)
 {
     static const QString crlf = QStringLiteral("\r\n");
     static const QString prefixSep = QStringLiteral(" - ");
-    const QStringList &names = *in.names;
+    const platform::FolderEntries &names = *in.names;
     const Options &o = in.options;
 
     Result r;
@@ -127,20 +110,24 @@ Result build(const Input &in, const Progress &progress)
         return !seen.contains(ext.toString());
     };
     qsizetype chars = 0;
-    for (const QString &n : names)
-        chars += n.size() + 2;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        chars += names.shown(i).size() + 2;
     r.text.reserve(chars + (o.numbering ? names.size() * 10 : 0) + (o.groupsOfTen ? names.size() / 5 : 0));
 
     for (qsizetype index = 0; index < names.size(); ++index) {
         if (progress && index % 10 == 0)
             progress(index);
-        const QString name = displayName(names.at(index));
-        const QString key = o.foldExtensionCase ? name.toLower() : name;
+        // Shown names are already safe on one line.
+        const QStringView name = names.shown(index);
+        QString folded;
+        if (o.foldExtensionCase)
+            folded = name.toString().toLower();
+        const QStringView key = o.foldExtensionCase ? QStringView(folded) : name;
 
         if (in.rebuildExtensions) {
             const qsizetype dot = key.lastIndexOf(u'.');
             if (dot >= 0) {
-                const QStringView ext = QStringView(key).mid(dot);
+                const QStringView ext = key.mid(dot);
                 if (isNew(ext)) {
                     const QString row = ext.toString();
                     seen.insert(row);
@@ -158,7 +145,7 @@ Result build(const Input &in, const Progress &progress)
         const qsizetype dot = o.hideExtensions ? name.lastIndexOf(u'.') : -1;
         if (dot >= 0) {
             r.extensionCut = true;
-            r.text += QStringView(name).left(dot);
+            r.text += name.left(dot);
         } else {
             r.text += name;
         }

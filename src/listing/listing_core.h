@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/folder_reader.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -35,7 +37,7 @@ struct Options {
 };
 
 struct Input {
-    const QStringList *names = nullptr;   // the file list's items, in its order
+    const platform::FolderEntries *names = nullptr;   // the file list's items, in its order
     RunningNumber start;                  // 1, or the start text as typed
     Options options;
     QString filter;                       // empty: no filter
@@ -58,9 +60,5 @@ using Progress = std::function<void(qsizetype index)>;
 
 // The window-free heart of the listing build.
 Result build(const Input &in, const Progress &progress = {});
-
-// A name as it may stand on one line: control characters and line or paragraph separators
-// become U+FFFD, so that every file keeps one line of its own.
-QString displayName(const QString &name);
 
 } // namespace listing

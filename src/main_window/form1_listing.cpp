@@ -28,7 +28,7 @@ void Form1::Dravina()
 
         // The extension list (unless a pick keeps it) and the names.
         listing::Input in;
-        in.names = &File1.names();
+        in.names = &File1.entries();
         in.start = start;
         in.options.hideExtensions = Check2[0]->value() == 1;
         in.options.numbering = Check2[1]->value() == 1;

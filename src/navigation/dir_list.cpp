@@ -39,7 +39,7 @@ void DirListBox::setDrivePath(const QString &driveText)
 void DirListBox::setPath(const QString &path)
 {
     const QString folder = normalFolder(path);
-    const QStringList subs = platform::readFolder(folder, platform::ReadWhat::Folders);
+    const platform::FolderEntries subs = platform::readFolder(folder, platform::ReadWhat::Folders);
 
     QString root = drives_ ? drives_->rootOf(drives_->driveTextFor(folder)) : QString();
     if (root.isEmpty())
@@ -67,7 +67,8 @@ void DirListBox::setPath(const QString &path)
         }
         setCurrentRow(count() - 1);
         const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
-        for (const QString &s : subs) {
+        for (qsizetype i = 0; i < subs.size(); ++i) {
+            const QString s = subs.shown(i).toString();
             auto *it = new QListWidgetItem(QString(depth * 2, u' ') + s, this);
             it->setData(PathRole, base + s);
         }

@@ -2,6 +2,7 @@
 #include "platform/folder_reader.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace navigation {
 
@@ -12,7 +13,16 @@ QString normalFolder(const QString &path)
 
 void FileListBox::refresh()
 {
-    names_ = platform::readFolder(path_, platform::ReadWhat::Files);
+    // Read into a new list, so a failure keeps the old one.
+    entries_ = platform::readFolder(path_, platform::ReadWhat::Files);
+}
+
+QByteArray FileListBox::pathBytes(qsizetype i) const
+{
+    QByteArray p = QFile::encodeName(path_);
+    if (!p.endsWith('/'))
+        p += '/';
+    return p + entries_.bytes(i).toByteArray();
 }
 
 } // namespace navigation

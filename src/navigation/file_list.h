@@ -1,11 +1,13 @@
 #pragma once
+#include "platform/folder_reader.h"
+
 #include <QString>
-#include <QStringList>
 
 namespace navigation {
 
 // The hidden file list: the names of the regular files of one folder (links to regular
-// files included; dot-files, folders and special files left out), sorted case-insensitively.
+// files included; dot-files, folders and special files left out), in Italian order. Each
+// keeps its exact bytes, which is what reaches the file, and the text it is shown as.
 class FileListBox {
 public:
     QString path() const { return path_; }
@@ -14,13 +16,15 @@ public:
     void setPath(const QString &folder) { path_ = folder; }
     // Reads the folder's names. On failure (DvfError) the previous names stay.
     void refresh();
-    qsizetype listCount() const { return names_.size(); }
-    QString list(qsizetype i) const { return names_.at(i); }
-    const QStringList &names() const { return names_; }
+    qsizetype listCount() const { return entries_.size(); }
+    QString list(qsizetype i) const { return entries_.shown(i).toString(); }
+    const platform::FolderEntries &entries() const { return entries_; }
+    // The exact path of entry i: the folder's path, a separator, the name's own bytes.
+    QByteArray pathBytes(qsizetype i) const;
 
 private:
     QString path_;
-    QStringList names_;
+    platform::FolderEntries entries_;
 };
 
 // A folder path as the lists keep it: absolute, clean, no trailing separator but for "/".

@@ -48,6 +48,18 @@ QList<qsizetype> FolderEntries::indexesShowing(QStringView text) const
     return found;
 }
 
+FolderEntries FolderEntries::fromNames(const QList<QByteArray> &names)
+{
+    FolderEntries e;
+    for (const QByteArray &n : names) {
+        e.bytes_.append(n);
+        e.byteEnds_.push_back(quint32(e.bytes_.size()));
+        e.shown_.append(shownName(n));
+        e.shownEnds_.push_back(quint32(e.shown_.size()));
+    }
+    return e;
+}
+
 namespace {
 
 // The names as readdir gives them, back to back.

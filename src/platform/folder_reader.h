@@ -27,8 +27,8 @@ public:
     // The entries shown as `text`. More than one means the text alone cannot tell them apart.
     QList<qsizetype> indexesShowing(QStringView text) const;
 
-    // For the lists that still take plain strings: the shown texts.
-    operator QStringList() const { return shownList(); }
+    // Entries for these names, in the order given, each shown as a listed name would be.
+    static FolderEntries fromNames(const QList<QByteArray> &names);
 
 private:
     friend FolderEntries readFolder(const QString &folder, ReadWhat what);
