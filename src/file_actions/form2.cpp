@@ -5,6 +5,7 @@
 #include "platform/units.h"
 #include "view/rich_text_box.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -89,7 +90,7 @@ void Form2::Text1_Change()
 void Form2::Command1_Click()
 {
     try {
-        renameNoReplace(Text1->Tag, Text1->text());
+        renameNoReplace(SourcePath, QFile::encodeName(Text1->text()));
     } catch (const DvfError &e) {
         setWindowTitle(QStringLiteral("Rinomina file: ") + e.description());
         return;

@@ -21,6 +21,8 @@ public:
 
     platform::TaggedLineEdit *Text1 = nullptr;
     QPushButton *Command1 = nullptr;
+    // The exact bytes of the file being renamed; Text1's Tag is its path as shown.
+    QByteArray SourcePath;
 
     void Form_Load();
     void Command1_Click();

@@ -1,4 +1,5 @@
 #include "file_actions/module2.h"
+#include "platform/desktop.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -7,18 +8,18 @@
 
 namespace Module2 {
 
-QMimeData *fileCopyMimeData(const QStringList &paths)
+QMimeData *fileCopyMimeData(const QList<QByteArray> &paths)
 {
     QByteArrayList uris;
-    for (const QString &p : paths)
-        uris.append(QUrl::fromLocalFile(p).toEncoded());
+    for (const QByteArray &p : paths)
+        uris.append(platform::fileUrl(p).toEncoded());
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("text/uri-list"), uris.join("\r\n") + "\r\n");
     mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + uris.join('\n'));
     return mime;
 }
 
-bool CopyFilesToClipboard(const QStringList &paths)
+bool CopyFilesToClipboard(const QList<QByteArray> &paths)
 {
     QClipboard *cb = QGuiApplication::clipboard();
     if (!cb)

@@ -146,6 +146,7 @@ private:
     void connectHandlers();
     void sendKeyToView(int key);
     void popUpViewMenu(QPoint globalPos);
+    bool caretEntryUsable();
     void reportFolderError(const platform::DvfError &e);
 
     std::unique_ptr<platform::Desktop> ownDesktop_;
@@ -153,6 +154,10 @@ private:
     QWidget *client_ = nullptr;
     QPointer<Form2> form2_;
     bool unloaded_ = false;
+    // The file PulFile found for the caret line, by its exact bytes, and whether the line's
+    // text stood for more than one file of the folder.
+    QByteArray entryBytes_;
+    bool entryTwins_ = false;
 };
 
 struct Form1::Services {

@@ -1,11 +1,37 @@
 // The file named on the caret line.
 #include "main_window/form1.h"
+#include "platform/file_ops.h"
 #include "view/entry_path.h"
 #include "view/module1.h"
 #include "view/rich_text_box.h"
 
+#include <QFile>
+
 void Form1::PulFile()
 {
-    const auto info = Module1::GetLineInfo(*RichTextBox1, 8);
-    EntryPath = view::entryPathFor(File1.path(), std::get<QString>(info), Check2[1]->value() == 1);
+    const QString line = std::get<QString>(Module1::GetLineInfo(*RichTextBox1, 8));
+    const bool numbered = Check2[1]->value() == 1;
+    EntryPath = view::entryPathFor(File1.path(), line, numbered);
+    // A listed file is reached by its own bytes, never by its shown text; a line the user
+    // typed or changed names no listed file and works by its text.
+    const QList<qsizetype> found = File1.entries().indexesShowing(view::entryNameFor(line, numbered));
+    entryTwins_ = found.size() > 1;
+    entryBytes_ = found.size() == 1 ? File1.pathBytes(found.first()) : QFile::encodeName(EntryPath);
+}
+
+bool Form1::caretEntryUsable()
+{
+    if (entryTwins_) {
+        desktop_->criticalBox(this, QStringLiteral("Errore: nome non univoco"),
+                              QStringLiteral("Più file della cartella si mostrano con questo nome: nessuno è stato toccato."));
+        return false;
+    }
+    try {
+        platform::requireOpenableFile(entryBytes_);   // never opens it: a FIFO would block
+    } catch (const platform::DvfError &e) {
+        desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
+                              QStringLiteral("Impossibile usare questo file!"));
+        return false;
+    }
+    return true;
 }

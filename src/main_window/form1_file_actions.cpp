@@ -9,7 +9,8 @@
 void Form1::AprFil_Click()
 {
     PulFile();
-    desktop_->openUrl(QUrl::fromLocalFile(EntryPath));
+    if (caretEntryUsable())
+        desktop_->openUrl(platform::fileUrl(entryBytes_));
 }
 
 void Form1::Adir_Click()
@@ -20,15 +21,19 @@ void Form1::Adir_Click()
 void Form1::CoFi_Click()
 {
     PulFile();
-    Module2::CopyFilesToClipboard(QStringList{EntryPath});
+    if (caretEntryUsable())
+        Module2::CopyFilesToClipboard({entryBytes_});
 }
 
 void Form1::rinomina_Click()
 {
+    PulFile();
+    if (!caretEntryUsable())
+        return;
     Form2 *dlg = form2();
     dlg->show();
     SavedSelStart = RichTextBox1->selStart();
-    PulFile();
+    dlg->SourcePath = entryBytes_;
     dlg->Text1->Tag = EntryPath;
     dlg->Text1->setText(EntryPath);
     dlg->setWindowTitle(QStringLiteral("Rinomina file"));

@@ -17,6 +17,12 @@ public:
     virtual void criticalBox(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
+// The file: URL of a path given by its exact bytes; bytes that are not UTF-8 stay
+// percent-encoded (caf%E9.txt), so the URL names that very file.
+QUrl fileUrl(const QByteArray &path);
+// The bytes of the path a file: URL names (the inverse of fileUrl).
+QByteArray filePathBytes(const QUrl &url);
+
 class RealDesktop : public Desktop {
 public:
     bool openUrl(const QUrl &url) override;

@@ -2,14 +2,18 @@
 
 namespace view {
 
+QString entryNameFor(const QString &line, bool numbered)
+{
+    if (!numbered)
+        return line;
+    const qsizetype at = line.indexOf(QStringLiteral("- "));
+    // Not found counts as position 0: the name part starts at the line's second character.
+    return at >= 0 ? line.mid(at + 2) : line.mid(1);
+}
+
 QString entryPathFor(const QString &folder, const QString &line, bool numbered)
 {
-    QString name = line;
-    if (numbered) {
-        const qsizetype at = line.indexOf(QStringLiteral("- "));
-        // Not found counts as position 0: the name part starts at the line's second character.
-        name = at >= 0 ? line.mid(at + 2) : line.mid(1);
-    }
+    const QString name = entryNameFor(line, numbered);
     return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
