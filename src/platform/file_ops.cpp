@@ -98,9 +98,10 @@ void removeMade(const QByteArray &to, const struct stat &made)
 }
 
 // Extended attributes, through one of the two families of calls (by descriptor, or by path
-// without following a link). Returns 0 or the errno that stopped the copy. A target that takes
-// no attributes (ENOTSUP) gets none; an attribute the mover may not set (EPERM, EACCES: the
-// trusted and security name spaces) is left out, as the owner is where it may not be set.
+// without following a link). Returns 0 or the errno that stopped the copy. An attribute the
+// target does not take (ENOTSUP: none at all, or not that name space) or the mover may not set
+// (EPERM, EACCES: the trusted and security name spaces) is left out, as the owner is where it
+// may not be set.
 template <typename List, typename Get, typename Set>
 int copyXattrs(List list, Get get, Set set)
 {
@@ -139,13 +140,8 @@ int copyXattrs(List list, Get get, Set set)
                 continue;   // removed meanwhile
             return errno;
         }
-        if (set(name, value.data(), size_t(len)) != 0) {
-            if (errno == ENOTSUP)
-                return 0;
-            if (errno == EPERM || errno == EACCES)
-                continue;
+        if (set(name, value.data(), size_t(len)) != 0 && errno != ENOTSUP && errno != EPERM && errno != EACCES)
             return errno;
-        }
     }
     return 0;
 }
