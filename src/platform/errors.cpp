@@ -1,22 +1,70 @@
 #include "platform/errors.h"
 
 #include <cerrno>
-#include <cstring>
 
 namespace platform {
+
+namespace {
+
+// Why a system call failed, for the errno values a file operation meets. The ones that are
+// the plain meaning of their number (ENOENT, EEXIST, EACCES, ENOSPC, EIO) need no words.
+QString reason(int e)
+{
+    switch (e) {
+    case ENOENT:
+    case EEXIST:
+    case EACCES:
+    case ENOSPC:
+    case EIO: return {};
+    case EPERM: return QStringLiteral("operazione non permessa");
+    case EROFS: return QStringLiteral("file system di sola lettura");
+    case ENOTEMPTY: return QStringLiteral("la cartella non è vuota");
+    case EINVAL: return QStringLiteral("argomento non valido");
+    case ENAMETOOLONG: return QStringLiteral("nome troppo lungo");
+    case EDQUOT: return QStringLiteral("quota del disco superata");
+    case ENOTDIR: return QStringLiteral("una parte del percorso non è una cartella");
+    case EISDIR: return QStringLiteral("è una cartella");
+    case ELOOP: return QStringLiteral("troppi livelli di collegamenti simbolici");
+    case EBUSY: return QStringLiteral("risorsa occupata");
+    case ETXTBSY: return QStringLiteral("file eseguibile in uso");
+    case EMLINK: return QStringLiteral("troppi collegamenti");
+    case EXDEV: return QStringLiteral("collegamento tra file system diversi");
+    case EFBIG: return QStringLiteral("file troppo grande");
+    case EMFILE:
+    case ENFILE: return QStringLiteral("troppi file aperti");
+    case ENOMEM: return QStringLiteral("memoria insufficiente");
+    case EAGAIN: return QStringLiteral("risorsa temporaneamente non disponibile");
+    case EINTR: return QStringLiteral("chiamata interrotta");
+    case EBADF: return QStringLiteral("descrittore di file non valido");
+    case ENOSYS: return QStringLiteral("funzione non disponibile");
+    case EOPNOTSUPP: return QStringLiteral("operazione non supportata");
+    case ENODEV: return QStringLiteral("periferica inesistente");
+    case ENXIO: return QStringLiteral("periferica o indirizzo inesistente");
+    case ENOMEDIUM: return QStringLiteral("nessun supporto nella periferica");
+    case ESTALE: return QStringLiteral("handle di file non più valido");
+    case ENOTCONN: return QStringLiteral("non connesso");
+    case ETIMEDOUT: return QStringLiteral("tempo scaduto");
+    default: return QStringLiteral("errore di sistema %1").arg(e);
+    }
+}
+
+} // namespace
 
 QString describe(int number)
 {
     switch (number) {
+    case err::OutOfMemory: return QStringLiteral("Memoria esaurita");
     case err::BadFileName: return QStringLiteral("Nome o numero di file non valido");
     case err::FileNotFound: return QStringLiteral("Impossibile trovare il file");
+    case err::DeviceIo: return QStringLiteral("Errore di I/O della periferica");
     case err::FileExists: return QStringLiteral("File già esistente");
     case err::DiskFull: return QStringLiteral("Disco pieno");
+    case err::TooManyFiles: return QStringLiteral("Troppi file");
     case err::DeviceUnavailable: return QStringLiteral("Periferica non disponibile");
     case err::PermissionDenied: return QStringLiteral("Autorizzazione negata");
     case err::PathFileAccess: return QStringLiteral("Errore di accesso al percorso o al file");
     case err::PathNotFound: return QStringLiteral("Impossibile trovare il percorso");
-    case err::DeviceIo: return QStringLiteral("Errore di I/O della periferica");
+    case err::InvalidPropertyValue: return QStringLiteral("Valore della proprietà non valido");
     default: return QStringLiteral("Errore %1").arg(number);
     }
 }
@@ -26,11 +74,19 @@ void raise(int number)
     throw DvfError(number, describe(number));
 }
 
-DvfError fromErrno(int e, const QString &)
+DvfError errorWithDetail(int number, const QString &detail)
+{
+    if (detail.isEmpty())
+        return DvfError(number, describe(number));
+    return DvfError(number, describe(number) + QStringLiteral(" (") + detail + u')');
+}
+
+DvfError fromErrno(int e)
 {
     int number;
     switch (e) {
-    case ENOENT: number = err::PathNotFound; break;
+    case ENOENT:
+    case ENOTDIR: number = err::PathNotFound; break;
     case EEXIST:
     case ENOTEMPTY: number = err::FileExists; break;
     case EACCES:
@@ -41,13 +97,16 @@ DvfError fromErrno(int e, const QString &)
     case ENOSPC:
     case EDQUOT: number = err::DiskFull; break;
     case EIO: number = err::DeviceIo; break;
+    case EMFILE:
+    case ENFILE: number = err::TooManyFiles; break;
+    case ENOMEM: number = err::OutOfMemory; break;
     case ENODEV:
     case ENXIO:
     case ENOMEDIUM:
     case ESTALE: number = err::DeviceUnavailable; break;
     default: number = err::PathFileAccess; break;
     }
-    return DvfError(number, describe(number));
+    return errorWithDetail(number, reason(e));
 }
 
 } // namespace platform

@@ -19,21 +19,33 @@ private:
 };
 
 namespace err {
+constexpr int OutOfMemory = 7;
 constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;
+constexpr int DeviceIo = 57;
 constexpr int FileExists = 58;
 constexpr int DiskFull = 61;
+constexpr int TooManyFiles = 67;
 constexpr int DeviceUnavailable = 68;
 constexpr int PermissionDenied = 70;
 constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
-constexpr int DeviceIo = 57;
+constexpr int InvalidPropertyValue = 380;
 }
 
 // The Italian text for one of the numbers above.
 QString describe(int number);
-// An error for a failed system call on `path`; `errnoValue` is the errno of that call.
-DvfError fromErrno(int errnoValue, const QString &path = {});
+// The error for a failed system call whose errno was `errnoValue`: the number that fits, and
+// its text; where the number alone hides what happened (EROFS and EPERM are both 70), the
+// system's reason follows in brackets, in Italian.
+DvfError fromErrno(int errnoValue);
+// Kept only until the last caller that passes a path has moved to fromErrno(int).
+[[deprecated("the path was never used: call fromErrno(int)")]] inline DvfError fromErrno(int errnoValue, const QString &)
+{
+    return fromErrno(errnoValue);
+}
+// `number` with its text, and `detail` in brackets after it.
+DvfError errorWithDetail(int number, const QString &detail);
 [[noreturn]] void raise(int number);
 
 } // namespace platform
