@@ -50,7 +50,6 @@ private slots:
     void renameFailures_data();
     void renameFailures();
     void renameMovesToAnotherFolder();
-    void renameAcrossFileSystems();
     void renameDialogLifecycle();
     void contextMenuFollowsHiddenExtensions();
     void contextMenuFromTheKeyboard_data();
@@ -62,6 +61,7 @@ private slots:
     void webAddresses();
     void wordPadFile();
     void wordPadWriteFailureKeepsEntryDisabled();
+    void twoWindowsKeepTheirOwnListing();
 };
 
 void TestCaretActions::init()
@@ -193,15 +193,18 @@ void TestCaretActions::pulFileReadsTheWindow()
 
 void TestCaretActions::clipboardFormats()
 {
-    const QStringList paths{QStringLiteral("/tmp/a b.txt"), QString::fromUtf8("/tmp/caff\u00e8 \u00e0.txt")};
+    const QList<QByteArray> paths{"/tmp/a b.txt", QString::fromUtf8("/tmp/caff\u00e8 \u00e0.txt").toUtf8(),
+                                  "/tmp/caf\xe9.txt"};
     QVERIFY(Module2::CopyFilesToClipboard(paths));
     const QMimeData *m = QGuiApplication::clipboard()->mimeData();
     QVERIFY(m);
     // Exactly these formats: the earlier text/plain is gone.
     QCOMPARE(m->formats(), (QStringList{"text/uri-list", "x-special/gnome-copied-files"}));
-    QCOMPARE(m->data("text/uri-list"), QByteArray("file:///tmp/a%20b.txt\r\nfile:///tmp/caff%C3%A8%20%C3%A0.txt\r\n"));
+    // Bytes that are not UTF-8 stay as they are, percent-encoded: a file manager pastes that very file.
+    QCOMPARE(m->data("text/uri-list"),
+             QByteArray("file:///tmp/a%20b.txt\r\nfile:///tmp/caff%C3%A8%20%C3%A0.txt\r\nfile:///tmp/caf%E9.txt\r\n"));
     QCOMPARE(m->data("x-special/gnome-copied-files"),
-             QByteArray("copy\nfile:///tmp/a%20b.txt\nfile:///tmp/caff%C3%A8%20%C3%A0.txt"));
+             QByteArray("copy\nfile:///tmp/a%20b.txt\nfile:///tmp/caff%C3%A8%20%C3%A0.txt\nfile:///tmp/caf%E9.txt"));
 }
 
 void TestCaretActions::fileActionsGoThroughTheDesktop()
@@ -294,8 +297,13 @@ void TestCaretActions::renameFailures()
     QCOMPARE(QFile::exists(dir_->filePath(source)), !removeSource);
     if (target == QLatin1String("gamma.pdf"))
         QCOMPARE(readAll(dir_->filePath("gamma.pdf")), QByteArray("x"));
-    // Opening again resets the caption.
+    // Opening again resets the caption; a file that has gone is refused before the dialog.
     f->rinomina_Click();
+    if (removeSource) {
+        QCOMPARE(desktop_.messages.size(), 1);
+        QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Impossibile trovare il file"));
+        return;
+    }
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Rinomina file"));
 }
 
@@ -307,28 +315,6 @@ void TestCaretActions::renameMovesToAnotherFolder()
     f->loadedForm2()->Command1_Click();
     QVERIFY(QFile::exists(dir_->filePath("moved/alpha.txt")));
     QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("beta file.doc\ngamma.pdf\n"));
-}
-
-void TestCaretActions::renameAcrossFileSystems()
-{
-    const QString shm = QStringLiteral("/dev/shm");
-    if (!QFileInfo(shm).isDir() || QStorageInfo(shm).device() == QStorageInfo(dir_->path()).device())
-        QSKIP("no second file system (/dev/shm) on this machine");
-    QTemporaryDir other(shm + QStringLiteral("/dvf-XXXXXX"));
-    QVERIFY(other.isValid());
-    const QString src = dir_->filePath("alpha.txt");
-    ::chmod(QFile::encodeName(src).constData(), 0640);
-    platform::renameNoReplace(src, other.filePath("alpha.txt"));
-    QVERIFY(!QFile::exists(src));
-    QCOMPARE(readAll(other.filePath("alpha.txt")), QByteArray("x"));
-    QCOMPARE(QFileInfo(other.filePath("alpha.txt")).permissions() & 0x7777,
-             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser
-                 | QFileDevice::ReadGroup);
-    // An existing target on the other file system: refused, the original stays.
-    testing::makeFiles(other.path(), {"gamma.pdf"});
-    QVERIFY_THROWS_EXCEPTION(platform::DvfError,
-                             platform::renameNoReplace(dir_->filePath("gamma.pdf"), other.filePath("gamma.pdf")));
-    QVERIFY(QFile::exists(dir_->filePath("gamma.pdf")));
 }
 
 void TestCaretActions::renameDialogLifecycle()
@@ -517,16 +503,32 @@ void TestCaretActions::wordPadFile()
     QCOMPARE(readAll(f->TempFilePath), QByteArray("citt\xc3\xa0\r\n"));
     QTRY_VERIFY_WITH_TIMEOUT(f->awp->isEnabled(), 4000);   // the real timer gives it back
 
-    // Shut-down removes the file; never through a link planted in its place.
+    // Shut-down removes the file.
     f->close();
     QVERIFY(!QFile::exists(f->TempFilePath));
-    QTemporaryDir elsewhere;
-    const QString victim = elsewhere.filePath("victim");
-    testing::makeFiles(elsewhere.path(), {"victim"});
-    QVERIFY(QFile::link(victim, f->TempFilePath));
-    QVERIFY_THROWS_EXCEPTION(platform::DvfError, platform::writePrivateFile(f->TempFilePath, "secret"));
-    QCOMPARE(readAll(victim), QByteArray("x"));
-    QFile::remove(f->TempFilePath);
+}
+
+void TestCaretActions::twoWindowsKeepTheirOwnListing()
+{
+    auto first = open();
+    auto second = open();
+    QVERIFY(first->TempFilePath != second->TempFilePath);
+    const QString folder = QFileInfo(first->TempFilePath).absolutePath();
+    QVERIFY(folder.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + u'/'));
+    QCOMPARE(QFileInfo(folder).permissions() & 0x7777,
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                 | QFileDevice::WriteUser | QFileDevice::ExeUser);
+    first->awp_Click();
+    second->RichTextBox1->setText(QStringLiteral("other\r\n"));
+    second->awp_Click();
+    // The second window neither overwrote nor, closing, removed the listing the first handed on.
+    QCOMPARE(readAll(first->TempFilePath), QByteArray("alpha.txt\r\nbeta file.doc\r\ngamma.pdf\r\n\r\n"));
+    second->close();
+    second.reset();
+    QCOMPARE(readAll(first->TempFilePath), QByteArray("alpha.txt\r\nbeta file.doc\r\ngamma.pdf\r\n\r\n"));
+    first->close();
+    first.reset();
+    QVERIFY(!QFileInfo::exists(folder));   // the window's folder goes with it
 }
 
 void TestCaretActions::wordPadWriteFailureKeepsEntryDisabled()

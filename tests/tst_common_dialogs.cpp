@@ -52,7 +52,7 @@ public:
     void setDuplex(int v) override
     {
         if (cur().refusesDuplex && v != 1)
-            throw platform::DvfError(380, QStringLiteral("Valore della proprietà non valido"));
+            platform::raise(platform::err::InvalidPropertyValue);
         cur().duplex = v;
     }
     int copies() const override { return cur().copies; }

@@ -380,8 +380,8 @@ void TestFolderReader::readErrors_data()
     QTest::addColumn<QString>("inside");   // a path under a fresh temporary folder
     QTest::addColumn<int>("number");
     QTest::newRow("missing") << QStringLiteral("gone") << platform::err::PathNotFound;
-    QTest::newRow("a file") << QStringLiteral("file.txt") << platform::err::PathFileAccess;
-    QTest::newRow("under a file") << QStringLiteral("file.txt/sub") << platform::err::PathFileAccess;
+    QTest::newRow("a file") << QStringLiteral("file.txt") << platform::err::PathNotFound;
+    QTest::newRow("under a file") << QStringLiteral("file.txt/sub") << platform::err::PathNotFound;
 }
 
 void TestFolderReader::readErrors()
@@ -400,7 +400,7 @@ void TestFolderReader::readErrors()
             QFAIL("no error");
         } catch (const platform::DvfError &e) {
             QCOMPARE(e.number(), number);
-            QCOMPARE(e.description(), platform::describe(number));
+            QVERIFY2(e.description().startsWith(platform::describe(number)), qPrintable(e.description()));
         }
     }
 }

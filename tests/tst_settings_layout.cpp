@@ -4,6 +4,7 @@
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
 #include "platform/units.h"
+#include "platform/errors.h"
 #include "test_support.h"
 #include "view/rich_text_box.h"
 
@@ -33,7 +34,7 @@ public:
     void set(layout::Item i, float value) override
     {
         if (value < 0)
-            throw 380;
+            platform::raise(platform::err::InvalidPropertyValue);
         if (i == layout::Item::Dir1Height)
             value = std::floor(value / 100) * 100;
         v[i] = value;

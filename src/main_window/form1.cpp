@@ -12,11 +12,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QFrame>
 #include <QMenuBar>
-#include <QStandardPaths>
 #include <QTimer>
 
 using platform::colorFromRef;
@@ -322,11 +320,11 @@ void Form1::Form_Load()
 
 QString Form1::GetTempDir()
 {
-    // A private per-user folder (Qt checks owner and mode 0700), not a shared /tmp.
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        throw platform::DvfError(2, QStringLiteral("Impossibile trovare la cartella dei file temporanei"));
-    return dir + u'/';
+    // A folder of this window's own (0700) in the per-user runtime folder, so that two windows
+    // never overwrite or remove each other's listing; removed when the window goes.
+    if (!tempFolder_)
+        tempFolder_ = std::make_unique<platform::PrivateFolder>();
+    return tempFolder_->path() + u'/';
 }
 
 Form2 *Form1::form2()

@@ -17,6 +17,7 @@
 #include "platform/controls.h"
 #include "platform/errors.h"
 #include "platform/desktop.h"
+#include "platform/private_folder.h"
 #include "platform/volumes.h"
 
 #include <QMainWindow>
@@ -44,8 +45,8 @@ class Form1 : public QMainWindow {
 public:
     struct Services;
 
-    // Creates the controls and menus and runs Form_Load. Throws DvfError when the temporary
-    // folder cannot be had.
+    // Creates the controls and menus and runs Form_Load. Throws DvfError when no private
+    // temporary folder can be made.
     Form1();
     explicit Form1(const Services &services);
     ~Form1() override;
@@ -150,6 +151,7 @@ private:
     void reportFolderError(const platform::DvfError &e);
 
     std::unique_ptr<platform::Desktop> ownDesktop_;
+    std::unique_ptr<platform::PrivateFolder> tempFolder_;   // this window's own, for dvftmp.txt
     platform::Desktop *desktop_ = nullptr;
     QWidget *client_ = nullptr;
     QPointer<Form2> form2_;

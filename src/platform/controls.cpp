@@ -46,7 +46,7 @@ int PressCheckBox::value() const
 void PressCheckBox::setValue(int v)
 {
     if (v < 0 || v > 2)
-        throw DvfError(380, QStringLiteral("Valore della proprietà non valido"));
+        platform::raise(err::InvalidPropertyValue);
     setCheckState(v == 0 ? Qt::Unchecked : v == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
@@ -156,7 +156,7 @@ QString ClickCombo::itemText(int i) const
 void ClickCombo::setListIndex(int i)
 {
     if (i < 0 || i >= listCount())
-        throw DvfError(380, QStringLiteral("Valore della proprietà non valido"));
+        platform::raise(err::InvalidPropertyValue);
     {
         const QSignalBlocker block(this);
         setCurrentIndex(i);

@@ -39,11 +39,6 @@ QString describe(int number);
 // its text; where the number alone hides what happened (EROFS and EPERM are both 70), the
 // system's reason follows in brackets, in Italian.
 DvfError fromErrno(int errnoValue);
-// Kept only until the last caller that passes a path has moved to fromErrno(int).
-[[deprecated("the path was never used: call fromErrno(int)")]] inline DvfError fromErrno(int errnoValue, const QString &)
-{
-    return fromErrno(errnoValue);
-}
 // `number` with its text, and `detail` in brackets after it.
 DvfError errorWithDetail(int number, const QString &detail);
 [[noreturn]] void raise(int number);

@@ -12,7 +12,7 @@ namespace {
 
 [[noreturn]] void refuse()
 {
-    throw DvfError(380, QStringLiteral("Valore della proprietà non valido"));
+    raise(err::InvalidPropertyValue);
 }
 
 // DMPAPER numbers and Qt's page sizes.

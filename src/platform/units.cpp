@@ -24,7 +24,7 @@ void refuseNegative(float v)
 {
     // "Invalid property value" in the original controls.
     if (v < 0 || !std::isfinite(v))
-        throw DvfError(380, QStringLiteral("Valore della proprietà non valido"));
+        raise(err::InvalidPropertyValue);
 }
 } // namespace
 
