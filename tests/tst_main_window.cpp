@@ -23,6 +23,7 @@ private slots:
     void captionsFitTheirControls();
     void buildOptionsAndCaret();
     void buildFailureIsSilent();
+    void startFolderThatCannotBeRead();
     void viewOperations();
 
 };
@@ -185,6 +186,25 @@ void TestMainWindow::buildFailureIsSilent()
     f->Dravina();   // the folder vanished: the build ends where it failed
     QCOMPARE(f->RichTextBox1->toPlainText(), QString());
     QCOMPARE(f->windowTitle(), before);
+}
+
+void TestMainWindow::startFolderThatCannotBeRead()
+{
+    // The folder the program starts in is gone (a long path that cannot be named does the same).
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("gone")));
+    QDir::setCurrent(dir_->filePath(QStringLiteral("gone")));
+    QVERIFY(QDir(dir_->path()).rmdir(QStringLiteral("gone")));
+    auto f = open();
+    QCOMPARE(desktop_.messages.size(), 1);
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Impossibile trovare il percorso"));
+    QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile aprire la cartella!"));
+    // Still usable: a folder that can be read is listed, with its counts.
+    QCOMPARE(f->File1.path(), QStringLiteral("/"));
+    QCOMPARE(f->Dir1->path(), QStringLiteral("/"));
+    QVERIFY(f->windowTitle().contains(QStringLiteral(" | Presenti:")));
+    f->Dir1->setPath(dir_->path());
+    QVERIFY(f->RichTextBox1->toPlainText().startsWith(QStringLiteral("A.TXT\n")));
+    QCOMPARE(desktop_.messages.size(), 1);
 }
 
 void TestMainWindow::viewOperations()

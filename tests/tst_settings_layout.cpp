@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QSettings>
 #include <QTimer>
+#include <QFileInfo>
 #include <cmath>
 
 namespace {
@@ -65,6 +66,8 @@ private slots:
     void unknownStoredDriveStopsSilently();
     void unreadableStoredDriveIsReportedAndLoadGoesOn();
     void settingsFileKeys();
+    void unusableSettingsFile_data();
+    void unusableSettingsFile();
     void layoutSteps_data();
     void layoutSteps();
     void windowOfTheDesignSize();
@@ -177,6 +180,62 @@ void TestSettingsLayout::unreadableStoredDriveIsReportedAndLoadGoesOn()
     // Steps 5 and 6 ran: the stored folder is listed.
     QCOMPARE(f->File1.path(), dir_->filePath("kept"));
     QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("a.txt\nb.txt\n"));
+}
+
+void TestSettingsLayout::unusableSettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("content");   // "<dir>": a folder in the file's place
+    QTest::addColumn<QString>("title");
+    // Valid lines, but far more than a configuration ever holds.
+    QByteArray big = "[Settaggio]\nDrive=/\n";
+    while (big.size() <= 1024 * 1024)
+        big += "Riempitivo" + QByteArray::number(big.size()) + "=0\n";
+    QTest::newRow("over 1 MB") << big << "Errore: Errore di accesso al percorso o al file (il file supera 1 MB)";
+    QTest::newRow("not a configuration") << QByteArray("[Settaggio\nNascondi le estensioni=1\n\x89PNG")
+                                         << "Errore: Errore di accesso al percorso o al file (il file non è una configurazione leggibile)";
+    QTest::newRow("a folder in its place") << QByteArray("<dir>")
+                                           << "Errore: Errore di accesso al percorso o al file (non è un file)";
+}
+
+void TestSettingsLayout::unusableSettingsFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, title);
+    QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+    if (content == "<dir>") {
+        QVERIFY(QDir().mkpath(settingsFile()));
+    } else {
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QString aside = settingsFile() + QStringLiteral(".illeggibile");
+    {
+        auto f = open();
+        f->Check2[1]->setChecked(true);
+        f->CUC_Click();
+        // Said, and nothing applied: the options and the folder stay as the user had them.
+        QCOMPARE(desktop_.messages.size(), 1);
+        QCOMPARE(desktop_.messages[0].title, title);
+        QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile caricare l'ultima configurazione!"));
+        QVERIFY(f->Check2[1]->isChecked());
+        QCOMPARE(f->File1.path(), dir_->filePath("elsewhere"));
+        f->close();
+    }
+    // Closing keeps the user's options: the unusable file is set aside, whole, and a new one written.
+    QVERIFY(QFileInfo(settingsFile()).isFile());
+    QSettings s = store();
+    QCOMPARE(s.value(QStringLiteral("Settaggio/Numera i files")).toString(), QStringLiteral("1"));
+    if (content == "<dir>") {
+        QVERIFY(QFileInfo(aside).isDir());
+        QDir(aside).removeRecursively();
+    } else {
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+        kept.close();
+        QFile::remove(aside);
+    }
 }
 
 void TestSettingsLayout::settingsFileKeys()

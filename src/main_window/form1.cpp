@@ -199,11 +199,37 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
+    showStartFolder();
+}
+
+void Form1::showStartFolder()
+{
     // At start-up the lists show the process's current folder and its volume; the first
     // build reads its files.
     const QString cwd = navigation::normalFolder(QDir::currentPath());
-    guarded("Form1: start folder", [&] { Dir1->setPath(cwd); });
-    File1.setPath(cwd);
+    try {
+        Dir1->setPath(cwd);
+        File1.setPath(cwd);
+        return;
+    } catch (const platform::DvfError &e) {
+        startError_ = e;
+    }
+    // The window stays usable: it shows the nearest folder above that can be read, which also
+    // becomes the start-up drive's current folder.
+    QString folder = cwd;
+    for (;;) {
+        const qsizetype cut = folder.lastIndexOf(u'/');
+        folder = cut <= 0 ? QStringLiteral("/") : folder.left(cut);
+        try {
+            Dir1->setPath(folder);
+            File1.setPath(folder);
+            Drive1->setCurrentFolder(folder);
+            return;
+        } catch (const platform::DvfError &) {
+            if (folder == QLatin1String("/"))
+                return;
+        }
+    }
 }
 
 void Form1::createMenus()
@@ -316,6 +342,8 @@ void Form1::Form_Load()
     TempFilePath = GetTempDir() + QStringLiteral("/dvftmp.txt");
     RichTextBox1->setRightMargin(100000);
     Dravina();
+    if (startError_)
+        reportFolderError(*startError_);
 }
 
 QString Form1::GetTempDir()

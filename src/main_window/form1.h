@@ -145,6 +145,7 @@ private:
     void createControls(const platform::VolumeSource &volumes);
     void createMenus();
     void connectHandlers();
+    void showStartFolder();
     void sendKeyToView(int key);
     void popUpViewMenu(QPoint globalPos);
     bool caretEntryUsable();
@@ -160,6 +161,8 @@ private:
     // text stood for more than one file of the folder.
     QByteArray entryBytes_;
     bool entryTwins_ = false;
+    // Why the start folder could not be shown; said once the window is loaded.
+    std::optional<platform::DvfError> startError_;
 };
 
 struct Form1::Services {

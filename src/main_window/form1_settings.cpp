@@ -7,9 +7,19 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// A configuration of a few lines never comes near this; a bigger file is not read at all, as
+// reading it would hold the window for seconds.
+constexpr qint64 MaxStoreBytes = 1024 * 1024;
 
 // The store's group and keys, named once. The option keys are the check boxes' captions.
 const QString GroupKey = QStringLiteral("Settaggio");
@@ -20,6 +30,50 @@ QSettings openStore()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Dravina Files"),
                      QStringLiteral("Dravina Files"));
+}
+
+// Where openStore() keeps its file, known without opening it: QSettings reads the whole file
+// as soon as it is made.
+QString storeFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Dravina Files/Dravina Files.ini");
+}
+
+// True when QSettings reads `file` without a fault. Qt keeps a parsed file for the next
+// QSettings on the same name and reports a fault only to the first, so a copy of the file
+// under a name of its own is parsed.
+bool parsesAsSettings(const QString &file)
+{
+    QFile in(file);
+    QTemporaryFile copy;
+    if (!in.open(QIODevice::ReadOnly) || !copy.open() || copy.write(in.readAll()) < 0 || !copy.flush())
+        return false;
+    return QSettings(copy.fileName(), QSettings::IniFormat).status() == QSettings::NoError;
+}
+
+// Why the stored configuration cannot be used, or nothing when it can (a missing file is a
+// first use). Only a small regular file is ever parsed.
+std::optional<platform::DvfError> storeFault()
+{
+    const QByteArray path = QFile::encodeName(storeFile());
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? std::nullopt : std::optional(platform::fromErrno(errno));
+    struct stat st;
+    const bool statted = ::fstat(fd, &st) == 0;
+    const int statErr = errno;
+    ::close(fd);
+    if (!statted)
+        return platform::fromErrno(statErr);
+    if (!S_ISREG(st.st_mode))
+        return platform::errorWithDetail(platform::err::PathFileAccess, QStringLiteral("non è un file"));
+    if (st.st_size > MaxStoreBytes)
+        return platform::errorWithDetail(platform::err::PathFileAccess, QStringLiteral("il file supera 1 MB"));
+    if (!parsesAsSettings(storeFile()))
+        return platform::errorWithDetail(platform::err::PathFileAccess,
+                                         QStringLiteral("il file non è una configurazione leggibile"));
+    return std::nullopt;
 }
 
 // A stored option value as a 16-bit whole number, or nothing.
@@ -37,6 +91,14 @@ std::optional<int> toInt16(const QString &text)
 void Form1::Form_Unload()
 {
     platform::guarded("Form_Unload", [&] {
+        // A stored file that cannot be read would also refuse the new values, and a huge one
+        // would hold the closing window: it is set aside, kept, and a new one is written.
+        if (const auto fault = storeFault(); fault && QFile::exists(storeFile())) {
+            const QString aside = storeFile() + QStringLiteral(".illeggibile");
+            QFile::remove(aside);
+            if (!QFile::rename(storeFile(), aside))
+                qWarning("Form_Unload: the stored configuration cannot be set aside: %s", qPrintable(fault->description()));
+        }
         QSettings store = openStore();
         store.beginGroup(GroupKey);
         for (auto *box : Check2)
@@ -55,6 +117,12 @@ void Form1::Form_Unload()
 
 void Form1::CUC_Click()
 {
+    if (const auto fault = storeFault()) {
+        // Nothing is applied from a file that cannot be read whole.
+        desktop_->criticalBox(this, QStringLiteral("Errore: ") + fault->description(),
+                              QStringLiteral("Impossibile caricare l'ultima configurazione!"));
+        return;
+    }
     // A stored value the window cannot take ends the load there, as an error would.
     platform::guarded("CUC_Click", [&] {
         QSettings store = openStore();

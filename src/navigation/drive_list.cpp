@@ -82,4 +82,11 @@ QString DriveListBox::currentFolderOf(const QString &driveText) const
     return i >= 0 ? folders_.value(volumes_.at(i).root) : QString();
 }
 
+void DriveListBox::setCurrentFolder(const QString &folder)
+{
+    const int i = volumeIndexFor(folder);
+    if (i >= 0)
+        folders_[volumes_.at(i).root] = folder;
+}
+
 } // namespace navigation

@@ -24,6 +24,9 @@ public:
     QString rootOf(const QString &driveText) const;
     // The current folder of the drive with that text, or a null string when no drive has it.
     QString currentFolderOf(const QString &driveText) const;
+    // Makes `folder` the current folder of the drive holding it (at start-up, when the
+    // process's own folder cannot be shown).
+    void setCurrentFolder(const QString &folder);
 
 signals:
     // The drive changed, by the user or by setDrive. Raised inside the code that changed it.
