@@ -4,9 +4,13 @@
 #include "platform/errors.h"
 #include "platform/file_ops.h"
 #include "platform/private_folder.h"
+#include "platform/title_throttle.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <algorithm>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +129,7 @@ private slots:
     void privateFolderFallback();
     void errorTexts_data();
     void errorTexts();
+    void titlesAtMostOncePerFrame();
 
 private:
     // A folder on the build tree's disk and one on /dev/shm (tmpfs).
@@ -578,6 +583,32 @@ void TestPlatform::errorTexts()
     const DvfError e = platform::fromErrno(errnoValue);
     QCOMPARE(e.number(), number);
     QCOMPARE(e.description(), description);
+}
+
+void TestPlatform::titlesAtMostOncePerFrame()
+{
+    QWidget window;
+    platform::TitleThrottle titles(&window);
+    QList<int> shown;
+    QObject::connect(&window, &QWidget::windowTitleChanged, [&](const QString &t) { shown.append(t.toInt()); });
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= 20000; ++i)
+        titles.set(QString::number(i));
+    const qint64 spent = clock.elapsed();
+    // The first is shown at once; then at most one a frame, in order.
+    QCOMPARE(shown.first(), 1);
+    QVERIFY2(shown.size() <= spent / platform::TitleThrottle::FrameMs + 2,
+             qPrintable(QStringLiteral("%1 titles in %2 ms").arg(shown.size()).arg(spent)));
+    QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+    // The latest arrives within a frame, without another call.
+    QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("20000"), 1000);
+    // setNow is never held back.
+    titles.set(QStringLiteral("20001"));
+    titles.setNow(QStringLiteral("20002"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("20002"));
+    QTest::qWait(3 * platform::TitleThrottle::FrameMs);
+    QCOMPARE(window.windowTitle(), QStringLiteral("20002"));   // nothing older comes after it
 }
 
 DVF_TEST_MAIN(TestPlatform)

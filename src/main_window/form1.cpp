@@ -52,6 +52,7 @@ Form1::Form1(const Services &services)
         desktop_ = ownDesktop_.get();
     }
     setWindowIcon(platform::appIcon());
+    captions_ = new platform::TitleThrottle(this);
     createControls(services.volumes);
     createMenus();
     connectHandlers();
@@ -338,7 +339,7 @@ void Form1::Form_Load()
     testo->menuAction()->setVisible(false);
     LastDrive = Drive1->drive();
     AppCaption = QStringLiteral("Dravina files directory by Vindrasco - ver.") + QStringLiteral(DRAVINA_VERSION);
-    setWindowTitle(AppCaption);
+    captions_->setNow(AppCaption);
     TempFilePath = GetTempDir() + QStringLiteral("/dvftmp.txt");
     RichTextBox1->setRightMargin(100000);
     Dravina();

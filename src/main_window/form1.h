@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/desktop.h"
 #include "platform/private_folder.h"
+#include "platform/title_throttle.h"
 #include "platform/volumes.h"
 
 #include <QMainWindow>
@@ -153,6 +154,7 @@ private:
 
     std::unique_ptr<platform::Desktop> ownDesktop_;
     std::unique_ptr<platform::PrivateFolder> tempFolder_;   // this window's own, for dvftmp.txt
+    platform::TitleThrottle *captions_ = nullptr;
     platform::Desktop *desktop_ = nullptr;
     QWidget *client_ = nullptr;
     QPointer<Form2> form2_;

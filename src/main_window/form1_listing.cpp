@@ -40,7 +40,7 @@ void Form1::Dravina()
             List1->clear();
         const QString progressCaption = QStringLiteral("Dravina files directory by Vindrasco - n°");
         const listing::Result r = listing::build(in, [&](qsizetype index) {
-            setWindowTitle(progressCaption + QString::number(index + 1));
+            captions_->set(progressCaption + QString::number(index + 1));
         });
         if (!KeepExtList)
             List1->addSortedBatch(r.extensionRows);
@@ -59,7 +59,7 @@ void Form1::Dravina()
             RestoreSelStart.reset();
         }
         // The counts in the caption.
-        setWindowTitle(AppCaption + QStringLiteral(" | Presenti:") + QString::number(r.present)
+        captions_->setNow(AppCaption + QStringLiteral(" | Presenti:") + QString::number(r.present)
                        + QStringLiteral(" - Visualizzati:") + r.finalNumber.minusOne());
         // The number the next build would start from.
         Text1->setText(r.finalNumber.text());
