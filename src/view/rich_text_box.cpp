@@ -176,13 +176,38 @@ void RichTextBox::colourRanges(const QList<qint32> &starts, qint32 length, quint
     if (!clear)
         SendScintilla(SCI_SETINDICATORVALUE, long(SC_INDICVALUEBIT | (colorRef & 0xFFFFFF)));
     const qint32 total = charCount();
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long bytes = SendScintilla(SCI_GETLENGTH);
+    // The line last converted in, kept because a hit usually ends on the line it starts on.
+    // In a line whose characters are all one byte (most listings), bytes and characters differ
+    // by the line's start alone.
+    long line = -1, lineChar = 0, lineByte = 0, nextChar = 0;
+    bool oneByteChars = false;
+    const auto toByte = [&](qint32 pos) -> long {
+        if (line < 0 || pos < lineChar || pos >= nextChar) {
+            line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(pos), Utf16Index);
+            lineChar = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, Utf16Index);
+            lineByte = SendScintilla(SCI_POSITIONFROMLINE, line);
+            const bool last = line + 1 >= lines;
+            nextChar = last ? long(total) + 1 : SendScintilla(SCI_INDEXPOSITIONFROMLINE, line + 1, Utf16Index);
+            const long nextByte = last ? bytes : SendScintilla(SCI_POSITIONFROMLINE, line + 1);
+            oneByteChars = nextByte - lineByte == (last ? long(total) : nextChar) - lineChar;
+        }
+        if (oneByteChars || pos == lineChar)
+            return lineByte + (pos - lineChar);
+        return long(byteFromChar(pos));
+    };
+    // Scintilla asks for a repaint of every range it colours; one repaint at the end will do.
+    viewport()->setUpdatesEnabled(false);
     for (const qint32 s : starts) {
         if (s < 0 || s >= total)
             continue;
-        const qsizetype from = byteFromChar(s);
-        const qsizetype to = byteFromChar(qint32(qMin<qint64>(qint64(s) + length, total)));
-        SendScintilla(clear ? SCI_INDICATORCLEARRANGE : SCI_INDICATORFILLRANGE, long(from), long(to - from));
+        const long from = toByte(s);
+        const long to = toByte(qint32(qMin<qint64>(qint64(s) + length, total)));
+        SendScintilla(clear ? SCI_INDICATORCLEARRANGE : SCI_INDICATORFILLRANGE, from, to - from);
     }
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
     RichTextAccessible::attributesChanged(this);
 }
 
@@ -415,6 +440,13 @@ void RichTextBox::mouseDoubleClickEvent(QMouseEvent *e)
 void RichTextBox::contextMenuEvent(QContextMenuEvent *e)
 {
     e->accept();
+}
+
+QMimeData *RichTextBox::toMimeData(const QByteArray &text, bool rectangular) const
+{
+    QByteArray lf = text;
+    lf.replace("\r\n", "\n");
+    return QsciScintilla::toMimeData(lf, rectangular);
 }
 
 void RichTextBox::focusInEvent(QFocusEvent *e)

@@ -83,6 +83,8 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void changeEvent(QEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
+    // Text leaves the view with Linux line ends (LF), as from the program's other text boxes.
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
 
 private:
     void applyFont();
