@@ -3,7 +3,9 @@
 // colours every line, clearing the colours, and a keystroke in the coloured listing with
 // accessibility on. Each figure is the median of 5 runs; the peak RSS is the process's, read after
 // each size in the process that ran the window (one process per size).
-// Usage: bench_listing [--million] [N ...]   (default 10000 100000; --million adds 1000000)
+// Usage: bench_listing [--million] [--stages] [N ...]
+//   default sizes 10000 100000; --million adds 1000000; --stages shows the window process's
+//   peak RSS after each step.
 #include "listing/listing_core.h"
 #include "main_window/form1.h"
 #include "navigation/file_list.h"
@@ -23,7 +25,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -45,11 +46,17 @@ double medianMs(const std::function<void()> &work, const std::function<void()> &
     return t[t.size() / 2];
 }
 
+// The peak resident set of this process image, from /proc (VmHWM): getrusage's ru_maxrss
+// would also carry the parent's size at the fork that started the window process.
 long peakRssMb()
 {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
 }
 
 class NullDesktop : public platform::Desktop {
@@ -76,6 +83,18 @@ void makeFolder(const QString &path, int n)
         if (fd >= 0)
             ::close(fd);
     }
+    // The new inodes are written out before anything is timed, so that the write-back does not
+    // slow down the readings of the folder.
+    ::sync();
+}
+
+// With --stages, the window process reports its peak RSS after each step.
+bool stages = false;
+
+void stage(const char *what)
+{
+    if (stages)
+        std::fprintf(stderr, "  peak RSS %ld MB after %s\n", peakRssMb(), what);
 }
 
 Figures measure(int n)
@@ -104,7 +123,12 @@ Figures measure(int n)
     // The window's figures come from a process of their own, so that its peak RSS is the
     // program's and not this one's, which also holds the listing measured above.
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--window"), folder.path()});
+    if (stages)
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args{QStringLiteral("--window"), folder.path()};
+    if (stages)
+        args << QStringLiteral("--stages");
+    child.start(QCoreApplication::applicationFilePath(), args);
     child.waitForFinished(-1);
     const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
     if (v.size() != 8) {
@@ -127,6 +151,7 @@ int measureWindow(const QString &folder)
 {
     Figures f;
     QDir::setCurrent(folder);
+    stage("start-up");
     NullDesktop desktop;
     Form1::Services services;
     services.desktop = &desktop;
@@ -134,6 +159,7 @@ int measureWindow(const QString &folder)
         Form1 window(services);
         window.show();
         QCoreApplication::processEvents();
+        stage("the first listing");
         window.Check2[1]->setChecked(true);
         window.Check2[2]->setChecked(true);
         f.dravina = medianMs([&] {
@@ -141,17 +167,20 @@ int measureWindow(const QString &folder)
             QCoreApplication::processEvents();   // the view paints its first screen
         });
 
+        stage("5 numbered listings");
         view::RichTextBox &box = *window.RichTextBox1;
 
         // The window's own search: clearing, finding, colouring, the hit list, the first hit.
         window.Text2->setText(QStringLiteral("file"));
         f.search = medianMs([&] { window.Command2_Click(); });
         f.hits = window.Combo1->listCount();
+        stage("5 searches");
         // The view's part of it alone.
         const QList<qint32> hits = view::findHits(box.text(), QStringLiteral("file"));
         f.colour = medianMs([&] { box.colourRanges(hits, 4, 255); }, [&] { box.clearColours(); });
         f.clear = medianMs([&] { box.clearColours(); }, [&] { box.colourRanges(hits, 4, 255); });
         box.colourRanges(hits, 4, 255);
+        stage("colouring and clearing");
 
         // Typing at the middle line of the coloured listing, with an assistive technology listening.
         QAccessible::setActive(true);
@@ -164,6 +193,7 @@ int measureWindow(const QString &folder)
             QCoreApplication::processEvents();
         });
         QAccessible::setActive(false);
+        stage("keystrokes");
         // Read before the copy of the text that the next figure needs.
         f.rss = peakRssMb();
 
@@ -186,7 +216,9 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
 
-    if (argc == 3 && qstrcmp(argv[1], "--window") == 0)
+    for (int i = 1; i < argc; ++i)
+        stages = stages || qstrcmp(argv[i], "--stages") == 0;
+    if (argc >= 3 && qstrcmp(argv[1], "--window") == 0)
         return measureWindow(QString::fromLocal8Bit(argv[2]));
 
     QList<int> sizes;

@@ -70,8 +70,22 @@ void RichTextBox::setText(const QString &text)
     const QString old = a11y ? this->text() : QString();
     // A whole new listing is not an edit to undo, and recording it would keep the old text.
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    const QByteArray bytes = text.toUtf8();
-    SendScintilla(SCI_SETTEXT, bytes.constData());
+    SendScintilla(SCI_CLEARALL);
+    // The room for the whole text is taken at once and the text goes in by pieces: no UTF-8
+    // copy of a big listing next to the listing itself, and no buffer grown step by step.
+    qsizetype bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    SendScintilla(SCI_ALLOCATE, long(bytes) + 1);
+    constexpr qsizetype Piece = 1 << 16;
+    for (qsizetype from = 0; from < text.size();) {
+        qsizetype len = qMin(Piece, text.size() - from);
+        if (from + len < text.size() && text.at(from + len - 1).isHighSurrogate())
+            --len;   // a pair stays whole
+        const QByteArray piece = QStringView(text).mid(from, len).toUtf8();
+        SendScintilla(SCI_APPENDTEXT, long(piece.size()), piece.constData());
+        from += len;
+    }
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_GOTOPOS, 0L);
