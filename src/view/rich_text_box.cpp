@@ -26,6 +26,11 @@ long sciColour(const QColor &c)
 RichTextBox::RichTextBox(QWidget *parent) : QsciScintilla(parent)
 {
     RichTextAccessible::install();
+    // The listing has one style, so its document keeps no style byte per character: a third
+    // less memory for a big listing. The view holds the only reference to it.
+    const long doc = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, doc);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, doc);
     setUtf8(true);
     setEolMode(EolWindows);
     // Scintilla reports every change to QScintilla, whose accessibility code then counts the
