@@ -10,6 +10,7 @@
 #include "main_window/form1.h"
 #include "navigation/file_list.h"
 #include "platform/controls.h"
+#include "view/rich_text_accessible.h"
 #include "view/rich_text_box.h"
 #include "view/word_search.h"
 
@@ -57,6 +58,17 @@ long peakRssMb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
     return -1;
+}
+
+// Stands in for an assistive technology on the offscreen platform, which cannot be made active:
+// for every event of the view it asks what a screen reader asks, the text's length and the caret.
+qint64 a11ySink = 0;
+
+void screenReader(QAccessibleEvent *event)
+{
+    if (QAccessibleInterface *iface = event->accessibleInterface())
+        if (QAccessibleTextInterface *text = iface->textInterface())
+            a11ySink += text->characterCount() + text->cursorPosition();
 }
 
 class NullDesktop : public platform::Desktop {
@@ -183,7 +195,8 @@ int measureWindow(const QString &folder)
         stage("colouring and clearing");
 
         // Typing at the middle line of the coloured listing, with an assistive technology listening.
-        QAccessible::setActive(true);
+        QAccessible::setActive(true);   // on a platform that has accessibility
+        view::RichTextAccessible::setEventSink(screenReader);
         box.setFocus();
         box.setSelStart(box.lineIndex(box.lineCount() / 2));
         QCoreApplication::processEvents();
@@ -192,6 +205,7 @@ int measureWindow(const QString &folder)
             QCoreApplication::sendEvent(&box, &press);
             QCoreApplication::processEvents();
         });
+        view::RichTextAccessible::setEventSink(nullptr);
         QAccessible::setActive(false);
         stage("keystrokes");
         // Read before the copy of the text that the next figure needs.

@@ -1,6 +1,7 @@
 // The listing view on its own: character positions against Scintilla's byte positions, hit
 // colours as the accessibility interface reports them, the keys the view takes over, its events.
 #include "test_support.h"
+#include "view/rich_text_accessible.h"
 #include "view/rich_text_box.h"
 #include "view/word_search.h"
 
@@ -42,6 +43,35 @@ void commit(QWidget *w, const QString &text)
     QApplication::sendEvent(w, &ev);
 }
 
+// Accessibility events as an assistive technology would receive them.
+QStringList a11yEvents;
+
+void recordA11yEvent(QAccessibleEvent *ev)
+{
+    switch (ev->type()) {
+    case QAccessible::TextInserted: {
+        const auto *e = static_cast<QAccessibleTextInsertEvent *>(ev);
+        a11yEvents << QStringLiteral("inserted %1 %2").arg(e->changePosition()).arg(e->textInserted());
+        break;
+    }
+    case QAccessible::TextRemoved: {
+        const auto *e = static_cast<QAccessibleTextRemoveEvent *>(ev);
+        a11yEvents << QStringLiteral("removed %1 %2").arg(e->changePosition()).arg(e->textRemoved());
+        break;
+    }
+    case QAccessible::TextUpdated: {
+        const auto *e = static_cast<QAccessibleTextUpdateEvent *>(ev);
+        a11yEvents << QStringLiteral("updated %1 %2>%3").arg(e->changePosition()).arg(e->textRemoved(), e->textInserted());
+        break;
+    }
+    case QAccessible::TextCaretMoved:
+        a11yEvents << QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent *>(ev)->cursorPosition());
+        break;
+    default:
+        break;
+    }
+}
+
 QAccessibleTextInterface *textInterfaceOf(QWidget *w)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
@@ -72,6 +102,9 @@ private slots:
     void rightPressLeavesTheCaret();
     void accessibleTextFollowsTheLines();
     void setTextStartsAFreshUndoHistory();
+    void accessibilityEventsInCharacters();
+    void hiddenSelectionWithoutFocus_data();
+    void hiddenSelectionWithoutFocus();
 };
 
 void TestRichTextBox::init()
@@ -236,7 +269,6 @@ void TestRichTextBox::selColorColoursAndClears()
 
 void TestRichTextBox::typingKeepsTheColourInPlace()
 {
-    QAccessible::setActive(true);
     view::RichTextBox &v = *view_;
     v.setText(QStringLiteral("one\r\ntwo hit\r\nthree\r\n"));
     v.colourRanges({9}, 3, 255);
@@ -264,7 +296,6 @@ void TestRichTextBox::typingKeepsTheColourInPlace()
     QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(v.text(), QString::fromUtf8("one\r\nè\U0001F600two hit\r\nthree\r\n"));
     QCOMPARE(t->attributes(12, &s, &e), QStringLiteral("color:rgb(255,0,0);"));
-    QAccessible::setActive(false);
 }
 
 void TestRichTextBox::tabKeys_data()
@@ -406,6 +437,67 @@ void TestRichTextBox::setTextStartsAFreshUndoHistory()
     QCOMPARE(v.selStart(), 0);
     QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(v.text(), QStringLiteral("second\r\n"));
+}
+
+void TestRichTextBox::accessibilityEventsInCharacters()
+{
+    view::RichTextBox &v = *view_;
+    v.setText(QString::fromUtf8("è\U0001F600\r\nab\r\n"));
+    v.setSelStart(6);   // between a and b
+    view::RichTextAccessible::setEventSink(recordA11yEvent);
+    a11yEvents.clear();
+    // A key reports the caret at once; a move by the program when the view next paints.
+    QTest::keyClick(&v, Qt::Key_X);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&v, Qt::Key_Backspace);
+    QCoreApplication::processEvents();
+    QTest::keyClick(&v, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    v.setSelStart(1);
+    v.setSelLength(2);
+    QCoreApplication::processEvents();
+    commit(&v, QStringLiteral("y"));
+    const QStringList expected{QStringLiteral("inserted 6 x"), QStringLiteral("caret 7"), QStringLiteral("removed 6 x"),
+                               QStringLiteral("caret 6"), QStringLiteral("inserted 6 \r\n"), QStringLiteral("caret 8"),
+                               QStringLiteral("caret 3"), QString::fromUtf8("updated 1 \U0001F600>y"),
+                               QStringLiteral("caret 2")};
+    QTRY_COMPARE(a11yEvents, expected);
+    view::RichTextAccessible::setEventSink(nullptr);
+}
+
+void TestRichTextBox::hiddenSelectionWithoutFocus_data()
+{
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<bool>("focused");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("hidden, focused") << true << true << true;
+    QTest::newRow("hidden, not focused") << true << false << false;
+    QTest::newRow("kept, not focused") << false << false << true;
+}
+
+void TestRichTextBox::hiddenSelectionWithoutFocus()
+{
+    QFETCH(bool, hide);
+    QFETCH(bool, focused);
+    QFETCH(bool, shown);
+    view::RichTextBox &v = *view_;
+    const QColor highlight(0x12, 0x34, 0x56);
+    QPalette pal = v.palette();
+    pal.setColor(QPalette::Highlight, highlight);
+    v.setPalette(pal);
+    v.setText(QStringLiteral("MMMMMMMM\r\nMMMMMMMM\r\n"));
+    v.setSelStart(0);
+    v.setSelLength(18);
+    v.setHideSelection(hide);
+    QApplication::setActiveWindow(window_);
+    (focused ? static_cast<QWidget *>(&v) : after_)->setFocus();
+    QTRY_COMPARE(v.hasFocus(), focused);
+    const QImage shot = v.viewport()->grab().toImage();
+    bool found = false;
+    for (int y = 0; y < shot.height() && !found; ++y)
+        for (int x = 0; x < shot.width() && !found; ++x)
+            found = shot.pixelColor(x, y) == highlight;
+    QCOMPARE(found, shown);
 }
 
 DVF_TEST_MAIN(TestRichTextBox)

@@ -9,6 +9,8 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
+RichTextAccessible::EventSink eventSink = nullptr;
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     // Asked before QScintilla's own factory, which answers only to its base class's name.
@@ -31,12 +33,30 @@ void RichTextAccessible::install()
     Q_UNUSED(installed);
 }
 
+void RichTextAccessible::setEventSink(EventSink sink)
+{
+    eventSink = sink;
+}
+
+bool RichTextAccessible::listening()
+{
+    return eventSink || QAccessible::isActive();
+}
+
+void RichTextAccessible::notify(QAccessibleEvent *event)
+{
+    if (eventSink)
+        eventSink(event);
+    else
+        QAccessible::updateAccessibility(event);
+}
+
 void RichTextAccessible::attributesChanged(RichTextBox *box)
 {
-    if (!QAccessible::isActive())
+    if (!listening())
         return;
     QAccessibleEvent ev(box, QAccessible::TextAttributeChanged);
-    QAccessible::updateAccessibility(&ev);
+    notify(&ev);
 }
 
 RichTextBox *RichTextAccessible::box() const

@@ -62,6 +62,12 @@ RichTextBox::RichTextBox(QWidget *parent) : QsciScintilla(parent)
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &RichTextBox::onUpdateUi);
 }
 
+RichTextBox::~RichTextBox()
+{
+    // The base classes' destructors run after this object is gone: no report may reach it.
+    disconnect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &RichTextBox::onUpdateUi);
+}
+
 QString RichTextBox::text() const
 {
     const long len = SendScintilla(SCI_GETLENGTH);
@@ -71,7 +77,7 @@ QString RichTextBox::text() const
 
 void RichTextBox::setText(const QString &text)
 {
-    const bool a11y = QAccessible::isActive();
+    const bool a11y = RichTextAccessible::listening();
     const QString old = a11y ? this->text() : QString();
     // A whole new listing is not an edit to undo, and recording it would keep the old text.
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
@@ -96,7 +102,7 @@ void RichTextBox::setText(const QString &text)
     SendScintilla(SCI_GOTOPOS, 0L);
     if (a11y) {
         QAccessibleTextUpdateEvent ev(this, 0, old, text);
-        QAccessible::updateAccessibility(&ev);
+        RichTextAccessible::notify(&ev);
     }
 }
 
@@ -415,9 +421,8 @@ void RichTextBox::keyPressEvent(QKeyEvent *e)
         return;
     }
 
-    const bool a11y = QAccessible::isActive();
     const bool farReaching = e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo);
-    const EditWindow before = a11y ? snapshot(farReaching) : EditWindow{};
+    const EditWindow before = snapshot(farReaching);
     if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::ControlModifier) {
         if (!isReadOnly())
             replaceSelectedText(QStringLiteral("\t"));
@@ -425,17 +430,16 @@ void RichTextBox::keyPressEvent(QKeyEvent *e)
     } else {
         QsciScintilla::keyPressEvent(e);
     }
-    if (a11y)
-        reportEdit(before);
+    reportEdit(before);
+    onUpdateUi(SC_UPDATE_SELECTION);   // the caret now, not at the next paint
 }
 
 void RichTextBox::inputMethodEvent(QInputMethodEvent *e)
 {
-    const bool a11y = QAccessible::isActive();
-    const EditWindow before = a11y ? snapshot(false) : EditWindow{};
+    const EditWindow before = snapshot(false);
     QsciScintilla::inputMethodEvent(e);
-    if (a11y)
-        reportEdit(before);
+    reportEdit(before);
+    onUpdateUi(SC_UPDATE_SELECTION);
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent *e)
@@ -482,12 +486,14 @@ void RichTextBox::focusOutEvent(QFocusEvent *e)
 
 // Accessibility events. Scintilla's change reports are off (see the constructor), so an edit by
 // the keyboard is found by comparing the lines around the selection before and after the key:
-// a few lines, whatever the size of the text. Undo and redo may change any part, so for them
-// the whole text is compared; that happens only while an assistive technology listens.
+// a few lines, whatever the size of the text. Undo and redo may change any part, so for them the
+// whole text is compared. None of it is done while nobody listens.
 
 RichTextBox::EditWindow RichTextBox::snapshot(bool wholeText) const
 {
     EditWindow w;
+    if (!RichTextAccessible::listening())
+        return w;   // no lines: no report
     w.lineCountBefore = lineCount();
     if (wholeText) {
         w.firstLine = 0;
@@ -506,6 +512,8 @@ RichTextBox::EditWindow RichTextBox::snapshot(bool wholeText) const
 
 void RichTextBox::reportEdit(const EditWindow &before)
 {
+    if (before.lines == 0)
+        return;
     const qint32 count = lineCount();
     const qint32 endLine = qMin(count, qMax(before.firstLine + 1, before.firstLine + before.lines + count - before.lineCountBefore));
     const QString after = textBetween(lineIndex(before.firstLine), endLine < count ? lineIndex(endLine) : charCount());
@@ -524,25 +532,25 @@ void RichTextBox::reportEdit(const EditWindow &before)
     const int at = int(before.startChar + head);
     if (removed.isEmpty()) {
         QAccessibleTextInsertEvent ev(this, at, inserted);
-        QAccessible::updateAccessibility(&ev);
+        RichTextAccessible::notify(&ev);
     } else if (inserted.isEmpty()) {
         QAccessibleTextRemoveEvent ev(this, at, removed);
-        QAccessible::updateAccessibility(&ev);
+        RichTextAccessible::notify(&ev);
     } else {
         QAccessibleTextUpdateEvent ev(this, at, removed, inserted);
-        QAccessible::updateAccessibility(&ev);
+        RichTextAccessible::notify(&ev);
     }
 }
 
 void RichTextBox::onUpdateUi(int updated)
 {
-    if (!(updated & SC_UPDATE_SELECTION) || !QAccessible::isActive())
+    if (!(updated & SC_UPDATE_SELECTION) || !RichTextAccessible::listening())
         return;
     const qint32 caret = charFromByte(SendScintilla(SCI_GETCURRENTPOS));
     if (caret != reportedCaret_) {
         reportedCaret_ = caret;
         QAccessibleTextCursorEvent ev(this, caret);
-        QAccessible::updateAccessibility(&ev);
+        RichTextAccessible::notify(&ev);
     }
     const qint32 start = selStart();
     const qint32 end = selEnd();
@@ -550,7 +558,7 @@ void RichTextBox::onUpdateUi(int updated)
         reportedSelection_ = start != end;
         QAccessibleTextSelectionEvent ev(this, start, end);
         ev.setCursorPosition(caret);
-        QAccessible::updateAccessibility(&ev);
+        RichTextAccessible::notify(&ev);
     }
 }
 

@@ -18,6 +18,7 @@ class RichTextBox : public QsciScintilla {
     Q_OBJECT
 public:
     explicit RichTextBox(QWidget *parent);
+    ~RichTextBox() override;
 
     // The text exactly as it stands, line breaks included (CR LF).
     QString text() const;
