@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -102,6 +103,7 @@ private slots:
     void rightPressLeavesTheCaret();
     void accessibleTextFollowsTheLines();
     void setTextStartsAFreshUndoHistory();
+    void copyAndPasteLineEnds();
     void accessibilityEventsInCharacters();
     void hiddenSelectionWithoutFocus_data();
     void hiddenSelectionWithoutFocus();
@@ -437,6 +439,23 @@ void TestRichTextBox::setTextStartsAFreshUndoHistory()
     QCOMPARE(v.selStart(), 0);
     QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(v.text(), QStringLiteral("second\r\n"));
+}
+
+void TestRichTextBox::copyAndPasteLineEnds()
+{
+    view::RichTextBox &v = *view_;
+    v.setText(QStringLiteral("uno\r\ndue\r\n"));
+    v.setSelStart(0);
+    v.setSelLength(7);
+    QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("uno\ndu"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("a\nb"));
+    v.setSelStart(10);
+    QTest::keyClick(&v, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(v.text(), QStringLiteral("uno\r\ndue\r\na\r\nb"));
+    QCOMPARE(v.selStart(), 14);
+    QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(v.text(), QStringLiteral("uno\r\ndue\r\n"));
 }
 
 void TestRichTextBox::accessibilityEventsInCharacters()

@@ -84,7 +84,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void changeEvent(QEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
-    // Text leaves the view with Linux line ends (LF), as from the program's other text boxes.
+    // Copied or dragged text leaves the view with Linux line ends (LF); pasted text gets CR LF.
     QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
 
 private:
