@@ -267,12 +267,15 @@ void Form1::connectHandlers()
     Dir1->onUserError = [this](const platform::DvfError &e) { reportFolderError(e); };
     Combo1->onClick = [this] { Combo1_Click(); };
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { guarded([&] { VScroll1_Change(); }); });
-    RichTextBox1->onMouseDown = [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
-        guarded([&] { RichTextBox1_MouseDown(b, m, p); });
-    };
-    RichTextBox1->onDblClick = [this] { guarded([&] { RichTextBox1_DblClick(); }); };
-    RichTextBox1->onKeyDown = [this](int k, Qt::KeyboardModifiers m) { guarded([&] { RichTextBox1_KeyDown(k, m); }); };
-    RichTextBox1->onKeyPress = [this](int c) { guarded([&] { RichTextBox1_KeyPress(c); }); };
+    connect(RichTextBox1, &view::RichTextBox::mouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
+                guarded([&] { RichTextBox1_MouseDown(b, m, p); });
+            });
+    connect(RichTextBox1, &view::RichTextBox::dblClicked, this, [this] { guarded([&] { RichTextBox1_DblClick(); }); });
+    connect(RichTextBox1, &view::RichTextBox::keyDown, this,
+            [this](int k, Qt::KeyboardModifiers m) { guarded([&] { RichTextBox1_KeyDown(k, m); }); });
+    connect(RichTextBox1, &view::RichTextBox::keyPressed, this,
+            [this](int c) { guarded([&] { RichTextBox1_KeyPress(c); }); });
     Text2->installEventFilter(this);
 }
 
