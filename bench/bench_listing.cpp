@@ -1,44 +1,74 @@
-// Times the listing of a big folder: `ls -1`, the file list's read, the listing core, a whole
-// build in the real (offscreen) window, and word searches that colour many hits.
-// Usage: bench_listing [N]   (default 100000 files)
+// Times the listing of big folders: `ls -1`, the file list's read, the listing core, a whole
+// build in the real (offscreen) window, writing the listing into the view, a word search that
+// colours every line, clearing the colours, and a keystroke in the coloured listing with
+// accessibility on. Each figure is the median of 5 runs; the peak RSS is the process's, read after
+// each size in the process that ran the window (one process per size).
+// Usage: bench_listing [--million] [--stages] [N ...]
+//   default sizes 10000 100000; --million adds 1000000; --stages shows the window process's
+//   peak RSS after each step.
 #include "listing/listing_core.h"
 #include "main_window/form1.h"
 #include "navigation/file_list.h"
+#include "platform/controls.h"
+#include "view/rich_text_accessible.h"
 #include "view/rich_text_box.h"
+#include "view/word_search.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-double medianMs(int runs, const std::function<void()> &work)
+constexpr int Runs = 5;
+
+double medianMs(const std::function<void()> &work, const std::function<void()> &prepare = {})
 {
     std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < Runs; ++i) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         work();
-        t.push_back(timer.nsecsElapsed() / 1e6);
+        t.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
 }
 
+// The peak resident set of this process image, from /proc (VmHWM): getrusage's ru_maxrss
+// would also carry the parent's size at the fork that started the window process.
 long peakRssMb()
 {
-    rusage ru{};
-    getrusage(RUSAGE_SELF, &ru);
-    return ru.ru_maxrss / 1024;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return -1;
+}
+
+// Stands in for an assistive technology on the offscreen platform, which cannot be made active:
+// for every event of the view it asks what a screen reader asks, the text's length and the caret.
+qint64 a11ySink = 0;
+
+void screenReader(QAccessibleEvent *event)
+{
+    if (QAccessibleInterface *iface = event->accessibleInterface())
+        if (QAccessibleTextInterface *text = iface->textInterface())
+            a11ySink += text->characterCount() + text->cursorPosition();
 }
 
 class NullDesktop : public platform::Desktop {
@@ -46,6 +76,149 @@ public:
     bool openUrl(const QUrl &) override { return true; }
     void criticalBox(QWidget *, const QString &, const QString &) override {}
 };
+
+struct Figures {
+    int n = 0;
+    double ls = 0, read = 0, core = 0, dravina = 0, write = 0, search = 0, colour = 0, clear = 0, key = 0;
+    qsizetype hits = 0;
+    long rss = 0;
+};
+
+void makeFolder(const QString &path, int n)
+{
+    const char *exts[] = {".txt", ".TXT", ".doc", ".jpg", ".tar.gz", ".cpp", ".c", ""};
+    const QByteArray base = QFile::encodeName(path) + '/';
+    for (int i = 0; i < n; ++i) {
+        // Every name holds "file" in one case or the other, so a search for it hits every line.
+        const QByteArray name = base + (i % 2 ? "File_" : "file_") + QByteArray::number(i) + exts[i % 8];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // The new inodes are written out before anything is timed, so that the write-back does not
+    // slow down the readings of the folder.
+    ::sync();
+}
+
+// With --stages, the window process reports its peak RSS after each step.
+bool stages = false;
+
+void stage(const char *what)
+{
+    if (stages)
+        std::fprintf(stderr, "  peak RSS %ld MB after %s\n", peakRssMb(), what);
+}
+
+Figures measure(int n)
+{
+    Figures f;
+    f.n = n;
+    QTemporaryDir folder;
+    makeFolder(folder.path(), n);
+
+    f.ls = medianMs([&] {
+        QProcess ls;
+        ls.setStandardOutputFile(QProcess::nullDevice());
+        ls.start(QStringLiteral("ls"), {QStringLiteral("-1"), folder.path()});
+        ls.waitForFinished(-1);
+    });
+    {
+        navigation::FileListBox files;
+        files.setPath(folder.path());
+        f.read = medianMs([&] { files.refresh(); });
+        listing::Input in;
+        in.names = &files.entries();
+        in.options.numbering = true;
+        in.options.groupsOfTen = true;
+        f.core = medianMs([&] { listing::build(in, [](qsizetype) {}); });
+    }
+
+    // The window's figures come from a process of their own, so that its peak RSS is the
+    // program's and not this one's, which also holds the listing measured above.
+    QProcess child;
+    if (stages)
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args{QStringLiteral("--window"), folder.path()};
+    if (stages)
+        args << QStringLiteral("--stages");
+    child.start(QCoreApplication::applicationFilePath(), args);
+    child.waitForFinished(-1);
+    const QList<QByteArray> v = child.readAllStandardOutput().trimmed().split(' ');
+    if (v.size() != 8) {
+        std::fprintf(stderr, "the window process failed: %s\n", child.readAllStandardError().constData());
+        return f;
+    }
+    f.dravina = v[0].toDouble();
+    f.write = v[1].toDouble();
+    f.search = v[2].toDouble();
+    f.colour = v[3].toDouble();
+    f.clear = v[4].toDouble();
+    f.key = v[5].toDouble();
+    f.hits = v[6].toLongLong();
+    f.rss = v[7].toLong();
+    return f;
+}
+
+// In the window process: the listing of the current folder in the real window.
+int measureWindow(const QString &folder)
+{
+    Figures f;
+    QDir::setCurrent(folder);
+    stage("start-up");
+    NullDesktop desktop;
+    Form1::Services services;
+    services.desktop = &desktop;
+    {
+        Form1 window(services);
+        window.show();
+        QCoreApplication::processEvents();
+        stage("the first listing");
+        window.Check2[1]->setChecked(true);
+        window.Check2[2]->setChecked(true);
+        f.dravina = medianMs([&] {
+            window.Dravina();
+            QCoreApplication::processEvents();   // the view paints its first screen
+        });
+
+        stage("5 numbered listings");
+        view::RichTextBox &box = *window.RichTextBox1;
+
+        // The window's own search: clearing, finding, colouring, the hit list, the first hit.
+        window.Text2->setText(QStringLiteral("file"));
+        f.search = medianMs([&] { window.Command2_Click(); });
+        f.hits = window.Combo1->listCount();
+        stage("5 searches");
+        // The view's part of it alone.
+        const QList<qint32> hits = view::findHits(box.text(), QStringLiteral("file"));
+        f.colour = medianMs([&] { box.colourRanges(hits, 4, 255); }, [&] { box.clearColours(); });
+        f.clear = medianMs([&] { box.clearColours(); }, [&] { box.colourRanges(hits, 4, 255); });
+        box.colourRanges(hits, 4, 255);
+        stage("colouring and clearing");
+
+        // Typing at the middle line of the coloured listing, with an assistive technology listening.
+        QAccessible::setActive(true);   // on a platform that has accessibility
+        view::RichTextAccessible::setEventSink(screenReader);
+        box.setFocus();
+        box.setSelStart(box.lineIndex(box.lineCount() / 2));
+        QCoreApplication::processEvents();
+        f.key = medianMs([&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QCoreApplication::sendEvent(&box, &press);
+            QCoreApplication::processEvents();
+        });
+        view::RichTextAccessible::setEventSink(nullptr);
+        QAccessible::setActive(false);
+        stage("keystrokes");
+        // Read before the copy of the text that the next figure needs.
+        f.rss = peakRssMb();
+
+        const QString text = box.text();
+        f.write = medianMs([&] { box.setText(text); });
+    }
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.4f %lld %ld\n", f.dravina, f.write, f.search, f.colour, f.clear, f.key,
+                qlonglong(f.hits), f.rss);
+    return 0;
+}
 
 } // namespace
 
@@ -57,83 +230,35 @@ int main(int argc, char *argv[])
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = 5;
 
-    QTemporaryDir folder;
-    const char *exts[] = {".txt", ".TXT", ".doc", ".jpg", ".tar.gz", ".cpp", ".c", ""};
-    const QByteArray base = QFile::encodeName(folder.path()) + '/';
-    for (int i = 0; i < n; ++i) {
-        // The first 32,767 names carry "zq", so that a search has exactly that many hits.
-        const QByteArray name = base + (i % 2 ? "File_" : "file_") + (i < 32767 ? "zq" : "") + QByteArray::number(i)
-                                + exts[i % 8];
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd >= 0)
-            ::close(fd);
+    for (int i = 1; i < argc; ++i)
+        stages = stages || qstrcmp(argv[i], "--stages") == 0;
+    if (argc >= 3 && qstrcmp(argv[1], "--window") == 0)
+        return measureWindow(QString::fromLocal8Bit(argv[2]));
+
+    QList<int> sizes;
+    bool million = false;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--million") == 0)
+            million = true;
+        else if (const int n = std::atoi(argv[i]); n > 0)
+            sizes.append(n);
     }
-    std::printf("folder of %d files\n", n);
+    if (sizes.isEmpty())
+        sizes = {10000, 100000};
+    if (million)
+        sizes.append(1000000);
+    std::sort(sizes.begin(), sizes.end());
 
-    const double lsMs = medianMs(runs, [&] {
-        QProcess ls;
-        ls.setStandardOutputFile(QProcess::nullDevice());
-        ls.start(QStringLiteral("ls"), {QStringLiteral("-1"), folder.path()});
-        ls.waitForFinished(-1);
-    });
-    navigation::FileListBox files;
-    const double readMs = medianMs(runs, [&] { files.setPath(folder.path()); });
-    listing::Input in;
-    in.names = &files.entries();
-    in.options.numbering = true;
-    in.options.groupsOfTen = true;
-    const double coreMs = medianMs(runs, [&] { listing::build(in, [](qsizetype) {}); });
-
-    QDir::setCurrent(folder.path());
-    NullDesktop desktop;
-    Form1::Services services;
-    services.desktop = &desktop;
-    Form1 window(services);
-    window.show();
-    QCoreApplication::processEvents();
-    window.Check2[1]->setChecked(true);
-    window.Check2[2]->setChecked(true);
-    const double buildMs = medianMs(runs, [&] { window.Dravina(); });
-    std::printf("ls -1 %.1f ms | file list read %.1f ms | listing core %.1f ms | Dravina %.1f ms\n", lsMs, readMs,
-                coreMs, buildMs);
-    std::printf("ratio Dravina / ls -1 = %.2f\n", buildMs / lsMs);
-    std::printf("peak RSS after the listing %ld MB\n", peakRssMb());
-
-    // Word search: "zq" hits 32,767 names, "file" every one. Compared with writing the same
-    // listing into the view.
-    auto search = [&](const QString &word) {
-        window.Text2->setText(word);
-        int hits = 0;
-        const double ms = medianMs(runs, [&] {
-            window.Command2_Click();
-            hits = window.Combo1->listCount();
-        });
-        std::printf("search '%s': %d hits coloured in %.1f ms\n", qPrintable(word), hits, ms);
-    };
-    window.Check2[1]->setChecked(false);
-    window.Check2[2]->setChecked(false);
-    window.Dravina();
-    const QString text = listing::build([&] {
-        listing::Input plain;
-        plain.names = &files.entries();
-        return plain;
-    }()).text;
-    const double writeMs = medianMs(runs, [&] { window.RichTextBox1->setText(text); });
-    std::printf("writing the %lld-line listing into the view %.1f ms\n", qlonglong(files.listCount()), writeMs);
-    search(QStringLiteral("zq"));
-    search(QStringLiteral("file"));
-    // Typing into the coloured listing stays quick.
-    window.RichTextBox1->setSelStart(500);
-    window.RichTextBox1->setFocus();
-    const double keyMs = medianMs(runs, [&] {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-        QCoreApplication::sendEvent(window.RichTextBox1, &press);
-        QCoreApplication::processEvents();
-    });
-    std::printf("a keystroke after colouring %.2f ms\n", keyMs);
-    std::printf("peak RSS %ld MB\n", peakRssMb());
+    std::printf("median of %d runs, times in ms\n", Runs);
+    std::printf("%9s %8s %8s %8s %9s %6s %8s %9s %8s %8s %7s %9s %8s %8s\n", "names", "ls -1", "read", "core",
+                "Dravina", "D/ls", "write", "search", "colour", "col/ls", "clear", "keystroke", "hits", "peakMB");
+    for (const int n : sizes) {
+        const Figures f = measure(n);
+        std::printf("%9d %8.1f %8.1f %8.1f %9.1f %6.2f %8.1f %9.1f %8.1f %8.2f %7.2f %9.3f %8lld %8ld\n", f.n, f.ls,
+                    f.read, f.core, f.dravina, f.dravina / f.ls, f.write, f.search, f.colour, f.colour / f.ls, f.clear,
+                    f.key, qlonglong(f.hits), f.rss);
+        std::fflush(stdout);
+    }
     return 0;
 }

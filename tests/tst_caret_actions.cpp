@@ -88,13 +88,13 @@ void TestCaretActions::lineInfo_data()
     const QString two = QStringLiteral("a.txt\r\nbeta.doc\r\n");
     QTest::newRow("empty view") << QString() << 0 << 0 << all
                                 << QList<LI>{0, 0, 0, 0, 1, QString()};
-    QTest::newRow("empty last line") << two << 15 << 0 << all
-                                     << QList<LI>{2, 15, 15, 0, 3, QString()};
-    QTest::newRow("mid-line, whole line returned") << two << 9 << 0 << all
-                                                   << QList<LI>{1, 9, 6, 8, 3, QStringLiteral("beta.doc")};
-    QTest::newRow("selection across lines: where it ends") << two << 2 << 6 << all
-                                                           << QList<LI>{1, 8, 6, 8, 3, QStringLiteral("beta.doc")};
-    QTest::newRow("whole line with its break: the next line") << two << 0 << 6 << QList<int>{3, 8}
+    QTest::newRow("empty last line") << two << 17 << 0 << all
+                                     << QList<LI>{2, 17, 17, 0, 3, QString()};
+    QTest::newRow("mid-line, whole line returned") << two << 10 << 0 << all
+                                                   << QList<LI>{1, 10, 7, 8, 3, QStringLiteral("beta.doc")};
+    QTest::newRow("selection across lines: where it ends") << two << 2 << 7 << all
+                                                           << QList<LI>{1, 9, 7, 8, 3, QStringLiteral("beta.doc")};
+    QTest::newRow("whole line with its break: the next line") << two << 0 << 7 << QList<int>{3, 8}
                                                               << QList<LI>{1, QStringLiteral("beta.doc")};
     const QString longLine = QString(600, u'x') + QStringLiteral(".txt");
     QTest::newRow("several hundred characters") << longLine + "\r\n" << 300 << 0 << QList<int>{6, 8}
@@ -102,9 +102,9 @@ void TestCaretActions::lineInfo_data()
     QString many;
     for (int i = 0; i < 10000; ++i)
         many += QStringLiteral("line %1\r\n").arg(i, 5, 10, QChar(u'0'));
-    // Each line is 11 characters: position 70000 is in line 6363, which starts at 69993.
+    // Each line is 12 characters: position 70000 is in line 5833, which starts at 69996.
     QTest::newRow("caret beyond 65536") << many << 70000 << 0 << QList<int>{3, 4, 5, 8}
-                                        << QList<LI>{6363, 70000, 69993, QStringLiteral("line 06363")};
+                                        << QList<LI>{5833, 70000, 69996, QStringLiteral("line 05833")};
     QTest::newRow("codes 0, 9 and -1") << two << 0 << 0 << QList<int>{0, 9, -1}
                                        << QList<LI>{NotHappen, NotHappen, NotHappen};
 }
@@ -254,7 +254,7 @@ void TestCaretActions::renameSucceedsAndCaretComesBack()
     QTest::keyClick(dlg->Text1, Qt::Key_Return);   // Enter renames
     QVERIFY(QFile::exists(dir_->filePath("renamed.doc")));
     QVERIFY(!QFile::exists(dir_->filePath("beta file.doc")));
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("alpha.txt\ngamma.pdf\nrenamed.doc\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("alpha.txt\ngamma.pdf\nrenamed.doc\n"));
     QVERIFY(!dlg->isVisible());
     QCOMPARE(f->RichTextBox1->selStart(), 13);
     QVERIFY(!f->SavedSelStart);
@@ -288,12 +288,12 @@ void TestCaretActions::renameFailures()
         QFile::remove(dir_->filePath(source));
     const QString typed = target.isEmpty() ? QString() : dir_->filePath(target);
     dlg->Text1->setText(typed);
-    const QString listing = f->RichTextBox1->toPlainText();
+    const QString listing = f->RichTextBox1->text().remove(u'\r');
     QTest::mouseClick(dlg->Command1, Qt::LeftButton);
     QCOMPARE(dlg->windowTitle(), caption);
     QVERIFY(dlg->isVisible());
     QCOMPARE(dlg->Text1->text(), typed);
-    QCOMPARE(f->RichTextBox1->toPlainText(), listing);   // nothing rebuilt
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), listing);   // nothing rebuilt
     QCOMPARE(QFile::exists(dir_->filePath(source)), !removeSource);
     if (target == QLatin1String("gamma.pdf"))
         QCOMPARE(readAll(dir_->filePath("gamma.pdf")), QByteArray("x"));
@@ -314,7 +314,7 @@ void TestCaretActions::renameMovesToAnotherFolder()
     f->loadedForm2()->Text1->setText(dir_->filePath("moved/alpha.txt"));
     f->loadedForm2()->Command1_Click();
     QVERIFY(QFile::exists(dir_->filePath("moved/alpha.txt")));
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("beta file.doc\ngamma.pdf\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("beta file.doc\ngamma.pdf\n"));
 }
 
 void TestCaretActions::renameDialogLifecycle()
@@ -442,14 +442,14 @@ void TestCaretActions::editingEntriesSendKeys()
              "copy\n" + QUrl::fromLocalFile(dir_->filePath("alpha.txt")).toEncoded());
 
     f->Stutto->trigger();
-    QTRY_COMPARE(f->RichTextBox1->selLength(), f->RichTextBox1->toPlainText().size());
+    QTRY_COMPARE(f->RichTextBox1->selLength(), f->RichTextBox1->text().size());
     f->Copia->trigger();
     QTRY_COMPARE(cb->text(), QStringLiteral("alpha.txt\nbeta file.doc\ngamma.pdf\n"));
 
     cb->setText(QStringLiteral("pasted"));
     f->RichTextBox1->setSelStart(0);
     f->Incolla->trigger();
-    QTRY_VERIFY(f->RichTextBox1->toPlainText().startsWith(QStringLiteral("pastedalpha.txt")));
+    QTRY_VERIFY(f->RichTextBox1->text().remove(u'\r').startsWith(QStringLiteral("pastedalpha.txt")));
 }
 
 void TestCaretActions::webAddresses_data()

@@ -91,14 +91,14 @@ void TestHostileNames::cleanup()
 
 bool TestHostileNames::caretOn(Form1 &f, const QString &text)
 {
-    const QStringList lines = f.RichTextBox1->text().split(u'\n');
+    const QStringList lines = f.RichTextBox1->text().split(QStringLiteral("\r\n"));
     qint32 pos = 0;
     for (const QString &l : lines) {
         if (l == text) {
             f.RichTextBox1->setSelStart(pos);
             return true;
         }
-        pos += qint32(l.size()) + 1;
+        pos += qint32(l.size()) + 2;
     }
     return false;
 }
@@ -106,7 +106,7 @@ bool TestHostileNames::caretOn(Form1 &f, const QString &text)
 void TestHostileNames::everyFileHasOneLine()
 {
     auto f = open();
-    QStringList lines = f->RichTextBox1->text().split(u'\n');
+    QStringList lines = f->RichTextBox1->text().split(QStringLiteral("\r\n"));
     QCOMPARE(lines.takeLast(), QString());
     // The regular files and the link to one; not the FIFO, the socket or the dangling link.
     QCOMPARE(lines.size(), FileNames.size() + 1);
@@ -185,7 +185,7 @@ void TestHostileNames::actionsReachTheLinesOwnFile()
     dlg->Command1_Click();
     QVERIFY(::access(path, F_OK) != 0);
     QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("renamed.txt"))));
-    QVERIFY(f->RichTextBox1->text().contains(QStringLiteral("renamed.txt\n")));
+    QVERIFY(f->RichTextBox1->text().contains(QStringLiteral("renamed.txt\r\n")));
 }
 
 void TestHostileNames::typedLinesNamingSpecialFiles_data()

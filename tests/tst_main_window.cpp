@@ -43,7 +43,7 @@ void TestMainWindow::startUpListing()
     auto f = open();
     QCOMPARE(f->AppCaption, QStringLiteral("Dravina files directory by Vindrasco - ver.1.1.5"));
     QCOMPARE(f->windowTitle(), f->AppCaption + QStringLiteral(" | Presenti:6 - Visualizzati:6"));
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("A.TXT\nb.txt\nc.doc\nd.c\ne.cpp\nREADME\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("A.TXT\nb.txt\nc.doc\nd.c\ne.cpp\nREADME\n"));
     QStringList rows;
     for (int i = 0; i < f->List1->count(); ++i)
         rows << f->List1->item(i)->text();
@@ -163,7 +163,7 @@ void TestMainWindow::buildOptionsAndCaret()
     f->Text1->setText(QStringLiteral("007"));
     f->SavedSelStart = 12;
     f->Dravina();
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("007 - A\n8 - b\n9 - c\n10 - d\n11 - e\n12 - README\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("007 - A\n8 - b\n9 - c\n10 - d\n11 - e\n12 - README\n"));
     QCOMPARE(f->windowTitle(), f->AppCaption + QStringLiteral(" | Presenti:6 - Visualizzati:12"));
     QCOMPARE(f->Text1->text(), QStringLiteral("13"));
     QVERIFY(f->ExtHidden);
@@ -174,8 +174,8 @@ void TestMainWindow::buildOptionsAndCaret()
     // Continued numbering; a caret past the end stays at the end.
     f->SavedSelStart = 100000;
     f->Dravina();
-    QVERIFY(f->RichTextBox1->toPlainText().startsWith(QStringLiteral("13 - A\n")));
-    QCOMPARE(f->RichTextBox1->selStart(), f->RichTextBox1->toPlainText().size());
+    QVERIFY(f->RichTextBox1->text().remove(u'\r').startsWith(QStringLiteral("13 - A\n")));
+    QCOMPARE(f->RichTextBox1->selStart(), f->RichTextBox1->text().size());
 }
 
 void TestMainWindow::buildFailureIsSilent()
@@ -184,7 +184,7 @@ void TestMainWindow::buildFailureIsSilent()
     const QString before = f->windowTitle();
     QVERIFY(QDir(dir_->path()).removeRecursively());
     f->Dravina();   // the folder vanished: the build ends where it failed
-    QCOMPARE(f->RichTextBox1->toPlainText(), QString());
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QString());
     QCOMPARE(f->windowTitle(), before);
 }
 
@@ -203,7 +203,7 @@ void TestMainWindow::startFolderThatCannotBeRead()
     QCOMPARE(f->Dir1->path(), QStringLiteral("/"));
     QVERIFY(f->windowTitle().contains(QStringLiteral(" | Presenti:")));
     f->Dir1->setPath(dir_->path());
-    QVERIFY(f->RichTextBox1->toPlainText().startsWith(QStringLiteral("A.TXT\n")));
+    QVERIFY(f->RichTextBox1->text().remove(u'\r').startsWith(QStringLiteral("A.TXT\n")));
     QCOMPARE(desktop_.messages.size(), 1);
 }
 
@@ -213,30 +213,29 @@ void TestMainWindow::viewOperations()
     view::RichTextBox &v = *f->RichTextBox1;
     // A no-break space in a name survives the round trip.
     v.setText(QString::fromUtf8("a\u00a0b.txt\r\n"));
-    QCOMPARE(v.text(), QString::fromUtf8("a\u00a0b.txt\n"));
+    QCOMPARE(v.text(), QString::fromUtf8("a\u00a0b.txt\r\n"));
     v.setText(QStringLiteral("alpha\r\nBeta gamma\r\n"));
-    QCOMPARE(v.text(), QStringLiteral("alpha\nBeta gamma\n"));
+    QCOMPARE(v.text(), QStringLiteral("alpha\r\nBeta gamma\r\n"));
     QCOMPARE(v.lineCount(), 3);
-    v.setSelStart(8);
+    v.setSelStart(9);
     v.setSelLength(5);
     QCOMPARE(v.selText(), QStringLiteral("ta ga"));
-    QCOMPARE(v.selEnd(), 13);
+    QCOMPARE(v.selEnd(), 14);
     // A selection across lines gives CR LF.
     v.setSelStart(3);
-    v.setSelLength(5);
+    v.setSelLength(6);
     QCOMPARE(v.selText(), QStringLiteral("ha\r\nBe"));
     v.setSelStart(999);
-    QCOMPARE(v.selStart(), 17);
-    QCOMPARE(v.lineFromChar(7), 1);
-    QCOMPARE(v.lineIndex(1), 6);
-    QCOMPARE(v.lineLength(6), 10);
+    QCOMPARE(v.selStart(), 19);
+    QCOMPARE(v.lineFromChar(8), 1);
+    QCOMPARE(v.lineIndex(1), 7);
+    QCOMPARE(v.lineLength(7), 10);
     QCOMPARE(v.lineText(1), QStringLiteral("Beta gamma"));
     v.setSelStart(0);
     v.setSelLength(5);
     v.setSelColor(255);
-    QTextCursor c(v.document());
-    c.setPosition(1);
-    QCOMPARE(c.charFormat().foreground().color(), QColor(255, 0, 0));
+    QCOMPARE(v.colourAt(1, nullptr, nullptr), 255);
+    QCOMPARE(v.colourAt(5, nullptr, nullptr), -1);
 }
 
 DVF_TEST_MAIN(TestMainWindow)

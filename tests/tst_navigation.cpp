@@ -139,7 +139,7 @@ void TestNavigation::signalAndFilter()
         QCOMPARE(f->Command1->backColor(), Rest);
     QCOMPARE(f->KeepExtList, keep);
     QCOMPARE(f->List1->Tag, tag);
-    QCOMPARE(f->RichTextBox1->toPlainText(), listing);
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), listing);
     if (selectedRow >= 0)
         QCOMPARE(f->List1->currentRow(), selectedRow);
 }
@@ -201,7 +201,7 @@ void TestNavigation::otherButtonsKeepTheSelection()
     QTest::mouseClick(f->List1->viewport(), button, {}, r.center());
     QCOMPARE(f->List1->currentRow(), picked);
     QCOMPARE(f->List1->Tag, QStringLiteral(".txt"));
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("a.txt\nd.txt.bak\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("a.txt\nd.txt.bak\n"));
 }
 
 void TestNavigation::folderChangeClearsFilter()
@@ -226,7 +226,7 @@ void TestNavigation::folderChangeClearsFilter()
     f->Dir1->setCurrentItem(entry);
     QTest::keyClick(f->Dir1, Qt::Key_Return);
     QCOMPARE(f->File1.path(), other);
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("x.pdf\ny.txt\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
     QVERIFY(f->List1->Tag.isEmpty());
     QVERIFY(!f->Timer2->isActive());
     QCOMPARE(f->Command1->backColor(), Rest);
@@ -256,7 +256,7 @@ void TestNavigation::aDriveKeepsItsCurrentFolder()
     QCOMPARE(f->File1.path(), start);   // the drive's current folder, not the last one visited
     choose(second + QStringLiteral(" [DATA]"));
     QCOMPARE(f->File1.path(), second);
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("x.pdf\ny.txt\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
 }
 
 void TestNavigation::unreadableDriveReturnsToStartDrive()
@@ -276,11 +276,11 @@ void TestNavigation::unreadableDriveReturnsToStartDrive()
     };
     choose(second);
     QCOMPARE(f->File1.path(), second);
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("x.pdf\ny.txt\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
 
     QVERIFY(doomed.remove());   // the medium is gone
     QString listingWhileBoxOpen;
-    desktop_.onMessage = [&] { listingWhileBoxOpen = f->RichTextBox1->toPlainText(); };
+    desktop_.onMessage = [&] { listingWhileBoxOpen = f->RichTextBox1->text().remove(u'\r'); };
     choose(doomed.path() + QStringLiteral(" [USB]"));
     QCOMPARE(desktop_.messages.size(), 1);
     QCOMPARE(desktop_.messages[0].text, QStringLiteral("Controllare il disco!"));
@@ -290,13 +290,13 @@ void TestNavigation::unreadableDriveReturnsToStartDrive()
     // Back on the start-up drive, not on the second one, and its folder is listed.
     QCOMPARE(f->Drive1->drive(), f->LastDrive);
     QCOMPARE(f->File1.path(), start);
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("a.txt\nb.doc\nc.TXT\nd.txt.bak\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("a.txt\nb.doc\nc.TXT\nd.txt.bak\n"));
 }
 
 void TestNavigation::folderThatVanishedKeepsListing()
 {
     auto f = open();
-    const QString before = f->RichTextBox1->toPlainText();
+    const QString before = f->RichTextBox1->text().remove(u'\r');
     const QString title = f->windowTitle();
     QListWidgetItem *parent = f->Dir1->item(f->Dir1->currentRow() - 1);
     QVERIFY(QDir(dir_->path()).removeRecursively());
@@ -304,7 +304,7 @@ void TestNavigation::folderThatVanishedKeepsListing()
     QCOMPARE(desktop_.messages.size(), 1);
     QVERIFY(desktop_.messages[0].title.startsWith(QStringLiteral("Errore: ")));
     QCOMPARE(f->Dir1->path(), dir_->filePath("start"));
-    QCOMPARE(f->RichTextBox1->toPlainText(), before);
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), before);
     QCOMPARE(f->windowTitle(), title);
 }
 

@@ -6,21 +6,15 @@
 #include "view/rich_text_box.h"
 #include "view/word_search.h"
 
-#include <QTextBlock>
-
 namespace {
 
-// Positions whose character is painted red, in document order.
-QList<int> redPositions(QTextDocument *doc)
+// Positions whose character is painted red, in text order.
+QList<int> redPositions(const view::RichTextBox &box)
 {
     QList<int> out;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
-        for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QTextFragment frag = it.fragment();
-            if (frag.charFormat().foreground().color() == QColor(255, 0, 0))
-                for (int i = 0; i < frag.length(); ++i)
-                    out.append(frag.position() + i);
-        }
+    for (qint32 pos = 0; pos < box.charCount(); ++pos)
+        if (box.colourAt(pos, nullptr, nullptr) == 255)
+            out.append(pos);
     return out;
 }
 
@@ -66,7 +60,7 @@ void TestSearch::search_data()
     QTest::addColumn<QString>("word");
     QTest::addColumn<QList<int>>("hits");
     QTest::newRow("no hit") << "alpha.txt\r\n" << "zzz" << QList<int>{};
-    QTest::newRow("case ignored") << "a.txt\r\nB.TXT\r\n" << "TXT" << QList<int>{2, 8};
+    QTest::newRow("case ignored") << "a.txt\r\nB.TXT\r\n" << "TXT" << QList<int>{2, 9};
     QTest::newRow("inside a longer word") << "documento.doc\r\n" << "doc" << QList<int>{0, 10};
     QTest::newRow("no overlap") << "aaaa\r\n" << "aa" << QList<int>{0, 2};
     QTest::newRow("at position 0 of a numbered listing") << "1 - a\r\n2 - b\r\n" << "1" << QList<int>{0};
@@ -86,12 +80,12 @@ void TestSearch::search()
     f->Text2->setText(word);
     QTest::mouseClick(f->Command2, Qt::LeftButton);
 
-    QCOMPARE(view::findHits(f->RichTextBox1->toPlainText(), word), hits);
+    QCOMPARE(view::findHits(f->RichTextBox1->text(), word), hits);
     QList<int> expectedRed;
     for (int p : hits)
         for (int i = 0; i < word.size(); ++i)
             expectedRed << p + i;
-    QCOMPARE(redPositions(f->RichTextBox1->document()), expectedRed);
+    QCOMPARE(redPositions(*f->RichTextBox1), expectedRed);
     QCOMPARE(f->Combo1->listCount(), hits.size());
     for (int i = 0; i < hits.size(); ++i)
         QCOMPARE(f->Combo1->itemText(i), QString::number(hits[i]));
@@ -145,7 +139,7 @@ void TestSearch::stepping()
     auto f = openWith(text);
     f->Text2->setText(QStringLiteral("x"));
     f->Command2_Click();
-    const QList<int> hits = view::findHits(f->RichTextBox1->toPlainText(), QStringLiteral("x"));
+    const QList<int> hits = view::findHits(f->RichTextBox1->text(), QStringLiteral("x"));
     for (int i = 0; i < steps.size(); ++i) {
         const QString &s = steps[i];
         if (s == "Down" || s == "Up") {
@@ -198,7 +192,7 @@ void TestSearch::enterSearchesAndRelistingResets()
     f->Command1_Click();
     QVERIFY(f->Label2->text().isEmpty());
     QVERIFY(!f->VScroll1->isVisible());
-    QVERIFY(redPositions(f->RichTextBox1->document()).isEmpty());
+    QVERIFY(redPositions(*f->RichTextBox1).isEmpty());
     // A hidden stepper is no stop on the tab order.
     f->Command2->setFocus();
     QTest::keyClick(f->Command2, Qt::Key_Tab);

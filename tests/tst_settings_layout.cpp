@@ -107,7 +107,7 @@ void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()
     QVERIFY(!f->Timer2->isActive());   // setting the boxes starts no refresh signal
     QCOMPARE(f->File1.path(), dir_->filePath("kept"));
     QCOMPARE(f->Dir1->path(), dir_->filePath("kept"));
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("1 - a.txt\n2 - b.txt\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("1 - a.txt\n2 - b.txt\n"));
 }
 
 void TestSettingsLayout::firstUseWithAnEmptyStore()
@@ -179,7 +179,7 @@ void TestSettingsLayout::unreadableStoredDriveIsReportedAndLoadGoesOn()
     QCOMPARE(f->Drive1->drive(), f->LastDrive);
     // Steps 5 and 6 ran: the stored folder is listed.
     QCOMPARE(f->File1.path(), dir_->filePath("kept"));
-    QCOMPARE(f->RichTextBox1->toPlainText(), QStringLiteral("a.txt\nb.txt\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("a.txt\nb.txt\n"));
 }
 
 void TestSettingsLayout::unusableSettingsFile_data()

@@ -5,24 +5,14 @@
 #include "view/rich_text_box.h"
 #include "view/word_search.h"
 
-#include <QScopeGuard>
-#include <QTextCursor>
-#include <QTextDocument>
-
 void Form1::Command2_Click()
 {
-    // Colouring is not an edit the user would undo; recording it would also double the
-    // memory a big listing takes. The undo history starts afresh after a search.
-    QTextDocument *doc = RichTextBox1->document();
-    doc->setUndoRedoEnabled(false);
-    const auto restoreUndo = qScopeGuard([doc] { doc->setUndoRedoEnabled(true); });
     // The hits of the last search are forgotten.
     Combo1->clearItems();
-    // Everything black again; the caret after the first character, nothing selected.
+    // Everything black again; the caret after the first character, nothing selected. The hit
+    // colours are no part of the text, so clearing them is no edit to undo.
     RichTextBox1->setHideSelection(true);
-    RichTextBox1->setSelStart(0);
-    RichTextBox1->setSelLength(RichTextBox1->document()->characterCount() - 1);
-    RichTextBox1->setSelColor(0);
+    RichTextBox1->clearColours();
     RichTextBox1->setSelStart(1);
     RichTextBox1->setHideSelection(false);
     // Colour and count the new hits.
@@ -37,25 +27,18 @@ void Form1::Text2_KeyDown(int keyCode, Qt::KeyboardModifiers)
 
 void Form1::MarkWordHits(view::RichTextBox &box, const QString &word, quint32 hitColor)
 {
-    // The hits are found in the plain text (positions there equal document positions) and
-    // coloured in one edit block, which keeps a big listing fast.
+    // The hits are found in the view's own text, in the character positions the view takes,
+    // and coloured in one pass.
     const QList<qint32> hits = view::findHits(box.text(), word);
     QStringList items;
     items.reserve(hits.size());
+    for (qint32 p : hits)
+        items.append(QString::number(p));
     if (!hits.isEmpty()) {
-        QTextCharFormat f;
-        f.setForeground(platform::colorFromRef(hitColor));
-        QTextCursor c(box.document());
-        c.beginEditBlock();
-        for (qint32 p : hits) {
-            c.setPosition(p);
-            c.setPosition(p + qint32(word.size()), QTextCursor::KeepAnchor);
-            c.setCharFormat(f);   // the colour is all the format plain text carries
-            items.append(QString::number(p));
-        }
-        c.endEditBlock();
+        box.colourRanges(hits, qint32(word.size()), hitColor);
         // The last hit is selected until the first one is made current.
-        box.setTextCursor(c);
+        box.setSelStart(hits.last());
+        box.setSelLength(qint32(word.size()));
     }
     Combo1->setItems(std::move(items));
     Label2->setCaption(QStringLiteral("La parola '") + Text2->text() + QStringLiteral("' è stata trovata ")

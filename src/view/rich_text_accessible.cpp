@@ -1,0 +1,296 @@
+#include "view/rich_text_accessible.h"
+#include "view/rich_text_box.h"
+
+#include <QTextBoundaryFinder>
+
+namespace view {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+RichTextAccessible::EventSink eventSink = nullptr;
+
+QAccessibleInterface *factory(const QString &className, QObject *object)
+{
+    // Asked before QScintilla's own factory, which answers only to its base class's name.
+    if (className == QLatin1String(RichTextBox::staticMetaObject.className()))
+        if (auto *box = qobject_cast<RichTextBox *>(object))
+            return new RichTextAccessible(box);
+    return nullptr;
+}
+
+} // namespace
+
+RichTextAccessible::RichTextAccessible(RichTextBox *box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+void RichTextAccessible::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void RichTextAccessible::setEventSink(EventSink sink)
+{
+    eventSink = sink;
+}
+
+bool RichTextAccessible::listening()
+{
+    return eventSink || QAccessible::isActive();
+}
+
+void RichTextAccessible::notify(QAccessibleEvent *event)
+{
+    if (eventSink)
+        eventSink(event);
+    else
+        QAccessible::updateAccessibility(event);
+}
+
+void RichTextAccessible::attributesChanged(RichTextBox *box)
+{
+    if (!listening())
+        return;
+    QAccessibleEvent ev(box, QAccessible::TextAttributeChanged);
+    notify(&ev);
+}
+
+RichTextBox *RichTextAccessible::box() const
+{
+    return static_cast<RichTextBox *>(widget());
+}
+
+void *RichTextAccessible::interface_cast(QAccessible::InterfaceType t)
+{
+    if (t == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface *>(this);
+    if (t == QAccessible::EditableTextInterface)
+        return static_cast<QAccessibleEditableTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(t);
+}
+
+QAccessible::State RichTextAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    s.multiLine = true;
+    s.selectableText = true;
+    s.editable = !box()->isReadOnly();
+    s.readOnly = box()->isReadOnly();
+    return s;
+}
+
+QString RichTextAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return box()->text();
+    return QAccessibleWidget::text(t);
+}
+
+void RichTextAccessible::selection(int selectionIndex, int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0)
+        return;
+    const int start = box()->selStart();
+    const int end = box()->selEnd();
+    if (start != end) {
+        *startOffset = start;
+        *endOffset = end;
+    }
+}
+
+int RichTextAccessible::selectionCount() const
+{
+    return box()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) ? 0 : 1;
+}
+
+void RichTextAccessible::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void RichTextAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex == 0)
+        box()->SendScintilla(Sci::SCI_SETEMPTYSELECTION, box()->SendScintilla(Sci::SCI_GETCURRENTPOS));
+}
+
+void RichTextAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex != 0)
+        return;
+    box()->SendScintilla(Sci::SCI_SETSEL, long(box()->byteFromChar(startOffset)), long(box()->byteFromChar(endOffset)));
+}
+
+int RichTextAccessible::cursorPosition() const
+{
+    return box()->charFromByte(box()->SendScintilla(Sci::SCI_GETCURRENTPOS));
+}
+
+void RichTextAccessible::setCursorPosition(int position)
+{
+    box()->setSelStart(position);
+}
+
+QString RichTextAccessible::text(int startOffset, int endOffset) const
+{
+    return box()->textBetween(startOffset, endOffset);
+}
+
+int RichTextAccessible::characterCount() const
+{
+    return box()->charCount();
+}
+
+bool RichTextAccessible::unitAt(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const
+{
+    const int count = characterCount();
+    if (offset < 0 || offset > count || count == 0)
+        return false;
+    if (type == QAccessible::NoBoundary) {
+        *start = 0;
+        *end = count;
+        return true;
+    }
+    if (offset == count) {
+        if (type == QAccessible::CharBoundary)
+            return false;
+        offset = count - 1;   // the end belongs to the last unit
+    }
+    const RichTextBox *b = box();
+    const int line = b->lineFromChar(offset);
+    const int lineStart = b->lineIndex(line);
+    const int lineEnd = line + 1 < b->lineCount() ? b->lineIndex(line + 1) : count;   // line break included
+    if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
+        *start = lineStart;
+        *end = lineEnd;
+        return true;
+    }
+    // Characters, words and sentences never cross a line of the listing, so they are found
+    // within the one line.
+    const QString text = b->textBetween(lineStart, lineEnd);
+    const QTextBoundaryFinder::BoundaryType finderType =
+        type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+        : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
+                                            : QTextBoundaryFinder::Sentence;
+    QTextBoundaryFinder finder(finderType, text);
+    finder.setPosition(offset - lineStart);
+    qsizetype from = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
+    finder.setPosition(offset - lineStart);
+    qsizetype to = finder.toNextBoundary();
+    if (from < 0)
+        from = 0;
+    if (to < 0)
+        to = text.size();
+    *start = lineStart + int(from);
+    *end = lineStart + int(to);
+    return *end > *start;
+}
+
+QString RichTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                         int *endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    int s = 0, e = 0;
+    if (!unitAt(offset, boundaryType, &s, &e))
+        return QString();
+    *startOffset = s;
+    *endOffset = e;
+    return text(s, e);
+}
+
+QString RichTextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                             int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    int s = 0, e = 0;
+    if (!unitAt(offset, boundaryType, &s, &e) || s == 0 || !unitAt(s - 1, boundaryType, &s, &e))
+        return QString();
+    *startOffset = s;
+    *endOffset = e;
+    return text(s, e);
+}
+
+QString RichTextAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                            int *endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    int s = 0, e = 0;
+    if (!unitAt(offset, boundaryType, &s, &e) || e >= characterCount() || !unitAt(e, boundaryType, &s, &e))
+        return QString();
+    *startOffset = s;
+    *endOffset = e;
+    return text(s, e);
+}
+
+QRect RichTextAccessible::characterRect(int offset) const
+{
+    RichTextBox *b = box();
+    if (offset < 0 || offset >= characterCount())
+        return QRect();
+    const long pos = long(b->byteFromChar(offset));
+    const long next = long(b->byteFromChar(offset + 1));
+    const int x = int(b->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y = int(b->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, pos));
+    const long line = b->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos);
+    const int height = int(b->SendScintilla(Sci::SCI_TEXTHEIGHT, line));
+    int width = int(b->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, next)) - x;
+    if (width <= 0 || b->SendScintilla(Sci::SCI_LINEFROMPOSITION, next) != line)
+        width = 1;   // a line break has no width of its own
+    return QRect(b->viewport()->mapToGlobal(QPoint(x, y)), QSize(width, height));
+}
+
+int RichTextAccessible::offsetAtPoint(const QPoint &point) const
+{
+    RichTextBox *b = box();
+    const QPoint p = b->viewport()->mapFromGlobal(point);
+    const long pos = b->SendScintilla(Sci::SCI_CHARPOSITIONFROMPOINTCLOSE, long(p.x()), long(p.y()));
+    return pos < 0 ? -1 : b->charFromByte(pos);
+}
+
+void RichTextAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    RichTextBox *b = box();
+    b->SendScintilla(Sci::SCI_SCROLLRANGE, long(b->byteFromChar(endIndex)), long(b->byteFromChar(startIndex)));
+}
+
+QString RichTextAccessible::attributes(int offset, int *startOffset, int *endOffset) const
+{
+    *startOffset = *endOffset = -1;
+    const int count = characterCount();
+    if (offset < 0 || offset >= count)
+        return QString();
+    int s = 0, e = 0;
+    const qint64 colour = box()->colourAt(offset, &s, &e);
+    *startOffset = s;
+    *endOffset = e;
+    if (colour < 0)
+        return QString();
+    return QStringLiteral("color:rgb(%1,%2,%3);").arg(colour & 0xFF).arg((colour >> 8) & 0xFF).arg((colour >> 16) & 0xFF);
+}
+
+void RichTextAccessible::deleteText(int startOffset, int endOffset)
+{
+    replaceText(startOffset, endOffset, QString());
+}
+
+void RichTextAccessible::insertText(int offset, const QString &text)
+{
+    replaceText(offset, offset, text);
+}
+
+void RichTextAccessible::replaceText(int startOffset, int endOffset, const QString &text)
+{
+    RichTextBox *b = box();
+    if (b->isReadOnly())
+        return;
+    const QByteArray bytes = text.toUtf8();
+    b->SendScintilla(Sci::SCI_SETTARGETRANGE, long(b->byteFromChar(startOffset)), long(b->byteFromChar(endOffset)));
+    b->SendScintilla(Sci::SCI_REPLACETARGET, long(bytes.size()), bytes.constData());
+}
+
+} // namespace view
