@@ -5,10 +5,11 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
-# qt6-translations-l10n: Qt's own texts in Italian; fonts-liberation: Liberation Sans Narrow, the
-# window's face; desktop-file-utils: the check of the .desktop file among the tests.
-packages=(cmake g++ make qt6-base-dev qt6-translations-l10n fonts-liberation2 fonts-liberation desktop-file-utils
-          ${EXTRA_PACKAGES:-})
+# libqscintilla2-qt6-dev: the listing view; qt6-translations-l10n: Qt's own texts in Italian;
+# fonts-liberation: Liberation Sans Narrow, the window's face; desktop-file-utils: the check of
+# the .desktop file among the tests.
+packages=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n fonts-liberation2 fonts-liberation
+          desktop-file-utils ${EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
