@@ -17,7 +17,7 @@ class TestFolders : public QObject {
 private slots:
     void fileListKeepsOnlyRegularFiles();
     void fileListOrderAndPath();
-    void fileListFailureKeepsPrevious();
+    void fileListFailureEmptiesIt();
     void dirListShowsAncestorsThenSubfolders();
     void dirListDriveTextAndFailure();
     void driveList();
@@ -62,14 +62,14 @@ void TestFolders::fileListOrderAndPath()
                           QString::fromUtf8("\u00e9t\u00e9.txt"), "Zeta"}));
 }
 
-void TestFolders::fileListFailureKeepsPrevious()
+void TestFolders::fileListFailureEmptiesIt()
 {
     QTemporaryDir d;
     testing::makeFiles(d.path(), {"one"});
     navigation::FileListBox files;
     files.setPath(d.path());
     files.refresh();
-    // Setting the path reads nothing: the read that follows fails, and the names stay.
+    // Setting the path reads nothing: the read that follows fails, and the list is empty.
     files.setPath(d.filePath("nowhere"));
     try {
         files.refresh();
@@ -78,12 +78,14 @@ void TestFolders::fileListFailureKeepsPrevious()
         QCOMPARE(e.number(), 76);
         QCOMPARE(e.description(), QStringLiteral("Impossibile trovare il percorso"));
     }
-    QCOMPARE(files.entries().shownList(), QStringList{"one"});
+    QCOMPARE(files.listCount(), 0);
     // A folder that vanished makes the re-read fail.
     files.setPath(d.path());
+    files.refresh();
+    QCOMPARE(files.entries().shownList(), QStringList{"one"});
     QVERIFY(QDir(d.path()).removeRecursively());
     QVERIFY_THROWS_EXCEPTION(DvfError, files.refresh());
-    QCOMPARE(files.entries().shownList(), QStringList{"one"});
+    QCOMPARE(files.listCount(), 0);
 }
 
 void TestFolders::dirListShowsAncestorsThenSubfolders()

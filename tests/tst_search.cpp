@@ -31,6 +31,8 @@ private slots:
     void stepping();
     void editedWordAfterSearch();
     void enterSearchesAndRelistingResets();
+    void hitsReadInBlocksOfLines_data();
+    void hitsReadInBlocksOfLines();
 
 private:
     std::unique_ptr<Form1> openWith(const QString &text);
@@ -197,6 +199,34 @@ void TestSearch::enterSearchesAndRelistingResets()
     f->Command2->setFocus();
     QTest::keyClick(f->Command2, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Drive1));
+}
+
+void TestSearch::hitsReadInBlocksOfLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    auto repeat = [](const QString &line, int n) {
+        QString t;
+        for (int i = 0; i < n; ++i)
+            t += line;
+        return t;
+    };
+    QTest::newRow("many blocks") << repeat(QStringLiteral("ab x\r\n"), 40000) << "X";
+    QTest::newRow("accents and characters outside the BMP")
+        << repeat(QString::fromUtf8("\U0001F600 caff\u00e8 \u00c8 x\r\n"), 20000) + QStringLiteral("x") << QString::fromUtf8("\u00e8");
+    QTest::newRow("last line without a line end") << repeat(QStringLiteral("a\r\n"), 16384) + QStringLiteral("aa") << "a";
+    QTest::newRow("a word with a line break") << QStringLiteral("a\r\nb\r\na\r\nb") << "a\r\nb";
+}
+
+void TestSearch::hitsReadInBlocksOfLines()
+{
+    // The view is read a block of lines at a time: the hits are those of its whole text.
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    auto f = openWith(text);
+    const QList<qint32> whole = view::findHits(f->RichTextBox1->text(), word);
+    QVERIFY(!whole.isEmpty());
+    QCOMPARE(view::findHits(*f->RichTextBox1, word), whole);
 }
 
 DVF_TEST_MAIN(TestSearch)

@@ -29,24 +29,22 @@ void Form1::MarkWordHits(view::RichTextBox &box, const QString &word, quint32 hi
 {
     // The hits are found in the view's own text, in the character positions the view takes,
     // and coloured in one pass.
-    const QList<qint32> hits = view::findHits(box.text(), word);
-    QStringList items;
-    items.reserve(hits.size());
-    for (qint32 p : hits)
-        items.append(QString::number(p));
+    QList<qint32> hits = view::findHits(box, word);
     if (!hits.isEmpty()) {
         box.colourRanges(hits, qint32(word.size()), hitColor);
         // The last hit is selected until the first one is made current.
         box.setSelStart(hits.last());
         box.setSelLength(qint32(word.size()));
     }
-    Combo1->setItems(std::move(items));
+    const bool found = !hits.isEmpty();
+    const qsizetype count = hits.size();
+    Combo1->setItems(std::move(hits));
     Label2->setCaption(QStringLiteral("La parola '") + Text2->text() + QStringLiteral("' è stata trovata ")
-                       + QString::number(hits.size()) + QStringLiteral(" volte"));
+                       + QString::number(count) + QStringLiteral(" volte"));
     Label2->Tag = Label2->text();
     platform::setLeftTwips(Label2, platform::leftTwips(&box)
                                        + (platform::widthTwips(&box) - platform::widthTwips(Label2)) / 2);
-    if (!hits.isEmpty()) {
+    if (found) {
         VScroll1->show();
         Combo1->setListIndex(0);
     } else {

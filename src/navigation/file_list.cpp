@@ -13,7 +13,9 @@ QString normalFolder(const QString &path)
 
 void FileListBox::refresh()
 {
-    // Read into a new list, so a failure keeps the old one.
+    // The old names go first: a big folder is not held twice while it is read again. A read
+    // that fails leaves the list empty, as the listing it fed is.
+    entries_ = {};
     entries_ = platform::readFolder(path_, platform::ReadWhat::Files);
 }
 

@@ -14,7 +14,7 @@ public:
     // Points the list at a folder, absolute and clean (see normalFolder). Nothing is read
     // until refresh(): a folder change is followed by a listing build, which refreshes.
     void setPath(const QString &folder) { path_ = folder; }
-    // Reads the folder's names. On failure (DvfError) the previous names stay.
+    // Reads the folder's names. On failure (DvfError) the list is empty.
     void refresh();
     qsizetype listCount() const { return entries_.size(); }
     QString list(qsizetype i) const { return entries_.shown(i).toString(); }

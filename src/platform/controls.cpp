@@ -132,20 +132,34 @@ void ReleaseListBox::mouseReleaseEvent(QMouseEvent *e)
     emit mouseUp(e->button(), e->modifiers(), e->position().toPoint());
 }
 
-ClickCombo::ClickCombo(QWidget *parent) : QComboBox(parent), model_(new QStringListModel(this))
+QVariant NumberListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= numbers_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    return QString::number(numbers_.at(index.row()));
+}
+
+void NumberListModel::setNumbers(QList<qint32> numbers)
+{
+    beginResetModel();
+    numbers_ = std::move(numbers);
+    endResetModel();
+}
+
+ClickCombo::ClickCombo(QWidget *parent) : QComboBox(parent), model_(new NumberListModel(this))
 {
     setModel(model_);
 }
 
 void ClickCombo::clearItems()
 {
-    model_->setStringList({});
+    model_->setNumbers({});
 }
 
-void ClickCombo::setItems(QStringList items)
+void ClickCombo::setItems(QList<qint32> items)
 {
     const QSignalBlocker block(this);
-    model_->setStringList(std::move(items));
+    model_->setNumbers(std::move(items));
 }
 
 QString ClickCombo::itemText(int i) const

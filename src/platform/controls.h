@@ -8,7 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStringListModel>
+#include <QAbstractListModel>
 
 namespace platform {
 
@@ -63,15 +63,27 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 };
 
+// The rows of a ClickCombo: whole numbers, kept as numbers and written out only when shown,
+// since there may be one per search hit (four bytes each, not a string each).
+class NumberListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(numbers_.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    void setNumbers(QList<qint32> numbers);
+
+private:
+    QList<qint32> numbers_;
+};
+
 // A combo whose "current index set" always raises its click, also for the same index, and
-// fails when the index is out of range. Its items live in a light string model, as it may
-// hold one item per search hit.
+// fails when the index is out of range. Its items are numbers (the search's hit positions).
 class ClickCombo : public QComboBox {
     Q_OBJECT
 public:
     explicit ClickCombo(QWidget *parent);
     void clearItems();
-    void setItems(QStringList items);
+    void setItems(QList<qint32> items);
     int listCount() const { return model_->rowCount(); }
     QString itemText(int i) const;
     int listIndex() const { return currentIndex(); }
@@ -81,7 +93,7 @@ signals:
     void click();
 
 private:
-    QStringListModel *model_;
+    NumberListModel *model_;
 };
 
 // A label that sizes itself to its caption.
