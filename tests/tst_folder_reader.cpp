@@ -391,12 +391,9 @@ void TestFolderReader::readErrors()
     Fixture dir;
     makeFile(dir, "file.txt");
     const QString path = dir.filePath(inside);
-    for (const bool check : {true, false}) {
+    for (const ReadWhat what : {ReadWhat::Files, ReadWhat::Folders}) {
         try {
-            if (check)
-                platform::checkFolder(path);
-            else
-                platform::readFolder(path, ReadWhat::Files);
+            platform::readFolder(path, what);
             QFAIL("no error");
         } catch (const platform::DvfError &e) {
             QCOMPARE(e.number(), number);

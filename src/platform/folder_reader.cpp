@@ -263,11 +263,6 @@ int openFolder(const QString &folder)
 
 } // namespace
 
-void checkFolder(const QString &folder)
-{
-    ::close(openFolder(folder));
-}
-
 FolderEntries readFolder(const QString &folder, ReadWhat what)
 {
     const int dfd = openFolder(folder);

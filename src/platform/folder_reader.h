@@ -44,7 +44,4 @@ private:
 // cannot be read.
 FolderEntries readFolder(const QString &folder, ReadWhat what);
 
-// Throws DvfError, as readFolder would, when the folder cannot be opened for reading.
-void checkFolder(const QString &folder);
-
 } // namespace platform
