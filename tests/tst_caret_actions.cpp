@@ -52,6 +52,7 @@ private slots:
     void renameMovesToAnotherFolder();
     void renameDialogLifecycle();
     void contextMenuFollowsHiddenExtensions();
+    void hiddenExtensionLineCopiesItsOwnFile();
     void contextMenuFromTheKeyboard_data();
     void contextMenuFromTheKeyboard();
     void doubleClickAndF1();
@@ -356,6 +357,27 @@ void TestCaretActions::contextMenuFollowsHiddenExtensions()
     QVERIFY(f->testo->isVisible());
     QVERIFY(f->CoFi->isVisible() && f->Stutto->isVisible() && f->CerEv->isVisible());
     f->testo->hide();
+}
+
+void TestCaretActions::hiddenExtensionLineCopiesItsOwnFile()
+{
+    auto f = open();
+    f->Check2[0]->setChecked(true);
+    f->Command1_Click();
+    f->RichTextBox1->setSelStart(0);   // "alpha"
+    f->CoFi_Click();
+    QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("x-special/gnome-copied-files"),
+             "copy\n" + QUrl::fromLocalFile(dir_->filePath("alpha.txt")).toEncoded());
+    // A file named "alpha" as well: the line no longer tells the two apart.
+    testing::makeFiles(dir_->path(), {"alpha"});
+    f->Command1_Click();
+    f->RichTextBox1->setSelStart(0);
+    QGuiApplication::clipboard()->clear();
+    f->CoFi_Click();
+    QCOMPARE(desktop_.messages.size(), 1);
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: nome non univoco"));
+    const QMimeData *m = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(!m || !m->hasFormat("x-special/gnome-copied-files"));
 }
 
 void TestCaretActions::contextMenuFromTheKeyboard_data()

@@ -357,10 +357,6 @@ void TestFolderReader::hostileFixture()
                                             "link.txt", R(u"para#.txt"), "plain.txt", R(u"rlo#txt.exe"),
                                             R(u"tab#here.txt"), QString::fromLatin1(longName)}));
     QCOMPARE(entries.shownList(), shownOf(entries));
-    // The twins show one text: whoever acts on it can see that it names two files.
-    QCOMPARE(entries.indexesShowing(R(u"caf#.txt")), (QList<qsizetype>{0, 1}));
-    QCOMPARE(entries.indexesShowing(u"plain.txt"), QList<qsizetype>{5});
-    QVERIFY(entries.indexesShowing(u"pipe").isEmpty());
 
     // Every entry's bytes reach its file.
     for (qsizetype i = 0; i < entries.size(); ++i) {

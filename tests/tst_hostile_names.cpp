@@ -53,6 +53,8 @@ private slots:
     void everyFileHasOneLine();
     void actionsReachTheLinesOwnFile_data();
     void actionsReachTheLinesOwnFile();
+    void renameKeepsWhatWasNotRetyped_data();
+    void renameKeepsWhatWasNotRetyped();
     void typedLinesNamingSpecialFiles_data();
     void typedLinesNamingSpecialFiles();
 
@@ -186,6 +188,45 @@ void TestHostileNames::actionsReachTheLinesOwnFile()
     QVERIFY(::access(path, F_OK) != 0);
     QVERIFY(QFile::exists(dir_->filePath(QStringLiteral("renamed.txt"))));
     QVERIFY(f->RichTextBox1->text().contains(QStringLiteral("renamed.txt\r\n")));
+}
+
+void TestHostileNames::renameKeepsWhatWasNotRetyped_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("from");       // the part of the shown name the user changes
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QByteArray>("arrives");  // empty: refused, the file stays
+    QTest::newRow("the extension only") << shown("alone\uFFFD.txt") << ".txt" << ".doc" << QByteArray("alone\xe9.doc");
+    QTest::newRow("the start only") << shown("alone\uFFFD.txt") << "alone" << "ALONE" << QByteArray("ALONE\xe9.txt");
+    QTest::newRow("a control character kept") << shown("cr\uFFFDname.txt") << "name" << "nome" << QByteArray("cr\rnome.txt");
+    QTest::newRow("the replacement character retyped")
+        << shown("alone\uFFFD.txt") << shown("\uFFFD") << "e" << QByteArray("alonee.txt");
+    QTest::newRow("nothing changed: the name exists") << shown("alone\uFFFD.txt") << "" << "" << QByteArray();
+}
+
+void TestHostileNames::renameKeepsWhatWasNotRetyped()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(QByteArray, arrives);
+    auto f = open();
+    QVERIFY(caretOn(*f, line));
+    f->rinomina_Click();
+    Form2 *dlg = f->loadedForm2();
+    const QByteArray source = dlg->SourcePath;
+    QString typed = dlg->Text1->text();
+    if (!from.isEmpty())
+        typed.replace(typed.lastIndexOf(from), from.size(), to);
+    dlg->Text1->setText(typed);
+    dlg->Command1_Click();
+    if (arrives.isEmpty()) {
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Rinomina file: File già esistente"));
+        QVERIFY(::access(source, F_OK) == 0);
+        return;
+    }
+    QVERIFY(::access(source, F_OK) != 0);
+    QVERIFY(::access(folder() + '/' + arrives, F_OK) == 0);
 }
 
 void TestHostileNames::typedLinesNamingSpecialFiles_data()

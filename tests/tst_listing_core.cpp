@@ -52,6 +52,8 @@ listing::Result run(const QStringList &names, const QString &start, Opts o, cons
 
 } // namespace
 
+Q_DECLARE_METATYPE(Opts)
+
 class TestListingCore : public QObject {
     Q_OBJECT
 private slots:
@@ -66,6 +68,8 @@ private slots:
     void numericStartText_data();
     void numericStartText();
     void controlCharactersKeepOneLine();
+    void entriesShownAs_data();
+    void entriesShownAs();
 };
 
 void TestListingCore::text_data()
@@ -266,6 +270,47 @@ void TestListingCore::controlCharactersKeepOneLine()
     const listing::Result r = run(names, {}, Opts{});
     QCOMPARE(r.text, lines({QString::fromUtf8("two\uFFFDlines.txt"), QString::fromUtf8("tab\uFFFDhere"),
                             QString::fromUtf8("para\uFFFDgraph")}));
+}
+
+void TestListingCore::entriesShownAs_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<Opts>("options");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QList<qsizetype>>("entries");
+    const QStringList names{"readme", "readme.txt", "README.TXT", "notes.txt"};
+    QTest::newRow("as shown") << names << Opts{} << "" << "readme.txt" << QList<qsizetype>{1};
+    QTest::newRow("no such name") << names << Opts{} << "" << "readme.doc" << QList<qsizetype>{};
+    QTest::newRow("extensions hidden: two files, one line text")
+        << names << Opts{true, false, false, false} << "" << "readme" << QList<qsizetype>{0, 1};
+    QTest::newRow("extensions hidden, filtered to the text files")
+        << names << Opts{true, false, false, false} << ".txt" << "readme" << QList<qsizetype>{1};
+    QTest::newRow("filter with folded case shows the capitals too")
+        << names << Opts{true, false, false, true} << ".txt" << "README" << QList<qsizetype>{2};
+    QTest::newRow("filtered out") << names << Opts{} << ".doc" << "notes.txt" << QList<qsizetype>{};
+    QTest::newRow("a name that only shows as U+FFFD") << QStringList{QString::fromUtf8("a\nb"), QString::fromUtf8("a\uFFFDb")}
+                                                       << Opts{} << "" << QString::fromUtf8("a\uFFFDb")
+                                                       << QList<qsizetype>{0, 1};
+}
+
+void TestListingCore::entriesShownAs()
+{
+    // Every line the build writes names exactly the entries it was built from.
+    QFETCH(QStringList, names);
+    QFETCH(Opts, options);
+    QFETCH(QString, filter);
+    QFETCH(QString, line);
+    QFETCH(QList<qsizetype>, entries);
+    const platform::FolderEntries all = entriesOf(names);
+    listing::Input in;
+    in.names = &all;
+    in.options = {options.hide, options.num, options.groups, options.fold};
+    in.filter = filter;
+    QCOMPARE(listing::entriesShownAs(in, line), entries);
+    // The line is in the listing exactly when some entry is written as it.
+    const QStringList built = listing::build(in).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(built.contains(line), !entries.isEmpty());
 }
 
 DVF_TEST_MAIN(TestListingCore)

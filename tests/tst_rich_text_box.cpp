@@ -162,10 +162,13 @@ void TestRichTextBox::positions()
     QCOMPARE(v.lineIndex(-1), -1);
     QCOMPARE(v.lineText(qint32(lines.size())), QString());
 
-    // Every position that is not inside a surrogate pair: line, selection round trips.
+    // Every position that is not inside a surrogate pair: line, selection round trips. One
+    // inside a pair stands for the character's start.
     for (qint32 pos = 0; pos <= text.size(); ++pos) {
-        if (pos > 0 && pos < text.size() && text.at(pos).isLowSurrogate())
+        if (pos > 0 && pos < text.size() && text.at(pos).isLowSurrogate()) {
+            QCOMPARE(v.byteFromChar(pos), v.byteFromChar(pos - 1));
             continue;
+        }
         qint32 line = 0;
         while (line + 1 < lines.size() && lines[line + 1].start <= pos)
             ++line;

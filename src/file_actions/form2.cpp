@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "platform/file_ops.h"
 #include "platform/guard.h"
+#include "platform/shown_name.h"
 #include "platform/units.h"
 #include "view/rich_text_box.h"
 
@@ -20,6 +21,39 @@ RenameDialogSizes renameDialogSizes(qsizetype chars, float buttonWidth, float te
     s.buttonLeft = textLeft + s.textWidth + 20;
     s.left = (screenWidth - s.outerWidth) / 2;
     return s;
+}
+
+QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSource, const QString &typed)
+{
+    const QString full = shownName(source);
+    if (full != shownSource)
+        return QFile::encodeName(typed);
+    qsizetype same = 0;
+    while (same < full.size() && same < typed.size() && full.at(same) == typed.at(same))
+        ++same;
+    qsizetype sameEnd = 0;
+    while (sameEnd < full.size() - same && sameEnd < typed.size() - same
+           && full.at(full.size() - 1 - sameEnd) == typed.at(typed.size() - 1 - sameEnd))
+        ++sameEnd;
+    // The longest run of source bytes at each end whose text is within what stayed the same.
+    qsizetype headBytes = 0, headChars = 0;
+    for (qsizetype b = 1; b <= source.size(); ++b) {
+        const QString s = shownName(QByteArrayView(source).first(b));
+        if (s.size() <= same && s.size() >= headChars && full.startsWith(s)) {
+            headBytes = b;
+            headChars = s.size();
+        }
+    }
+    qsizetype tailBytes = 0, tailChars = 0;
+    for (qsizetype b = 1; b <= source.size() - headBytes; ++b) {
+        const QString s = shownName(QByteArrayView(source).last(b));
+        if (s.size() <= sameEnd && s.size() >= tailChars && full.endsWith(s)) {
+            tailBytes = b;
+            tailChars = s.size();
+        }
+    }
+    const QString middle = typed.mid(headChars, typed.size() - headChars - tailChars);
+    return source.first(headBytes) + middle.toUtf8() + source.last(tailBytes);
 }
 
 Form2::Form2(const QWidget *mainWindow) : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
@@ -90,7 +124,7 @@ void Form2::Text1_Change()
 void Form2::Command1_Click()
 {
     try {
-        renameNoReplace(SourcePath, QFile::encodeName(Text1->text()));
+        renameNoReplace(SourcePath, renameTargetBytes(SourcePath, Text1->Tag, Text1->text()));
     } catch (const DvfError &e) {
         setWindowTitle(QStringLiteral("Rinomina file: ") + e.description());
         return;

@@ -12,6 +12,12 @@ struct RenameDialogSizes {
 };
 RenameDialogSizes renameDialogSizes(qsizetype chars, float buttonWidth, float textLeft, float screenWidth);
 
+// The bytes of the path typed in the rename box, which shows the source path as text (bytes
+// that are not UTF-8 and control characters read as U+FFFD there). What the user left as it
+// was at the start and at the end keeps the source's own bytes, so renaming "caf\xE9.txt" to
+// "caf\xE9.doc" changes only the extension; what was typed is UTF-8.
+QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSource, const QString &typed);
+
 // The rename dialog: modeless, no owner, a tool-window frame, one text box holding the path.
 class Form2 : public QWidget {
     Q_OBJECT

@@ -85,6 +85,25 @@ QString RunningNumber::minusOne() const
     return d;
 }
 
+QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName)
+{
+    // The same choices as build() makes for each name, without writing anything.
+    const platform::FolderEntries &names = *in.names;
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QStringView name = names.shown(i);
+        if (!in.filter.isEmpty()) {
+            const QString key = in.options.foldExtensionCase ? name.toString().toLower() : name.toString();
+            if (!key.contains(in.filter))
+                continue;
+        }
+        const qsizetype dot = in.options.hideExtensions ? name.lastIndexOf(u'.') : -1;
+        if ((dot >= 0 ? name.left(dot) : name) == lineName)
+            found.append(i);
+    }
+    return found;
+}
+
 Result build(const Input &in, const Progress &progress)
 {
     static const QString crlf = QStringLiteral("\r\n");

@@ -61,4 +61,9 @@ using Progress = std::function<void(qsizetype index)>;
 // The window-free heart of the listing build.
 Result build(const Input &in, const Progress &progress = {});
 
+// The entries a build from `in` writes as `lineName` (a line without its number): the names it
+// shows, each without its extension when extensions are hidden. More than one means the line
+// cannot tell them apart.
+QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName);
+
 } // namespace listing

@@ -13,6 +13,7 @@
 //   form1_settings.cpp      Form_Unload, CUC_Click: the stored configuration
 //   form1_layout.cpp        Form_Resize
 #include "file_actions/form2.h"
+#include "listing/listing_core.h"
 #include "navigation/file_list.h"
 #include "platform/controls.h"
 #include "platform/errors.h"
@@ -163,6 +164,8 @@ private:
     // text stood for more than one file of the folder.
     QByteArray entryBytes_;
     bool entryTwins_ = false;
+    // What the last build was made from (options, filter, the file list), to find a line's file.
+    listing::Input lastBuild_;
     // Why the start folder could not be shown; said once the window is loaded.
     std::optional<platform::DvfError> startError_;
 };

@@ -14,7 +14,8 @@ void Form1::PulFile()
     EntryPath = view::entryPathFor(File1.path(), line, numbered);
     // A listed file is reached by its own bytes, never by its shown text; a line the user
     // typed or changed names no listed file and works by its text.
-    const QList<qsizetype> found = File1.entries().indexesShowing(view::entryNameFor(line, numbered));
+    const QList<qsizetype> found =
+        lastBuild_.names ? listing::entriesShownAs(lastBuild_, view::entryNameFor(line, numbered)) : QList<qsizetype>{};
     entryTwins_ = found.size() > 1;
     entryBytes_ = found.size() == 1 ? File1.pathBytes(found.first()) : QFile::encodeName(EntryPath);
 }

@@ -39,6 +39,7 @@ void Form1::Dravina()
         if (!KeepExtList)
             List1->clear();
         const QString progressCaption = QStringLiteral("Dravina files directory by Vindrasco - n°");
+        lastBuild_ = in;
         const listing::Result r = listing::build(in, [&](qsizetype index) {
             captions_->set(progressCaption + QString::number(index + 1));
         });

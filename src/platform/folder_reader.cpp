@@ -38,16 +38,6 @@ QStringList FolderEntries::shownList() const
     return list;
 }
 
-QList<qsizetype> FolderEntries::indexesShowing(QStringView text) const
-{
-    QList<qsizetype> found;
-    for (qsizetype i = 0; i < size(); ++i) {
-        if (shown(i) == text)
-            found.append(i);
-    }
-    return found;
-}
-
 FolderEntries FolderEntries::fromNames(const QList<QByteArray> &names)
 {
     FolderEntries e;

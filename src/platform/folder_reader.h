@@ -24,8 +24,6 @@ public:
     QStringView shown(qsizetype i) const;
     // Every shown text, in order: a copy, for lists that want their own strings.
     QStringList shownList() const;
-    // The entries shown as `text`. More than one means the text alone cannot tell them apart.
-    QList<qsizetype> indexesShowing(QStringView text) const;
 
     // Entries for these names, in the order given, each shown as a listed name would be.
     static FolderEntries fromNames(const QList<QByteArray> &names);

@@ -122,11 +122,25 @@ qsizetype RichTextBox::byteFromChar(qint32 pos) const
     const long lineByte = SendScintilla(SCI_POSITIONFROMLINE, line);
     if (pos == lineChar)
         return lineByte;
-    const long byte = SendScintilla(SCI_POSITIONRELATIVECODEUNITS, lineByte, long(pos - lineChar));
-    // Scintilla answers 0 for a position inside a surrogate pair: take the character's start.
-    if (byte == 0)
-        return SendScintilla(SCI_POSITIONRELATIVECODEUNITS, lineByte, long(pos - lineChar - 1));
-    return byte;
+    // Walked within the line's own bytes: Scintilla's relative move, asked for a position
+    // inside a surrogate pair, walks to the end of the text before it gives up.
+    // The line's end, its CR LF included: a position may stand between the two.
+    const long lineEnd = line + 1 < SendScintilla(SCI_GETLINECOUNT) ? SendScintilla(SCI_POSITIONFROMLINE, line + 1)
+                                                                     : SendScintilla(SCI_GETLENGTH);
+    const auto *p = reinterpret_cast<const unsigned char *>(
+        SendScintilla(SCI_GETRANGEPOINTER, lineByte, lineEnd - lineByte));
+    long units = pos - lineChar;
+    long at = 0;
+    while (units > 0 && lineByte + at < lineEnd) {
+        const unsigned char lead = p[at];
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const int width = length == 4 ? 2 : 1;   // UTF-16 code units
+        if (width > units)
+            break;   // inside a pair: the character's start
+        units -= width;
+        at += length;
+    }
+    return lineByte + at;
 }
 
 qint32 RichTextBox::charFromByte(qsizetype byte) const
