@@ -225,6 +225,12 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
         e = errno;
     if (out.close() != 0 && e == 0)
         e = errno;
+    // The old name goes only while it is still the file that was copied.
+    struct stat now;
+    if (e == 0 && (::lstat(from.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
+        removeMade(to, made);
+        throw errorWithDetail(err::PathFileAccess, QStringLiteral("il file è stato sostituito durante lo spostamento"));
+    }
     if (e == 0 && ::unlink(from.constData()) != 0)
         e = errno;
     if (e != 0) {
