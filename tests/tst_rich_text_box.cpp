@@ -410,6 +410,13 @@ void TestRichTextBox::accessibleTextFollowsTheLines()
     QCOMPARE(e - s, 2);
     QCOMPARE(t->textAtOffset(2, QAccessible::WordBoundary, &s, &e), QStringLiteral("prima"));
     QCOMPARE(t->textAtOffset(int(text.size()), QAccessible::CharBoundary, &s, &e), QString());
+    QCOMPARE(t->textBeforeOffset(int(text.size()), QAccessible::CharBoundary, &s, &e), QStringLiteral("a"));
+    QCOMPARE(t->textAtOffset(int(text.size()), QAccessible::LineBoundary, &s, &e), QStringLiteral("ultima"));
+    // After a final line break the end stands on an empty last line.
+    v.setText(text + QStringLiteral("\r\n"));
+    QCOMPARE(t->textAtOffset(int(text.size()) + 2, QAccessible::LineBoundary, &s, &e), QString());
+    QCOMPARE(t->textBeforeOffset(int(text.size()) + 2, QAccessible::LineBoundary, &s, &e), QStringLiteral("ultima\r\n"));
+    v.setText(text);
 
     v.setSelStart(14);
     v.setSelLength(2);

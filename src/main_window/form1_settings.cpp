@@ -6,6 +6,7 @@
 #include "view/rich_text_box.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -94,8 +95,10 @@ void Form1::Form_Unload()
         // A stored file that cannot be read would also refuse the new values, and a huge one
         // would hold the closing window: it is set aside, kept, and a new one is written.
         if (const auto fault = storeFault(); fault && QFile::exists(storeFile())) {
-            const QString aside = storeFile() + QStringLiteral(".illeggibile");
-            QFile::remove(aside);
+            // Never over an earlier one set aside.
+            QString aside = storeFile() + QStringLiteral(".illeggibile");
+            for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+                aside = storeFile() + QStringLiteral(".illeggibile.") + QString::number(n);
             if (!QFile::rename(storeFile(), aside))
                 qWarning("Form_Unload: the stored configuration cannot be set aside: %s", qPrintable(fault->description()));
         }

@@ -283,7 +283,7 @@ FolderEntries readFolder(const QString &folder, ReadWhat what)
             const size_t length = std::strlen(ent->d_name);
             // Offsets are 32-bit: four gigabytes of names in one folder is past any real one.
             if (size_t(raw.bytes.size()) + length > std::numeric_limits<quint32>::max())
-                throw DvfError(7, QStringLiteral("Memoria esaurita"));
+                raise(err::OutOfMemory);
             raw.bytes.append(ent->d_name, qsizetype(length));
             raw.ends.push_back(quint32(raw.bytes.size()));
         }

@@ -156,16 +156,18 @@ bool RichTextAccessible::unitAt(int offset, QAccessible::TextBoundaryType type, 
         *end = count;
         return true;
     }
-    if (offset == count) {
+    const bool lines = type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary;
+    if (offset == count && !lines) {
         if (type == QAccessible::CharBoundary)
             return false;
-        offset = count - 1;   // the end belongs to the last unit
+        offset = count - 1;   // the end belongs to the last word or sentence
     }
+    // A line's unit at the end is the last line, which is empty after a final CR LF.
     const RichTextBox *b = box();
     const int line = b->lineFromChar(offset);
     const int lineStart = b->lineIndex(line);
     const int lineEnd = line + 1 < b->lineCount() ? b->lineIndex(line + 1) : count;   // line break included
-    if (type == QAccessible::LineBoundary || type == QAccessible::ParagraphBoundary) {
+    if (lines) {
         *start = lineStart;
         *end = lineEnd;
         return true;
@@ -208,8 +210,13 @@ QString RichTextAccessible::textBeforeOffset(int offset, QAccessible::TextBounda
 {
     *startOffset = *endOffset = -1;
     int s = 0, e = 0;
-    if (!unitAt(offset, boundaryType, &s, &e) || s == 0 || !unitAt(s - 1, boundaryType, &s, &e))
+    if (boundaryType == QAccessible::CharBoundary && offset == characterCount()) {
+        // At the end, the character before is the last one.
+        if (!unitAt(offset - 1, boundaryType, &s, &e))
+            return QString();
+    } else if (!unitAt(offset, boundaryType, &s, &e) || s == 0 || !unitAt(s - 1, boundaryType, &s, &e)) {
         return QString();
+    }
     *startOffset = s;
     *endOffset = e;
     return text(s, e);
