@@ -73,6 +73,7 @@ inline void whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000)
 {
     // Owned by the application, so a timer still polling when the program ends is freed.
     auto *timer = new QTimer(QCoreApplication::instance());
+    timer->setObjectName(QStringLiteral("whenModal"));
     auto elapsed = std::make_shared<int>(0);
     auto acted = std::make_shared<bool>(false);
     QObject::connect(timer, &QTimer::timeout, [timer, elapsed, acted, act, timeoutMs] {
@@ -96,6 +97,15 @@ inline void whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000)
         }
     });
     timer->start(10);
+}
+
+// Stops every whenModal helper still waiting: one a test left waiting for a dialog that never
+// came must not act on the next test's dialog, nor on that test's variables.
+inline void dropModalHelpers()
+{
+    for (QTimer *t : QCoreApplication::instance()->findChildren<QTimer *>(QStringLiteral("whenModal"),
+                                                                         Qt::FindDirectChildrenOnly))
+        delete t;
 }
 
 // The real window, shown, with the recording desktop and, when given, volumes of the test's.
@@ -125,7 +135,11 @@ protected:
         QDir::setCurrent(start.isEmpty() ? dir_->path() : dir_->filePath(start));
         desktop_ = RecordingDesktop();
     }
-    void leaveFolder() { QDir::setCurrent(QStringLiteral("/")); }
+    void leaveFolder()
+    {
+        dropModalHelpers();
+        QDir::setCurrent(QStringLiteral("/"));
+    }
     std::unique_ptr<Form1> open(QList<platform::Volume> volumes = {}) { return openWindow(desktop_, volumes); }
 
     std::unique_ptr<QTemporaryDir> dir_;

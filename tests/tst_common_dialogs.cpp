@@ -107,6 +107,7 @@ class TestCommonDialogs : public QObject {
     Q_OBJECT
 private slots:
     void init();
+    void cleanup() { testing::dropModalHelpers(); }
     void filters_data();
     void filters();
     void openOffersTheFilters_data();
@@ -139,6 +140,7 @@ private:
 
 void TestCommonDialogs::init()
 {
+    testing::dropModalHelpers();
     dir_ = std::make_unique<QTemporaryDir>();
     testing::makeFiles(dir_->path(), {"README", "note.txt", "report.doc"});
     dlg_.reset();

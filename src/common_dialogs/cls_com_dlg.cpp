@@ -2,6 +2,7 @@
 #include "platform/errors.h"
 #include "platform/units.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 
 namespace {
 
@@ -265,6 +267,12 @@ bool runQtPrintDialog(QWidget *owner, PrintRecord &rec, qint32 flags)
     dlg.setOption(QAbstractPrintDialog::PrintToFile, toFileOffered);
     dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     printer.setCollateCopies(flags & F::PD_COLLATE);   // QPrinter would start ticked
+    // A print queue's own defaults tick "Collate" again as the dialog takes up its printer: the
+    // request's choice is put back once the dialog stands.
+    QTimer::singleShot(0, &dlg, [&dlg, collate = bool(flags & F::PD_COLLATE)] {
+        if (auto *box = dlg.findChild<QAbstractButton *>(QStringLiteral("collate")))
+            box->setChecked(collate);
+    });
     if ((flags & F::PD_SELECTION) && selectionOffered)
         dlg.setPrintRange(QAbstractPrintDialog::Selection);
     else if ((flags & F::PD_PAGENUMS) && pagesOffered)
