@@ -434,6 +434,10 @@ void TestRichTextBox::accessibleTextFollowsTheLines()
     iface->editableTextInterface()->replaceText(12, 13, QStringLiteral("E"));
     QCOMPARE(v.lineText(1), QString::fromUtf8("E \U0001F600 due"));
     QVERIFY(t->characterRect(14).isValid());
+    // Text an assistive tool inserts gets the listing's line breaks.
+    iface->editableTextInterface()->insertText(0, QStringLiteral("nuova\n"));
+    QCOMPARE(v.text().left(7), QStringLiteral("nuova\r\n"));
+    QCOMPARE(v.lineCount(), 4);
 }
 
 void TestRichTextBox::setTextStartsAFreshUndoHistory()

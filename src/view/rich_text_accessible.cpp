@@ -295,9 +295,17 @@ void RichTextAccessible::replaceText(int startOffset, int endOffset, const QStri
     RichTextBox *b = box();
     if (b->isReadOnly())
         return;
-    const QByteArray bytes = text.toUtf8();
+    // Line breaks as the listing has them, as a paste gets them.
+    QString typed = text;
+    typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    typed.replace(u'\r', u'\n');
+    typed.replace(u'\n', QStringLiteral("\r\n"));
+    const QString old = b->textBetween(startOffset, endOffset);
+    const QByteArray bytes = typed.toUtf8();
     b->SendScintilla(Sci::SCI_SETTARGETRANGE, long(b->byteFromChar(startOffset)), long(b->byteFromChar(endOffset)));
     b->SendScintilla(Sci::SCI_REPLACETARGET, long(bytes.size()), bytes.constData());
+    QAccessibleTextUpdateEvent ev(b, startOffset, old, typed);
+    notify(&ev);
 }
 
 } // namespace view
