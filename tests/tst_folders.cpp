@@ -20,6 +20,7 @@ private slots:
     void fileListFailureEmptiesIt();
     void dirListShowsAncestorsThenSubfolders();
     void dirListDriveTextAndFailure();
+    void dirListNeverEntersALookAlike();
     void driveList();
 };
 
@@ -110,6 +111,45 @@ void TestFolders::dirListShowsAncestorsThenSubfolders()
     emit dirs.itemActivated(dirs.item(dirs.count() - 1));
     QCOMPARE(dirs.path(), top + QStringLiteral("/beta"));
     QCOMPARE(changes, (QStringList{top, top + QStringLiteral("/beta")}));
+}
+
+void TestFolders::dirListNeverEntersALookAlike()
+{
+    // "caf\xE9" (not UTF-8) and "caf\uFFFD" show the same text; only the second can be named by it.
+    QTemporaryDir d;
+    const QByteArray base = QFile::encodeName(d.path());
+    QVERIFY(::mkdir(base + "/caf\xe9", 0700) == 0);
+    QVERIFY(::mkdir(base + "/caf\xef\xbf\xbd", 0700) == 0);
+    QVERIFY(::mkdir(base + "/tab\there", 0700) == 0);
+    navigation::DirListBox dirs(nullptr, nullptr);
+    dirs.setPath(d.path());
+    QStringList opened;
+    QList<int> refused;
+    QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QString &f) { opened.append(f); });
+    QObject::connect(&dirs, &navigation::DirListBox::openFailed, [&](const DvfError &e) { refused.append(e.number()); });
+    // Each entry opened from the fixture folder's own list (an opening rebuilds the list).
+    auto entriesShowing = [&](const QString &text) {
+        QList<int> rows;
+        for (int i = 0; i < dirs.count(); ++i)
+            if (dirs.item(i)->text().trimmed() == text)
+                rows.append(i);
+        return rows;
+    };
+    const QString lookAlike = QString::fromUtf8("caf\uFFFD");
+    const QString tab = QString::fromUtf8("tab\uFFFDhere");
+    QCOMPARE(entriesShowing(lookAlike).size(), 2);
+    QCOMPARE(entriesShowing(tab).size(), 1);
+    for (int k = 0; k < 2; ++k) {
+        dirs.setPath(d.path());
+        emit dirs.itemActivated(dirs.item(entriesShowing(lookAlike).at(k)));
+    }
+    dirs.setPath(d.path());
+    emit dirs.itemActivated(dirs.item(entriesShowing(tab).first()));
+    opened.removeAll(d.path());
+    // The one its text names opens; the others are refused where they stand.
+    QCOMPARE(opened, QStringList{d.path() + QString::fromUtf8("/caf\uFFFD")});
+    QCOMPARE(refused, (QList<int>{52, 52}));
+    ::rmdir(base + "/caf\xe9");
 }
 
 void TestFolders::dirListDriveTextAndFailure()

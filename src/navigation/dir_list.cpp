@@ -9,6 +9,9 @@ namespace navigation {
 
 namespace {
 constexpr int PathRole = Qt::UserRole;
+// A sub-folder whose name its shown text cannot spell (bytes that are not UTF-8, a control
+// character): a path made from that text would reach another folder or none.
+constexpr int UnreachableRole = Qt::UserRole + 1;
 }
 
 DirListBox::DirListBox(QWidget *parent, DriveListBox *drives) : QListWidget(parent), drives_(drives)
@@ -22,6 +25,9 @@ void DirListBox::open(QListWidgetItem *item)
         return;
     const QString target = item->data(PathRole).toString();
     try {
+        if (item->data(UnreachableRole).toBool())
+            throw platform::errorWithDetail(platform::err::BadFileName,
+                                            QStringLiteral("il nome della cartella non è un testo valido"));
         setPath(target);
     } catch (const platform::DvfError &e) {
         emit openFailed(e);
@@ -71,6 +77,8 @@ void DirListBox::setPath(const QString &path)
             const QString s = subs.shown(i).toString();
             auto *it = new QListWidgetItem(QString(depth * 2, u' ') + s, this);
             it->setData(PathRole, base + s);
+            if (s.toUtf8() != subs.bytes(i))
+                it->setData(UnreachableRole, true);
         }
     }
     path_ = folder;
