@@ -85,20 +85,36 @@ QString RunningNumber::minusOne() const
     return d;
 }
 
+namespace {
+// The two choices a build makes for each name, shared with entriesShownAs so they never drift
+// apart. The key is what the extension list and the filter see: the name, or it in small
+// letters when extension case is folded (`storage` holds that copy).
+QStringView keyOf(QStringView name, const Options &o, QString &storage)
+{
+    if (!o.foldExtensionCase)
+        return name;
+    storage = name.toString().toLower();
+    return storage;
+}
+
+// What the line says of the name: without its extension when extensions are hidden.
+QStringView lineTextOf(QStringView name, const Options &o)
+{
+    const qsizetype dot = o.hideExtensions ? name.lastIndexOf(u'.') : -1;
+    return dot >= 0 ? name.left(dot) : name;
+}
+} // namespace
+
 QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName)
 {
-    // The same choices as build() makes for each name, without writing anything.
     const platform::FolderEntries &names = *in.names;
     QList<qsizetype> found;
+    QString folded;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QStringView name = names.shown(i);
-        if (!in.filter.isEmpty()) {
-            const QString key = in.options.foldExtensionCase ? name.toString().toLower() : name.toString();
-            if (!key.contains(in.filter))
-                continue;
-        }
-        const qsizetype dot = in.options.hideExtensions ? name.lastIndexOf(u'.') : -1;
-        if ((dot >= 0 ? name.left(dot) : name) == lineName)
+        if (!in.filter.isEmpty() && !keyOf(name, in.options, folded).contains(in.filter))
+            continue;
+        if (lineTextOf(name, in.options) == lineName)
             found.append(i);
     }
     return found;
@@ -139,9 +155,7 @@ Result build(const Input &in, const Progress &progress)
         // Shown names are already safe on one line.
         const QStringView name = names.shown(index);
         QString folded;
-        if (o.foldExtensionCase)
-            folded = name.toString().toLower();
-        const QStringView key = o.foldExtensionCase ? QStringView(folded) : name;
+        const QStringView key = keyOf(name, o, folded);
 
         if (in.rebuildExtensions) {
             const qsizetype dot = key.lastIndexOf(u'.');
@@ -161,13 +175,9 @@ Result build(const Input &in, const Progress &progress)
             r.text += r.finalNumber.text();
             r.text += prefixSep;
         }
-        const qsizetype dot = o.hideExtensions ? name.lastIndexOf(u'.') : -1;
-        if (dot >= 0) {
-            r.extensionCut = true;
-            r.text += name.left(dot);
-        } else {
-            r.text += name;
-        }
+        const QStringView line = lineTextOf(name, o);
+        r.extensionCut = r.extensionCut || line.size() < name.size();
+        r.text += line;
         r.text += crlf;
         if (o.groupsOfTen) {
             const QString t = r.finalNumber.text();
