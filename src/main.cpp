@@ -8,6 +8,9 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -17,18 +20,43 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// The command line is answered before any window system is touched, so that --help, --version
+// and a usage error work in a plain terminal.
+platform::StartRequest readCommandLine(int argc, char *argv[])
+{
+    QCoreApplication core(argc, argv);
+    return platform::parseCommandLine(QCoreApplication::arguments());
+}
+
+// While the window system is being reached, Qt's messages are held back: when it cannot be
+// reached, Qt ends the process with an English fatal message and an abort; we say it in one
+// Italian line and end with status 1 instead. Otherwise the held messages go out as usual.
+struct HeldMessage {
+    QtMsgType type;
+    const char *file;
+    int line;
+    const char *function;
+    const char *category;
+    QString text;
+};
+std::vector<HeldMessage> *heldMessages = nullptr;
+
+void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        print(stderr, QStringLiteral("dravina-files: nessuno schermo grafico raggiungibile (DISPLAY o "
+                                     "WAYLAND_DISPLAY): il programma funziona solo in una sessione grafica.\n"));
+        std::_Exit(1);
+    }
+    heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Dravina Files"));
-    QApplication::setApplicationVersion(QStringLiteral(DRAVINA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("dravina-files"));
-    platform::installItalianTranslations(app);
-
     using Action = platform::StartRequest::Action;
-    const platform::StartRequest request = platform::parseCommandLine(QApplication::arguments());
+    const platform::StartRequest request = readCommandLine(argc, argv);
     switch (request.action) {
     case Action::Help:
     case Action::Version:
@@ -40,6 +68,22 @@ int main(int argc, char *argv[])
     case Action::Run:
         break;
     }
+
+    std::vector<HeldMessage> held;
+    heldMessages = &held;
+    const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
+    std::optional<QApplication> application;
+    application.emplace(argc, argv);
+    qInstallMessageHandler(previous);
+    heldMessages = nullptr;
+    for (const HeldMessage &m : held)
+        qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
+
+    QApplication &app = *application;
+    QApplication::setApplicationName(QStringLiteral("Dravina Files"));
+    QApplication::setApplicationVersion(QStringLiteral(DRAVINA_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("dravina-files"));
+    platform::installItalianTranslations(app);
     QString problem = request.message;
     // The window lists the current folder at start-up, and its drive becomes the start-up drive.
     if (!request.folder.isEmpty() && !QDir::setCurrent(request.folder)) {

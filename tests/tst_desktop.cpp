@@ -120,6 +120,10 @@ void TestDesktop::theProgramAnswers_data()
     // The screenshot mode ends by itself; it shows no box, the message goes to standard error.
     QTest::newRow("a missing folder") << QStringList{"/nessuna/cartella"} << 0 << QString()
                                       << "La cartella \"/nessuna/cartella\" non esiste. Si apre la cartella personale";
+    // Every row but the one above runs with no window system at all: the command line is
+    // answered in a plain terminal, and the window says in Italian what it lacks.
+    QTest::newRow("no display") << QStringList{} << 1 << QString()
+                                << "dravina-files: nessuno schermo grafico raggiungibile";
 }
 
 void TestDesktop::theProgramAnswers()
@@ -133,8 +137,12 @@ void TestDesktop::theProgramAnswers()
     env.insert("LC_ALL", "C.UTF-8");   // Italian whatever the user's language
     env.insert("LANGUAGE", "en");
     const QString shot = dir_.filePath("finestra.png");
-    if (arguments.first() == u"/nessuna/cartella")
+    if (arguments.value(0) == u"/nessuna/cartella") {
         env.insert("DRAVINA_FILES_SCREENSHOT", shot);
+    } else {
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+    }
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(DRAVINA_FILES_BINARY), arguments);
     QVERIFY(p.waitForFinished(60000));
@@ -144,7 +152,7 @@ void TestDesktop::theProgramAnswers()
     QCOMPARE(p.exitCode(), status);
     if (env.contains("DRAVINA_FILES_SCREENSHOT"))
         QCOMPARE(stdOut, shot + '\n');
-    else if (arguments.first() == u"--help")
+    else if (arguments.value(0) == u"--help")
         QVERIFY2(stdOut.startsWith(out) && stdOut.contains("  -v, --version  "), qPrintable(stdOut));
     else
         QCOMPARE(stdOut, out);
