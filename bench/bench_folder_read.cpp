@@ -1,8 +1,8 @@
-// Times one folder read in this process: the current read (platform::readFolder) or the read it
+// Times one folder read in this process: the current read (fs::readFolder) or the read it
 // replaced (lossy names, QString case folding), so that the two can be set beside `ls -1`.
 // Usage: bench_folder_read make N FOLDER     makes N files of mixed names in FOLDER
 //        bench_folder_read new|old FOLDER [RUNS]
-#include "platform/folder_reader.h"
+#include "fs/folder_reader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
         QElapsedTimer t;
         t.start();
         if (fresh)
-            count = platform::readFolder(folder, platform::ReadWhat::Files).size();
+            count = fs::readFolder(folder, fs::ReadWhat::Files).size();
         else
             count = old::readFolder(folder).size();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);

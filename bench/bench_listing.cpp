@@ -9,9 +9,10 @@
 #include "listing/listing_core.h"
 #include "main_window/form1.h"
 #include "navigation/file_list.h"
-#include "platform/controls.h"
+#include "inherited/controls.h"
 #include "view/rich_text_accessible.h"
 #include "view/rich_text_box.h"
+#include "listing/hit_finder.h"
 #include "view/word_search.h"
 
 #include <QAccessible>
@@ -71,7 +72,7 @@ void screenReader(QAccessibleEvent *event)
             a11ySink += text->characterCount() + text->cursorPosition();
 }
 
-class NullDesktop : public platform::Desktop {
+class NullDesktop : public app::Desktop {
 public:
     bool openUrl(const QUrl &) override { return true; }
     void criticalBox(QWidget *, const QString &, const QString &) override {}
@@ -189,7 +190,7 @@ int measureWindow(const QString &folder)
         f.hits = window.Combo1->listCount();
         stage("5 searches");
         // The view's part of it alone.
-        const QList<qint32> hits = view::findHits(box.text(), QStringLiteral("file"));
+        const QList<qint32> hits = listing::findHits(box.text(), QStringLiteral("file"));
         f.colour = medianMs([&] { box.colourRanges(hits, 4, 255); }, [&] { box.clearColours(); });
         f.clear = medianMs([&] { box.clearColours(); }, [&] { box.colourRanges(hits, 4, 255); });
         box.colourRanges(hits, 4, 255);

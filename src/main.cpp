@@ -1,7 +1,7 @@
 #include "main_window/form1.h"
-#include "platform/command_line.h"
-#include "platform/errors.h"
-#include "platform/translations.h"
+#include "app/command_line.h"
+#include "inherited/errors.h"
+#include "app/translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,10 +22,10 @@ void print(std::FILE *stream, const QString &text)
 
 // The command line is answered before any window system is touched, so that --help, --version
 // and a usage error work in a plain terminal.
-platform::StartRequest readCommandLine(int argc, char *argv[])
+app::StartRequest readCommandLine(int argc, char *argv[])
 {
     QCoreApplication core(argc, argv);
-    return platform::parseCommandLine(QCoreApplication::arguments());
+    return app::parseCommandLine(QCoreApplication::arguments());
 }
 
 // While the window system is being reached, Qt's messages are held back: when it cannot be
@@ -55,8 +55,8 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 
 int main(int argc, char *argv[])
 {
-    using Action = platform::StartRequest::Action;
-    const platform::StartRequest request = readCommandLine(argc, argv);
+    using Action = app::StartRequest::Action;
+    const app::StartRequest request = readCommandLine(argc, argv);
     switch (request.action) {
     case Action::Help:
     case Action::Version:
@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Dravina Files"));
     QApplication::setApplicationVersion(QStringLiteral(DRAVINA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("dravina-files"));
-    platform::installItalianTranslations(app);
+    app::installItalianTranslations(app);
     QString problem = request.message;
     // The window lists the current folder at start-up, and its drive becomes the start-up drive.
     if (!request.folder.isEmpty() && !QDir::setCurrent(request.folder)) {
@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
     std::unique_ptr<Form1> window;
     try {
         window = std::make_unique<Form1>();
-    } catch (const platform::DvfError &e) {
+    } catch (const inherited::DvfError &e) {
         QMessageBox::critical(nullptr, QStringLiteral("Dravina Files"),
                               QStringLiteral("Errore %1: %2").arg(e.number()).arg(e.description()));
         return 1;

@@ -2,7 +2,7 @@
 // Shared by the test programs: a private environment, a recording desktop, fixture folders
 // and a helper that answers modal dialogs.
 #include "main_window/form1.h"
-#include "platform/desktop.h"
+#include "app/desktop.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,7 +32,7 @@ struct MessageRecord {
     QString text;
 };
 
-class RecordingDesktop : public platform::Desktop {
+class RecordingDesktop : public app::Desktop {
 public:
     QList<QUrl> opened;
     QList<MessageRecord> messages;
@@ -109,7 +109,7 @@ inline void dropModalHelpers()
 }
 
 // The real window, shown, with the recording desktop and, when given, volumes of the test's.
-inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<platform::Volume> volumes = {})
+inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<fs::Volume> volumes = {})
 {
     Form1::Services s;
     s.desktop = &desktop;
@@ -140,7 +140,7 @@ protected:
         dropModalHelpers();
         QDir::setCurrent(QStringLiteral("/"));
     }
-    std::unique_ptr<Form1> open(QList<platform::Volume> volumes = {}) { return openWindow(desktop_, volumes); }
+    std::unique_ptr<Form1> open(QList<fs::Volume> volumes = {}) { return openWindow(desktop_, volumes); }
 
     std::unique_ptr<QTemporaryDir> dir_;
     RecordingDesktop desktop_;

@@ -3,13 +3,13 @@
 #include "file_actions/form2.h"
 #include "file_actions/module2.h"
 #include "main_window/form1.h"
-#include "platform/errors.h"
-#include "platform/file_ops.h"
-#include "platform/guard.h"
-#include "platform/units.h"
+#include "inherited/errors.h"
+#include "fs/file_ops.h"
+#include "inherited/guard.h"
+#include "inherited/units.h"
 #include "test_support.h"
-#include "view/entry_path.h"
-#include "view/launchers.h"
+#include "listing/entry_path.h"
+#include "file_actions/launchers.h"
 #include "view/module1.h"
 #include "view/rich_text_box.h"
 
@@ -175,7 +175,7 @@ void TestCaretActions::entryPath()
     QFETCH(QString, line);
     QFETCH(bool, numbered);
     QFETCH(QString, path);
-    QCOMPARE(view::entryPathFor(folder, line, numbered), path);
+    QCOMPARE(listing::entryPathFor(folder, line, numbered), path);
 }
 
 void TestCaretActions::pulFileReadsTheWindow()
@@ -248,7 +248,7 @@ void TestCaretActions::renameSucceedsAndCaretComesBack()
     QVERIFY(!dlg->parent());
     QCOMPARE(f->SavedSelStart, std::optional<qint32>(13));
     // The box follows the text: 84 twips a character, the button 20 twips to its right.
-    QCOMPARE(qRound(platform::widthTwips(dlg->Text1) / 15), qRound(84.0 * dlg->Text1->text().size() / 15));
+    QCOMPARE(qRound(inherited::widthTwips(dlg->Text1) / 15), qRound(84.0 * dlg->Text1->text().size() / 15));
 
     dlg->Text1->setText(dir_->filePath("renamed.doc"));
     dlg->Text1->setFocus();
@@ -426,7 +426,7 @@ void TestCaretActions::doubleClickAndF1()
     for (auto mods : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier)})
         QTest::keyClick(f->RichTextBox1, Qt::Key_F1, mods);
     QCOMPARE(desktop_.opened.size(), 4);
-    QCOMPARE(desktop_.opened.last().toString(), view::siteAddress() + QStringLiteral("/ricerca/?q=alpha"));
+    QCOMPARE(desktop_.opened.last().toString(), file_actions::siteAddress() + QStringLiteral("/ricerca/?q=alpha"));
 
     // With extensions hidden a double click opens nothing.
     f->Check2[0]->setChecked(true);
@@ -488,8 +488,8 @@ void TestCaretActions::webAddresses()
 {
     QFETCH(QString, selected);
     QFETCH(QString, query);
-    QCOMPARE(view::searchAddress(selected), view::siteAddress() + QStringLiteral("/ricerca/?q=") + query);
-    QCOMPARE(view::programPageAddress(), view::siteAddress() + QStringLiteral("/ftp/?prog=dravinafiles&ver=1.0.1"));
+    QCOMPARE(file_actions::searchAddress(selected), file_actions::siteAddress() + QStringLiteral("/ricerca/?q=") + query);
+    QCOMPARE(file_actions::programPageAddress(), file_actions::siteAddress() + QStringLiteral("/ftp/?prog=dravinafiles&ver=1.0.1"));
 
     auto f = open();
     f->RichTextBox1->setText(selected + QStringLiteral("\r\n"));
@@ -499,9 +499,9 @@ void TestCaretActions::webAddresses()
     f->about_Click();
     QCOMPARE(desktop_.opened.size(), 2);
     // The address reaches the desktop exactly as built.
-    QCOMPARE(desktop_.opened[0], QUrl(view::searchAddress(selected), QUrl::TolerantMode));
+    QCOMPARE(desktop_.opened[0], QUrl(file_actions::searchAddress(selected), QUrl::TolerantMode));
     QVERIFY(desktop_.opened[0].toEncoded().endsWith(QStringLiteral("?q=").toLatin1() + query.toLatin1()));
-    QCOMPARE(desktop_.opened[1].toString(), view::programPageAddress());
+    QCOMPARE(desktop_.opened[1].toString(), file_actions::programPageAddress());
 }
 
 void TestCaretActions::wordPadFile()
@@ -557,7 +557,7 @@ void TestCaretActions::wordPadWriteFailureKeepsEntryDisabled()
 {
     auto f = open();
     f->TempFilePath = dir_->filePath("no/such/folder/dvftmp.txt");
-    platform::guarded("awp_Click", [&] { f->awp_Click(); });
+    inherited::guarded("awp_Click", [&] { f->awp_Click(); });
     QVERIFY(!f->awp->isEnabled());
     QVERIFY(!f->Timer1->isActive());
     QVERIFY(desktop_.opened.isEmpty());

@@ -1,7 +1,7 @@
 // The dialog wrapper, on Qt's real dialogs answered by a polling helper, and a fake printer
 // runtime; one test against a real CUPS queue where one exists.
 #include "common_dialogs/cls_com_dlg.h"
-#include "platform/errors.h"
+#include "inherited/errors.h"
 #include "test_support.h"
 
 #include <QColorDialog>
@@ -27,7 +27,7 @@ struct FakePrinter {
     bool refusesDuplex = false;
 };
 
-class FakePrinters : public platform::PrinterRuntime {
+class FakePrinters : public common_dialogs::PrinterRuntime {
 public:
     QList<FakePrinter> printers;
     int current = 0;
@@ -36,7 +36,7 @@ public:
     FakePrinter &cur()
     {
         if (printers.isEmpty())
-            throw platform::DvfError(482, QStringLiteral("Errore della stampante"));
+            throw inherited::DvfError(482, QStringLiteral("Errore della stampante"));
         return printers[current];
     }
     const FakePrinter &cur() const { return const_cast<FakePrinters *>(this)->cur(); }
@@ -52,7 +52,7 @@ public:
     void setDuplex(int v) override
     {
         if (cur().refusesDuplex && v != 1)
-            platform::raise(platform::err::InvalidPropertyValue);
+            inherited::raise(inherited::err::InvalidPropertyValue);
         cur().duplex = v;
     }
     int copies() const override { return cur().copies; }
@@ -374,7 +374,7 @@ void TestCommonDialogs::pageSetup()
         QCOMPARE(dlg_->ShowPageSetupDlg(nullptr, 0), -1);
         QSKIP("no CUPS queue 'dravina-test' for a confirmed page setup");
     }
-    platform::PrinterRuntime &real = platform::applicationPrinter();
+    common_dialogs::PrinterRuntime &real = common_dialogs::applicationPrinter();
     real.makeCurrent(int(real.installedPrinters().indexOf(queue)));
     const int orientation = real.orientation();
     clsComDlg dlg;
@@ -539,7 +539,7 @@ void TestCommonDialogs::printerWithTheRealDialog()
     // No printers: the method ends before any dialog.
     bool dialogShown = false;
     dlg_->printDialog = [&](QWidget *, PrintRecord &, qint32) { return dialogShown = true; };
-    QVERIFY_THROWS_EXCEPTION(platform::DvfError, dlg_->ShowPrinter(nullptr));
+    QVERIFY_THROWS_EXCEPTION(inherited::DvfError, dlg_->ShowPrinter(nullptr));
     QVERIFY(!dialogShown);
 
     // Qt's own print dialog, cancelled: nothing changes.
@@ -619,7 +619,7 @@ void TestCommonDialogs::printerOnARealQueue()
     const QString queue = qEnvironmentVariable("DRAVINA_TEST_PRINTER", QStringLiteral("dravina-test"));
     if (!QPrinterInfo::availablePrinterNames().contains(queue))
         QSKIP("no CUPS queue 'dravina-test' (the CI script makes one when cupsd can start)");
-    platform::PrinterRuntime &real = platform::applicationPrinter();
+    common_dialogs::PrinterRuntime &real = common_dialogs::applicationPrinter();
     clsComDlg dlg;
     testing::whenModal([&](QWidget *w) {
         auto *d = modalAs<QPrintDialog>(w);

@@ -1,10 +1,10 @@
 // The program on the desktop: its command line (as a function and as the built program), Qt's
 // texts in Italian, the face standing in for "MS Sans Serif", and the web search address.
-#include "platform/command_line.h"
-#include "platform/fonts.h"
-#include "platform/translations.h"
-#include "platform/units.h"
-#include "view/launchers.h"
+#include "app/command_line.h"
+#include "app/fonts.h"
+#include "app/translations.h"
+#include "inherited/units.h"
+#include "file_actions/launchers.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -19,7 +19,7 @@
 #include <QUrl>
 #include <unistd.h>
 
-using platform::StartRequest;
+using app::StartRequest;
 using Action = StartRequest::Action;
 
 class TestDesktop : public QObject {
@@ -87,7 +87,7 @@ void TestDesktop::commandLine()
     QFETCH(Action, action);
     QFETCH(QString, folder);
     QFETCH(QString, message);
-    const StartRequest r = platform::parseCommandLine(QStringList{"/usr/bin/dravina-files"} + arguments);
+    const StartRequest r = app::parseCommandLine(QStringList{"/usr/bin/dravina-files"} + arguments);
     QCOMPARE(r.action, action);
     const QString expectFolder = folder.isEmpty() ? QString() : folder == u'~' ? QDir::homePath() : dir_.filePath(folder);
     QCOMPARE(r.folder, expectFolder);
@@ -164,7 +164,7 @@ void TestDesktop::theProgramAnswers()
 
 void TestDesktop::qtSpeaksItalian()
 {
-    QVERIFY2(platform::installItalianTranslations(*qApp), "qtbase_it.qm: is qt6-translations-l10n installed?");
+    QVERIFY2(app::installItalianTranslations(*qApp), "qtbase_it.qm: is qt6-translations-l10n installed?");
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annulla"));
     QLineEdit edit;
@@ -200,11 +200,11 @@ void TestDesktop::designFontFitsTheCaptions()
     QFETCH(QString, kind);
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
-    const QFont font = platform::designSansFont(8.25);
-    QCOMPARE(QFontInfo(font).family(), platform::designSansFamily());   // fonts-liberation is installed
+    const QFont font = app::designSansFont(8.25);
+    QCOMPARE(QFontInfo(font).family(), app::designSansFamily());   // fonts-liberation is installed
     QCOMPARE(QFontInfo(font).pointSizeF(), 8.25);
 
-    const int width = platform::twipsToPxX(widthTwips);
+    const int width = inherited::twipsToPxX(widthTwips);
     QCOMPARE(width, widthTwips / 15);   // the design's 96 DPI
     const qreal text = QFontMetricsF(font).horizontalAdvance(caption);
     QStyle *style = qApp->style();
@@ -245,8 +245,8 @@ void TestDesktop::searchAddress()
 {
     QFETCH(QString, selected);
     QFETCH(QString, query);
-    const QString address = view::searchAddress(selected);
-    QCOMPARE(address, view::siteAddress() + QStringLiteral("/ricerca/?q=") + query);
+    const QString address = file_actions::searchAddress(selected);
+    QCOMPARE(address, file_actions::siteAddress() + QStringLiteral("/ricerca/?q=") + query);
 
     // What the page's server reads back.
     QByteArray raw = query.toLatin1();

@@ -1,10 +1,10 @@
 // The folder read: which entries are listed, their exact bytes, the text they are shown as, and
 // the order of the names and of the extension rows.
-#include "platform/collation.h"
-#include "platform/controls.h"
-#include "platform/errors.h"
-#include "platform/folder_reader.h"
-#include "platform/shown_name.h"
+#include "text/collation.h"
+#include "inherited/controls.h"
+#include "inherited/errors.h"
+#include "fs/folder_reader.h"
+#include "text/shown_name.h"
 #include "test_support.h"
 
 #include <QRandomGenerator>
@@ -15,8 +15,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-using platform::FolderEntries;
-using platform::ReadWhat;
+using fs::FolderEntries;
+using fs::ReadWhat;
 using Names = QList<QByteArray>;
 
 namespace {
@@ -90,7 +90,7 @@ QStringList shownOf(const FolderEntries &entries)
 // The order by its definition: the collator on the shown texts, then the bytes.
 bool listedBefore(const QCollator &collator, const QByteArray &a, const QByteArray &b)
 {
-    const int c = collator.compare(platform::shownName(a), platform::shownName(b));
+    const int c = collator.compare(text::shownName(a), text::shownName(b));
     return c != 0 ? c < 0 : a < b;
 }
 
@@ -174,7 +174,7 @@ void TestFolderReader::nameOrder()
     Fixture dir;
     for (const QByteArray &n : names)
         makeFile(dir, n);
-    const FolderEntries entries = platform::readFolder(dir.path(), ReadWhat::Files);
+    const FolderEntries entries = fs::readFolder(dir.path(), ReadWhat::Files);
     QCOMPARE(bytesOf(entries), expected);
 }
 
@@ -210,17 +210,17 @@ void TestFolderReader::orderAgreesWithCollatorOnManyNames()
     for (const QByteArray &n : std::as_const(unique))
         makeFile(dir, n);
 
-    const FolderEntries entries = platform::readFolder(dir.path(), ReadWhat::Files);
+    const FolderEntries entries = fs::readFolder(dir.path(), ReadWhat::Files);
     const Names listed = bytesOf(entries);
     QCOMPARE(listed.size(), unique.size());
     QCOMPARE(QSet<QByteArray>(listed.begin(), listed.end()), unique);
-    const QCollator collator = platform::nameCollator();
+    const QCollator collator = text::nameCollator();
     for (qsizetype i = 1; i < listed.size(); ++i) {
         if (!listedBefore(collator, listed[i - 1], listed[i]))
             QFAIL(qPrintable(QStringLiteral("out of order at %1: %2 then %3")
                                  .arg(i)
                                  .arg(QString::fromLatin1(listed[i - 1].toHex()), QString::fromLatin1(listed[i].toHex()))));
-        QCOMPARE(entries.shown(i), platform::shownName(listed[i]));
+        QCOMPARE(entries.shown(i), text::shownName(listed[i]));
     }
 }
 
@@ -232,7 +232,7 @@ void TestFolderReader::foldersSortTheSameWay()
     QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(u8"Élite")));
     makeFile(dir, "file.txt");
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("zeta")), dir.filePath(QStringLiteral("beta-link"))));
-    const FolderEntries folders = platform::readFolder(dir.path(), ReadWhat::Folders);
+    const FolderEntries folders = fs::readFolder(dir.path(), ReadWhat::Folders);
     QCOMPARE(bytesOf(folders), (Names{"_tmp", "10", "9", "Alfa", "alfa", "beta-link", u8(u8"Élite"), "zeta"}));
 }
 
@@ -288,7 +288,7 @@ void TestFolderReader::shownName()
 {
     QFETCH(QByteArray, raw);
     QFETCH(QString, expected);
-    QCOMPARE(platform::shownName(raw), expected);
+    QCOMPARE(text::shownName(raw), expected);
 }
 
 void TestFolderReader::shownNameOfAnyBytesIsOneLine()
@@ -311,7 +311,7 @@ void TestFolderReader::shownNameOfAnyBytesIsOneLine()
             default: raw.append(QString(QChar(rng.bounded(0x20, 0xD800))).toUtf8()); break;
             }
         }
-        const QString shown = platform::shownName(raw);
+        const QString shown = text::shownName(raw);
         const QList<uint> ucs4 = shown.toUcs4();
         for (const uint c : ucs4) {
             if (forbidden(c) || (c >= 0xD800 && c <= 0xDFFF))
@@ -349,7 +349,7 @@ void TestFolderReader::hostileFixture()
     QCOMPARE(::symlink("plain.txt", pathOf(dir, "link.txt").constData()), 0);
     QCOMPARE(::symlink("sub", pathOf(dir, "linkdir").constData()), 0);
 
-    const FolderEntries entries = platform::readFolder(dir.path(), ReadWhat::Files);
+    const FolderEntries entries = fs::readFolder(dir.path(), ReadWhat::Files);
     QCOMPARE(bytesOf(entries), (Names{QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"), "line\nbreak.txt",
                                       "link.txt", QByteArray("para\xEF\xB7\x90.txt"), "plain.txt",
                                       QByteArray("rlo\xE2\x80\xAEtxt.exe"), "tab\there.txt", longName}));
@@ -365,19 +365,19 @@ void TestFolderReader::hostileFixture()
         QVERIFY(S_ISREG(st.st_mode));
     }
 
-    QCOMPARE(bytesOf(platform::readFolder(dir.path(), ReadWhat::Folders)), (Names{"linkdir", "sub"}));
+    QCOMPARE(bytesOf(fs::readFolder(dir.path(), ReadWhat::Folders)), (Names{"linkdir", "sub"}));
 
     Fixture empty;
-    QVERIFY(platform::readFolder(empty.path(), ReadWhat::Files).isEmpty());
+    QVERIFY(fs::readFolder(empty.path(), ReadWhat::Files).isEmpty());
 }
 
 void TestFolderReader::readErrors_data()
 {
     QTest::addColumn<QString>("inside");   // a path under a fresh temporary folder
     QTest::addColumn<int>("number");
-    QTest::newRow("missing") << QStringLiteral("gone") << platform::err::PathNotFound;
-    QTest::newRow("a file") << QStringLiteral("file.txt") << platform::err::PathNotFound;
-    QTest::newRow("under a file") << QStringLiteral("file.txt/sub") << platform::err::PathNotFound;
+    QTest::newRow("missing") << QStringLiteral("gone") << inherited::err::PathNotFound;
+    QTest::newRow("a file") << QStringLiteral("file.txt") << inherited::err::PathNotFound;
+    QTest::newRow("under a file") << QStringLiteral("file.txt/sub") << inherited::err::PathNotFound;
 }
 
 void TestFolderReader::readErrors()
@@ -389,11 +389,11 @@ void TestFolderReader::readErrors()
     const QString path = dir.filePath(inside);
     for (const ReadWhat what : {ReadWhat::Files, ReadWhat::Folders}) {
         try {
-            platform::readFolder(path, what);
+            fs::readFolder(path, what);
             QFAIL("no error");
-        } catch (const platform::DvfError &e) {
+        } catch (const inherited::DvfError &e) {
             QCOMPARE(e.number(), number);
-            QVERIFY2(e.description().startsWith(platform::describe(number)), qPrintable(e.description()));
+            QVERIFY2(e.description().startsWith(inherited::describe(number)), qPrintable(e.description()));
         }
     }
 }
@@ -415,7 +415,7 @@ void TestFolderReader::extensionRows()
 {
     QFETCH(QStringList, first);
     QFETCH(QStringList, then);
-    platform::ReleaseListBox list;
+    inherited::ReleaseListBox list;
     list.addSortedBatch(first);
     for (const QString &row : then)
         list.addSorted(row);

@@ -2,15 +2,15 @@
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
 #include "navigation/file_list.h"
-#include "platform/errors.h"
-#include "platform/file_ops.h"
+#include "inherited/errors.h"
+#include "fs/file_ops.h"
 #include "test_support.h"
 
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
 
-using platform::DvfError;
+using inherited::DvfError;
 
 class TestFolders : public QObject {
     Q_OBJECT
@@ -158,7 +158,7 @@ void TestFolders::dirListDriveTextAndFailure()
     testing::makeFiles(d.path(), {"vol/inner/", "gone/"});
     const QString vol = d.filePath("vol");
     navigation::DriveListBox drives(nullptr, [&] {
-        return QList<platform::Volume>{{"/", {}}, {vol, "DATA"}};
+        return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}};
     });
     navigation::DirListBox dirs(nullptr, &drives);
     // A drive text shows that drive's current folder: its root, which browsing does not change.
@@ -199,7 +199,7 @@ void TestFolders::driveList()
     const QString vol = d.path();
     QDir::setCurrent(vol);
     navigation::DriveListBox drives(nullptr, [&] {
-        return QList<platform::Volume>{{"/", {}}, {vol, "DATA"}};
+        return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}};
     });
     // The start-up drive is the one holding the current folder.
     QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));

@@ -2,7 +2,7 @@
 // reorder: every line reaches the very file it was built from, or the action is refused.
 #include "file_actions/form2.h"
 #include "main_window/form1.h"
-#include "platform/desktop.h"
+#include "app/desktop.h"
 #include "test_support.h"
 #include "view/rich_text_box.h"
 
@@ -174,9 +174,9 @@ void TestHostileNames::actionsReachTheLinesOwnFile()
     QVERIFY(desktop_.messages.isEmpty());
     const QByteArray path = folder() + '/' + name;
     QCOMPARE(desktop_.opened.size(), 1);
-    QCOMPARE(platform::filePathBytes(desktop_.opened[0]), path);
+    QCOMPARE(app::filePathBytes(desktop_.opened[0]), path);
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("x-special/gnome-copied-files")),
-             "copy\n" + platform::fileUrl(path).toEncoded());
+             "copy\n" + app::fileUrl(path).toEncoded());
 
     // The dialog shows the path as the line does, and the rename moves that very file.
     Form2 *dlg = f->loadedForm2();

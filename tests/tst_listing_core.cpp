@@ -24,12 +24,12 @@ QStringList numbered(int from, int to, const QString &prefix = QStringLiteral("f
 }
 
 // A folder's entries holding these names, in this order.
-platform::FolderEntries entriesOf(const QStringList &names)
+fs::FolderEntries entriesOf(const QStringList &names)
 {
     QList<QByteArray> bytes;
     for (const QString &n : names)
         bytes.append(n.toUtf8());
-    return platform::FolderEntries::fromNames(bytes);
+    return fs::FolderEntries::fromNames(bytes);
 }
 
 struct Opts {
@@ -39,7 +39,7 @@ struct Opts {
 listing::Result run(const QStringList &names, const QString &start, Opts o, const QString &filter = {},
                     bool rebuild = true)
 {
-    const platform::FolderEntries entries = entriesOf(names);
+    const fs::FolderEntries entries = entriesOf(names);
     listing::Input in;
     in.names = &entries;
     if (!start.isEmpty())
@@ -206,7 +206,7 @@ void TestListingCore::progressEveryTenNames()
     const QStringList names = numbered(1, 25);
     QList<qsizetype> calls;
     listing::Input in;
-    const platform::FolderEntries entries = entriesOf(names);
+    const fs::FolderEntries entries = entriesOf(names);
     in.names = &entries;
     listing::build(in, [&](qsizetype index) { calls.append(index + 1); });
     QCOMPARE(calls, (QList<qsizetype>{1, 11, 21}));
@@ -302,7 +302,7 @@ void TestListingCore::entriesShownAs()
     QFETCH(QString, filter);
     QFETCH(QString, line);
     QFETCH(QList<qsizetype>, entries);
-    const platform::FolderEntries all = entriesOf(names);
+    const fs::FolderEntries all = entriesOf(names);
     listing::Input in;
     in.names = &all;
     in.options = {options.hide, options.num, options.groups, options.fold};

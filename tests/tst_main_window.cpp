@@ -2,7 +2,7 @@
 #include "main_window/form1.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
-#include "platform/units.h"
+#include "inherited/units.h"
 #include "test_support.h"
 #include "view/rich_text_box.h"
 
@@ -96,10 +96,10 @@ void TestMainWindow::controlsAndMenus()
     QCOMPARE(f->Label1->toolTip(), QStringLiteral("Cliccare sull'estensione per filtrare"));
     QCOMPARE(f->Command1->backColor(), 0x00E0E0E0u);
     QCOMPARE(f->Command2->backColor(), 0x00E0E0E0u);
-    QCOMPARE(platform::refFromColor(f->RichTextBox1->palette().color(QPalette::Base)), 0x00FFFFC0u);
-    QCOMPARE(platform::refFromColor(f->Dir1->palette().color(QPalette::Base)), 0x00C0FFC0u);
-    QCOMPARE(platform::refFromColor(f->List1->palette().color(QPalette::Base)), 0x00FFC0FFu);
-    QCOMPARE(platform::refFromColor(f->Label2->palette().color(QPalette::WindowText)), 0x000000C0u);
+    QCOMPARE(inherited::refFromColor(f->RichTextBox1->palette().color(QPalette::Base)), 0x00FFFFC0u);
+    QCOMPARE(inherited::refFromColor(f->Dir1->palette().color(QPalette::Base)), 0x00C0FFC0u);
+    QCOMPARE(inherited::refFromColor(f->List1->palette().color(QPalette::Base)), 0x00FFC0FFu);
+    QCOMPARE(inherited::refFromColor(f->Label2->palette().color(QPalette::WindowText)), 0x000000C0u);
     QCOMPARE(f->RichTextBox1->font().family(), QStringLiteral("Times New Roman"));
     QCOMPARE(f->RichTextBox1->rightMargin(), 100000.0f);
     QVERIFY(!f->VScroll1->isVisible());
@@ -112,8 +112,8 @@ void TestMainWindow::controlsAndMenus()
     QCOMPARE(f->Timer1->interval(), 2000);
     QCOMPARE(f->Timer2->interval(), 500);
     // Design places in twips, as far as pixels allow.
-    QCOMPARE(qRound(platform::widthTwips(f->Drive1) / 15), 4700 / 15);
-    QCOMPARE(qRound(platform::leftTwips(f->Command2) / 15), 12500 / 15);
+    QCOMPARE(qRound(inherited::widthTwips(f->Drive1) / 15), 4700 / 15);
+    QCOMPARE(qRound(inherited::leftTwips(f->Command2) / 15), 12500 / 15);
     QCOMPARE(f->Command2->parentWidget(), f->Frame2);
     // Tab order from the drive list on.
     QCOMPARE(f->Drive1->nextInFocusChain(), static_cast<QWidget *>(f->Dir1));

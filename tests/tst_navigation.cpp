@@ -240,7 +240,7 @@ void TestNavigation::aDriveKeepsItsCurrentFolder()
     const QString start = dir_->filePath("start");
     const QString second = dir_->filePath("other");
     testing::makeFiles(second, {"deeper/z.txt"});
-    const QList<platform::Volume> volumes{{"/", {}}, {dir_->path(), "HOME"}, {second, "DATA"}};
+    const QList<fs::Volume> volumes{{"/", {}}, {dir_->path(), "HOME"}, {second, "DATA"}};
     auto f = open(volumes);
     auto choose = [&](const QString &text) {
         const int i = f->Drive1->findText(text);
@@ -264,7 +264,7 @@ void TestNavigation::unreadableDriveReturnsToStartDrive()
     const QString start = dir_->filePath("start");
     const QString second = dir_->filePath("other");
     QTemporaryDir doomed;
-    const QList<platform::Volume> volumes{{"/", {}}, {start, "START"}, {second, {}}, {doomed.path(), "USB"}};
+    const QList<fs::Volume> volumes{{"/", {}}, {start, "START"}, {second, {}}, {doomed.path(), "USB"}};
     auto f = open(volumes);
     QCOMPARE(f->LastDrive, start + QStringLiteral(" [START]"));
 
@@ -310,7 +310,7 @@ void TestNavigation::folderThatVanishedKeepsListing()
 
 void TestNavigation::realMessageBoxStyle()
 {
-    platform::RealDesktop real;
+    app::RealDesktop real;
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;

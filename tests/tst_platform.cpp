@@ -1,10 +1,11 @@
 // The file operations under the window: the rename that never replaces and moves across file
 // systems as mv does, the check that keeps the caret-line actions off FIFOs and devices, the
 // private temporary file and each window's private folder.
-#include "platform/errors.h"
-#include "platform/file_ops.h"
-#include "platform/private_folder.h"
-#include "platform/title_throttle.h"
+#include "fs/errno_error.h"
+#include "inherited/errors.h"
+#include "fs/file_ops.h"
+#include "fs/private_folder.h"
+#include "app/title_throttle.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
@@ -27,7 +28,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-using platform::DvfError;
+using inherited::DvfError;
 
 namespace {
 
@@ -222,7 +223,7 @@ void TestPlatform::moveAcrossFileSystems()
     }};
 
     // A FIFO opened for reading would wait here for a writer; ctest's time limit reports that.
-    const DvfError e = errorOf([&] { platform::renameNoReplace(from, to); });
+    const DvfError e = errorOf([&] { fs::renameNoReplace(from, to); });
 
     if (error == 0) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
@@ -300,7 +301,7 @@ void TestPlatform::renameOnOneFileSystem()
     const QByteArray to = target.isEmpty() ? QByteArray() : root + '/' + bytesOf(target);
     const struct stat before = lstatOf(from);
 
-    const DvfError e = errorOf([&] { platform::renameNoReplace(from, to); });
+    const DvfError e = errorOf([&] { fs::renameNoReplace(from, to); });
 
     if (error == 0) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
@@ -323,13 +324,13 @@ void TestPlatform::linkFallback()
     const ino_t inode = lstatOf(root + "/a").st_ino;
 
     // An existing name is refused as by renameat2.
-    DvfError e = errorOf([&] { platform::detail::renameByLink(root + "/a", root + "/taken"); });
+    DvfError e = errorOf([&] { fs::detail::renameByLink(root + "/a", root + "/taken"); });
     QCOMPARE(e.number(), 58);
     QCOMPARE(readFile(root + "/a"), QByteArray("mine"));
     QCOMPARE(readFile(root + "/taken"), QByteArray("taken"));
     QCOMPARE(lstatOf(root + "/a").st_nlink, nlink_t(1));   // no second name left behind
 
-    platform::detail::renameByLink(root + "/a", root + "/b");
+    fs::detail::renameByLink(root + "/a", root + "/b");
     QVERIFY(!exists(root + "/a"));
     QCOMPARE(lstatOf(root + "/b").st_ino, inode);
     QCOMPARE(lstatOf(root + "/b").st_nlink, nlink_t(1));
@@ -338,7 +339,7 @@ void TestPlatform::linkFallback()
     QTemporaryDir shm(QStringLiteral("/dev/shm/tst_platform-XXXXXX"));
     if (!shm.isValid() || lstatOf(bytesOf(shm.path())).st_dev == lstatOf(root).st_dev)
         QSKIP("no second file system (/dev/shm) here");
-    platform::detail::renameByLink(root + "/b", bytesOf(shm.path()) + "/b");
+    fs::detail::renameByLink(root + "/b", bytesOf(shm.path()) + "/b");
     QVERIFY(!exists(root + "/b"));
     QCOMPARE(readFile(bytesOf(shm.path()) + "/b"), QByteArray("mine"));
 }
@@ -377,7 +378,7 @@ void TestPlatform::linkFallbackUndoesTheLink()
     }
     ScopeExit unlocking{unlock};
 
-    const DvfError e = errorOf([&] { platform::detail::renameByLink(locked + "/a", root + "/b"); });
+    const DvfError e = errorOf([&] { fs::detail::renameByLink(locked + "/a", root + "/b"); });
     QCOMPARE(e.number(), 70);
     QCOMPARE(e.description(), expected);
     QVERIFY(!exists(root + "/b"));   // the link is undone
@@ -439,7 +440,7 @@ void TestPlatform::openableFile()
         QVERIFY(::symlink("gone", path.constData()) == 0);
     }
 
-    const DvfError e = errorOf([&] { platform::requireOpenableFile(path); });
+    const DvfError e = errorOf([&] { fs::requireOpenableFile(path); });
     if (error == 0) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
         return;
@@ -473,7 +474,7 @@ void TestPlatform::writePrivateFile()
     else if (kind == u"symlink")
         QVERIFY(::symlink("victim", path.constData()) == 0);
 
-    const DvfError e = errorOf([&] { platform::writePrivateFile(QFile::decodeName(path), "secret"); });
+    const DvfError e = errorOf([&] { fs::writePrivateFile(QFile::decodeName(path), "secret"); });
     if (written) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
         QCOMPARE(readFile(path), QByteArray("secret"));
@@ -493,20 +494,20 @@ void TestPlatform::privateFoldersAreDistinctAndCleaned()
     writeFile(out + "/keep", "keep", 0600);
     QByteArray firstPath;
     {
-        platform::PrivateFolder second;
+        fs::PrivateFolder second;
         {
-            platform::PrivateFolder first;
+            fs::PrivateFolder first;
             firstPath = bytesOf(first.path());
             QVERIFY(first.path() != second.path());
-            for (const platform::PrivateFolder *f : {&first, &second}) {
+            for (const fs::PrivateFolder *f : {&first, &second}) {
                 const struct stat st = lstatOf(bytesOf(f->path()));
                 QVERIFY(f->path().startsWith(QFile::decodeName(runtime) + u'/'));
                 QVERIFY(S_ISDIR(st.st_mode));
                 QCOMPARE(st.st_mode & 07777, mode_t(0700));
                 QCOMPARE(st.st_uid, ::geteuid());
             }
-            platform::writePrivateFile(first.filePath(QStringLiteral("dvftmp.txt")), "one");
-            platform::writePrivateFile(second.filePath(QStringLiteral("dvftmp.txt")), "two");
+            fs::writePrivateFile(first.filePath(QStringLiteral("dvftmp.txt")), "one");
+            fs::writePrivateFile(second.filePath(QStringLiteral("dvftmp.txt")), "two");
             // Links planted in the folder, to a folder and to a file outside, and a folder of its own.
             QVERIFY(::symlink(out.constData(), (firstPath + "/to-folder").constData()) == 0);
             QVERIFY(::symlink((out + "/keep").constData(), (firstPath + "/to-file").constData()) == 0);
@@ -551,7 +552,7 @@ void TestPlatform::privateFolderFallback()
     }
     QString made;
     {
-        platform::PrivateFolder p(folder);
+        fs::PrivateFolder p(folder);
         made = p.path();
         QVERIFY2(made.startsWith(QDir::tempPath() + QStringLiteral("/dravina-files-")), qPrintable(made));
         const struct stat st = lstatOf(bytesOf(made));
@@ -580,7 +581,7 @@ void TestPlatform::errorTexts()
     QFETCH(int, errnoValue);
     QFETCH(int, number);
     QFETCH(QString, description);
-    const DvfError e = platform::fromErrno(errnoValue);
+    const DvfError e = fs::fromErrno(errnoValue);
     QCOMPARE(e.number(), number);
     QCOMPARE(e.description(), description);
 }
@@ -588,7 +589,7 @@ void TestPlatform::errorTexts()
 void TestPlatform::titlesAtMostOncePerFrame()
 {
     QWidget window;
-    platform::TitleThrottle titles(&window);
+    app::TitleThrottle titles(&window);
     QList<int> shown;
     QObject::connect(&window, &QWidget::windowTitleChanged, [&](const QString &t) { shown.append(t.toInt()); });
     QElapsedTimer clock;
@@ -598,7 +599,7 @@ void TestPlatform::titlesAtMostOncePerFrame()
     const qint64 spent = clock.elapsed();
     // The first is shown at once; then at most one a frame, in order.
     QCOMPARE(shown.first(), 1);
-    QVERIFY2(shown.size() <= spent / platform::TitleThrottle::FrameMs + 2,
+    QVERIFY2(shown.size() <= spent / app::TitleThrottle::FrameMs + 2,
              qPrintable(QStringLiteral("%1 titles in %2 ms").arg(shown.size()).arg(spent)));
     QVERIFY(std::is_sorted(shown.begin(), shown.end()));
     // The latest arrives within a frame, without another call.
@@ -607,7 +608,7 @@ void TestPlatform::titlesAtMostOncePerFrame()
     titles.set(QStringLiteral("20001"));
     titles.setNow(QStringLiteral("20002"));
     QCOMPARE(window.windowTitle(), QStringLiteral("20002"));
-    QTest::qWait(3 * platform::TitleThrottle::FrameMs);
+    QTest::qWait(3 * app::TitleThrottle::FrameMs);
     QCOMPARE(window.windowTitle(), QStringLiteral("20002"));   // nothing older comes after it
 }
 

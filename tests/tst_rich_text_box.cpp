@@ -3,6 +3,7 @@
 #include "test_support.h"
 #include "view/rich_text_accessible.h"
 #include "view/rich_text_box.h"
+#include "listing/hit_finder.h"
 #include "view/word_search.h"
 
 #include <QAccessible>
@@ -212,7 +213,7 @@ void TestRichTextBox::hitsReadBackAsAttributes()
     // "zq" at 0, at 4 (after a 2-unit character), and on the last line.
     const QString text = QString::fromUtf8("zq\U0001F600zqé\r\nabc\r\nx zq");
     v.setText(text);
-    const QList<qint32> hits = view::findHits(text, QStringLiteral("ZQ"));
+    const QList<qint32> hits = listing::findHits(text, QStringLiteral("ZQ"));
     QCOMPARE(hits, (QList<qint32>{0, 4, 16}));
     v.colourRanges(hits, 2, 255);
 

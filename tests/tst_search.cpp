@@ -1,9 +1,10 @@
 // Word search: hits coloured, counted and listed; stepping from hit to hit.
 #include "main_window/form1.h"
-#include "platform/units.h"
+#include "inherited/units.h"
 #include "navigation/drive_list.h"
 #include "test_support.h"
 #include "view/rich_text_box.h"
+#include "listing/hit_finder.h"
 #include "view/word_search.h"
 
 namespace {
@@ -82,7 +83,7 @@ void TestSearch::search()
     f->Text2->setText(word);
     QTest::mouseClick(f->Command2, Qt::LeftButton);
 
-    QCOMPARE(view::findHits(f->RichTextBox1->text(), word), hits);
+    QCOMPARE(listing::findHits(f->RichTextBox1->text(), word), hits);
     QList<int> expectedRed;
     for (int p : hits)
         for (int i = 0; i < word.size(); ++i)
@@ -96,12 +97,12 @@ void TestSearch::search()
     QCOMPARE(f->Label2->Tag, base);
     // Centred over the view at the width it took for the count; the hit number added later
     // widens it without centring it again.
-    platform::AutoLabel probe;
+    inherited::AutoLabel probe;
     probe.setFont(f->Label2->font());
     probe.setCaption(base);
-    const float left = platform::leftTwips(f->RichTextBox1)
-                       + (platform::widthTwips(f->RichTextBox1) - platform::widthTwips(&probe)) / 2;
-    QVERIFY(qAbs(platform::leftTwips(f->Label2) - left) <= 15);
+    const float left = inherited::leftTwips(f->RichTextBox1)
+                       + (inherited::widthTwips(f->RichTextBox1) - inherited::widthTwips(&probe)) / 2;
+    QVERIFY(qAbs(inherited::leftTwips(f->Label2) - left) <= 15);
     if (hits.isEmpty()) {
         QCOMPARE(f->Label2->text(), base);
         QVERIFY(!f->VScroll1->isVisible());
@@ -141,7 +142,7 @@ void TestSearch::stepping()
     auto f = openWith(text);
     f->Text2->setText(QStringLiteral("x"));
     f->Command2_Click();
-    const QList<int> hits = view::findHits(f->RichTextBox1->text(), QStringLiteral("x"));
+    const QList<int> hits = listing::findHits(f->RichTextBox1->text(), QStringLiteral("x"));
     for (int i = 0; i < steps.size(); ++i) {
         const QString &s = steps[i];
         if (s == "Down" || s == "Up") {
@@ -177,7 +178,7 @@ void TestSearch::editedWordAfterSearch()
     f->RichTextBox1->setSelStart(0);
     f->Combo1->setListIndex(1);
     QCOMPARE(f->RichTextBox1->selStart(), 4);
-    QVERIFY_THROWS_EXCEPTION(platform::DvfError, f->Combo1->setListIndex(2));
+    QVERIFY_THROWS_EXCEPTION(inherited::DvfError, f->Combo1->setListIndex(2));
 }
 
 void TestSearch::enterSearchesAndRelistingResets()
@@ -224,7 +225,7 @@ void TestSearch::hitsReadInBlocksOfLines()
     QFETCH(QString, text);
     QFETCH(QString, word);
     auto f = openWith(text);
-    const QList<qint32> whole = view::findHits(f->RichTextBox1->text(), word);
+    const QList<qint32> whole = listing::findHits(f->RichTextBox1->text(), word);
     QVERIFY(!whole.isEmpty());
     QCOMPARE(view::findHits(*f->RichTextBox1, word), whole);
 }

@@ -3,8 +3,8 @@
 #include "main_window/layout.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
-#include "platform/units.h"
-#include "platform/errors.h"
+#include "inherited/units.h"
+#include "inherited/errors.h"
 #include "test_support.h"
 #include "view/rich_text_box.h"
 
@@ -35,7 +35,7 @@ public:
     void set(layout::Item i, float value) override
     {
         if (value < 0)
-            platform::raise(platform::err::InvalidPropertyValue);
+            inherited::raise(inherited::err::InvalidPropertyValue);
         if (i == layout::Item::Dir1Height)
             value = std::floor(value / 100) * 100;
         v[i] = value;
@@ -304,16 +304,16 @@ void TestSettingsLayout::setClientSize(Form1 &f, int w, int h)
 void TestSettingsLayout::windowOfTheDesignSize()
 {
     auto f = open();
-    setClientSize(*f, platform::twipsToPxX(13260), platform::twipsToPxY(7590));
-    const float tpp = float(platform::twipsPerPixelY());
-    QVERIFY(qAbs(platform::widthTwips(f->RichTextBox1) - 8560) <= tpp);
-    QVERIFY(qAbs(platform::heightTwips(f->Dir1) - 4746) <= tpp);
-    QVERIFY(qAbs(platform::topTwips(f->Frame1) - (platform::topTwips(f->Dir1) + platform::heightTwips(f->Dir1))) <= tpp);
+    setClientSize(*f, inherited::twipsToPxX(13260), inherited::twipsToPxY(7590));
+    const float tpp = float(inherited::twipsPerPixelY());
+    QVERIFY(qAbs(inherited::widthTwips(f->RichTextBox1) - 8560) <= tpp);
+    QVERIFY(qAbs(inherited::heightTwips(f->Dir1) - 4746) <= tpp);
+    QVERIFY(qAbs(inherited::topTwips(f->Frame1) - (inherited::topTwips(f->Dir1) + inherited::heightTwips(f->Dir1))) <= tpp);
     const float bottom = f->ScaleHeight();
-    QVERIFY(qAbs(platform::topTwips(f->List1) + platform::heightTwips(f->List1) - bottom) <= 2 * tpp);
-    QVERIFY(qAbs(platform::topTwips(f->RichTextBox1) + platform::heightTwips(f->RichTextBox1) - bottom) <= 2 * tpp);
-    QVERIFY(qAbs(platform::widthTwips(f->Frame2) - f->ScaleWidth()) <= tpp);
-    QVERIFY(qAbs(platform::leftTwips(f->VScroll1) - (f->ScaleWidth() - 270 - 10)) <= 2 * tpp);
+    QVERIFY(qAbs(inherited::topTwips(f->List1) + inherited::heightTwips(f->List1) - bottom) <= 2 * tpp);
+    QVERIFY(qAbs(inherited::topTwips(f->RichTextBox1) + inherited::heightTwips(f->RichTextBox1) - bottom) <= 2 * tpp);
+    QVERIFY(qAbs(inherited::widthTwips(f->Frame2) - f->ScaleWidth()) <= tpp);
+    QVERIFY(qAbs(inherited::leftTwips(f->VScroll1) - (f->ScaleWidth() - 270 - 10)) <= 2 * tpp);
     // A bigger window: the view grows, the left column keeps its width.
     setClientSize(*f, 1200, 700);
     QCOMPARE(f->RichTextBox1->width(), 1200 - f->Dir1->width());
@@ -325,7 +325,7 @@ void TestSettingsLayout::narrowWindowChangesNothing()
     auto f = open();
     setClientSize(*f, 900, 600);
     const QRect view = f->RichTextBox1->geometry(), list = f->List1->geometry(), dir = f->Dir1->geometry();
-    setClientSize(*f, platform::twipsToPxX(4000), 600);
+    setClientSize(*f, inherited::twipsToPxX(4000), 600);
     QCOMPARE(f->RichTextBox1->geometry(), view);
     QCOMPARE(f->List1->geometry(), list);
     QCOMPARE(f->Dir1->geometry(), dir);

@@ -1,6 +1,6 @@
 #include "common_dialogs/cls_com_dlg.h"
-#include "platform/errors.h"
-#include "platform/units.h"
+#include "inherited/errors.h"
+#include "inherited/units.h"
 
 #include <QAbstractButton>
 #include <QColorDialog>
@@ -42,8 +42,8 @@ protected:
 
 } // namespace
 
-clsComDlg::clsComDlg(platform::PrinterRuntime *printers)
-    : printDialog(runQtPrintDialog), printers_(printers ? printers : &platform::applicationPrinter())
+clsComDlg::clsComDlg(common_dialogs::PrinterRuntime *printers)
+    : printDialog(runQtPrintDialog), printers_(printers ? printers : &common_dialogs::applicationPrinter())
 {
     Class_Initialize();
 }
@@ -59,7 +59,7 @@ qint32 clsComDlg::ShowColor(QWidget *Owner_hWnd, qintptr, qint32 Flags)
     std::array<QColor, 16> saved;
     for (int i = 0; i < 16; ++i) {
         saved[i] = QColorDialog::customColor(i);
-        QColorDialog::setCustomColor(i, platform::colorFromRef(customColors_[i]));
+        QColorDialog::setCustomColor(i, inherited::colorFromRef(customColors_[i]));
     }
     QColorDialog dlg(Owner_hWnd);
     dlg.setOption(QColorDialog::DontUseNativeDialog);
@@ -71,8 +71,8 @@ qint32 clsComDlg::ShowColor(QWidget *Owner_hWnd, qintptr, qint32 Flags)
     qint32 result = -1;
     if (ok) {
         for (int i = 0; i < 16; ++i)
-            customColors_[i] = platform::refFromColor(QColorDialog::customColor(i));
-        result = qint32(platform::refFromColor(dlg.selectedColor()));
+            customColors_[i] = inherited::refFromColor(QColorDialog::customColor(i));
+        result = qint32(inherited::refFromColor(dlg.selectedColor()));
     }
     for (int i = 0; i < 16; ++i)
         QColorDialog::setCustomColor(i, saved[i]);
@@ -248,7 +248,7 @@ bool runQtPrintDialog(QWidget *owner, PrintRecord &rec, qint32 flags)
         printer.setPrinterName(rec.deviceName);
     if (rec.orientation == 1 || rec.orientation == 2)
         printer.setPageOrientation(rec.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (const int id = platform::qtPageSizeIdOf(rec.paperSize); id >= 0)
+    if (const int id = common_dialogs::qtPageSizeIdOf(rec.paperSize); id >= 0)
         printer.setPageSize(QPageSize(QPageSize::PageSizeId(id)));
     if (rec.duplex >= 1 && rec.duplex <= 3)
         printer.setDuplex(rec.duplex == 1 ? QPrinter::DuplexNone
@@ -290,9 +290,9 @@ bool runQtPrintDialog(QWidget *owner, PrintRecord &rec, qint32 flags)
     rec.copies = printer.copyCount();
     rec.duplex = printer.duplex() == QPrinter::DuplexLongSide ? 2 : printer.duplex() == QPrinter::DuplexShortSide ? 3 : 1;
     rec.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-    rec.paperSize = platform::paperCodeOf(printer.pageLayout().pageSize().id());
+    rec.paperSize = common_dialogs::paperCodeOf(printer.pageLayout().pageSize().id());
     rec.printQuality = printer.resolution();
     rec.color = printer.colorMode() == QPrinter::Color ? 2 : 1;
-    rec.defaultSource = platform::binCodeOf(printer.paperSource());
+    rec.defaultSource = common_dialogs::binCodeOf(printer.paperSource());
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/printer_runtime.h"
+#include "common_dialogs/printer_runtime.h"
 
 #include <QString>
 #include <QStringList>
@@ -34,7 +34,7 @@ public:
     // true when the user confirmed. Replaceable, so that callers and tests can drive it.
     using PrintDialog = std::function<bool(QWidget *owner, PrintRecord &record, qint32 flags)>;
 
-    explicit clsComDlg(platform::PrinterRuntime *printers = nullptr);
+    explicit clsComDlg(common_dialogs::PrinterRuntime *printers = nullptr);
 
     // 0x00BBGGRR, or -1 when not confirmed.
     qint32 ShowColor(QWidget *Owner_hWnd, qintptr Owner_hInstance, qint32 Flags = 0);
@@ -84,7 +84,7 @@ private:
     QString showFileDialog(QWidget *owner, bool save, const QString &title, const QString &initDir,
                            const QString &filter, qint32 flags);
 
-    platform::PrinterRuntime *printers_;
+    common_dialogs::PrinterRuntime *printers_;
     std::array<quint32, 16> customColors_{};
     // What the file dialogs share from one call to the next.
     int filterIndex_ = 0;   // 1-based; 0 none chosen yet

@@ -1,9 +1,9 @@
 #include "file_actions/form2.h"
-#include "platform/errors.h"
-#include "platform/file_ops.h"
-#include "platform/guard.h"
-#include "platform/shown_name.h"
-#include "platform/units.h"
+#include "inherited/errors.h"
+#include "fs/file_ops.h"
+#include "inherited/guard.h"
+#include "text/shown_name.h"
+#include "inherited/units.h"
 #include "view/rich_text_box.h"
 
 #include <QFile>
@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-using namespace platform;
+using namespace inherited;
 
 RenameDialogSizes renameDialogSizes(qsizetype chars, float buttonWidth, float textLeft, float screenWidth)
 {
@@ -25,7 +25,7 @@ RenameDialogSizes renameDialogSizes(qsizetype chars, float buttonWidth, float te
 
 QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSource, const QString &typed)
 {
-    const QString full = shownName(source);
+    const QString full = text::shownName(source);
     if (full != shownSource)
         return QFile::encodeName(typed);
     qsizetype same = 0;
@@ -38,7 +38,7 @@ QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSourc
     // The longest run of source bytes at each end whose text is within what stayed the same.
     qsizetype headBytes = 0, headChars = 0;
     for (qsizetype b = 1; b <= source.size(); ++b) {
-        const QString s = shownName(QByteArrayView(source).first(b));
+        const QString s = text::shownName(QByteArrayView(source).first(b));
         if (s.size() <= same && s.size() >= headChars && full.startsWith(s)) {
             headBytes = b;
             headChars = s.size();
@@ -46,7 +46,7 @@ QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSourc
     }
     qsizetype tailBytes = 0, tailChars = 0;
     for (qsizetype b = 1; b <= source.size() - headBytes; ++b) {
-        const QString s = shownName(QByteArrayView(source).last(b));
+        const QString s = text::shownName(QByteArrayView(source).last(b));
         if (s.size() <= sameEnd && s.size() >= tailChars && full.endsWith(s)) {
             tailBytes = b;
             tailChars = s.size();
@@ -124,7 +124,7 @@ void Form2::Text1_Change()
 void Form2::Command1_Click()
 {
     try {
-        renameNoReplace(SourcePath, renameTargetBytes(SourcePath, Text1->Tag, Text1->text()));
+        fs::renameNoReplace(SourcePath, renameTargetBytes(SourcePath, Text1->Tag, Text1->text()));
     } catch (const DvfError &e) {
         setWindowTitle(QStringLiteral("Rinomina file: ") + e.description());
         return;

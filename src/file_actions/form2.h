@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/controls.h"
+#include "inherited/controls.h"
 
 #include <QWidget>
 
@@ -25,7 +25,7 @@ public:
     // Takes its icon and font from `mainWindow`, which it neither owns nor calls.
     explicit Form2(const QWidget *mainWindow);
 
-    platform::TaggedLineEdit *Text1 = nullptr;
+    inherited::TaggedLineEdit *Text1 = nullptr;
     QPushButton *Command1 = nullptr;
     // The exact bytes of the file being renamed; Text1's Tag is its path as shown.
     QByteArray SourcePath;

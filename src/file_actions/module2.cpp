@@ -1,5 +1,5 @@
 #include "file_actions/module2.h"
-#include "platform/desktop.h"
+#include "app/desktop.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,7 +12,7 @@ QMimeData *fileCopyMimeData(const QList<QByteArray> &paths)
 {
     QByteArrayList uris;
     for (const QByteArray &p : paths)
-        uris.append(platform::fileUrl(p).toEncoded());
+        uris.append(app::fileUrl(p).toEncoded());
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("text/uri-list"), uris.join("\r\n") + "\r\n");
     mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + uris.join('\n'));

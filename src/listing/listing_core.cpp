@@ -107,7 +107,7 @@ QStringView lineTextOf(QStringView name, const Options &o)
 
 QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName)
 {
-    const platform::FolderEntries &names = *in.names;
+    const fs::FolderEntries &names = *in.names;
     QList<qsizetype> found;
     QString folded;
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -124,7 +124,7 @@ Result build(const Input &in, const Progress &progress)
 {
     static const QString crlf = QStringLiteral("\r\n");
     static const QString prefixSep = QStringLiteral(" - ");
-    const platform::FolderEntries &names = *in.names;
+    const fs::FolderEntries &names = *in.names;
     const Options &o = in.options;
 
     Result r;

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/folder_reader.h"
+#include "fs/folder_reader.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,7 +37,7 @@ struct Options {
 };
 
 struct Input {
-    const platform::FolderEntries *names = nullptr;   // the file list's items, in its order
+    const fs::FolderEntries *names = nullptr;   // the file list's items, in its order
     RunningNumber start;                  // 1, or the start text as typed
     Options options;
     QString filter;                       // empty: no filter

@@ -2,11 +2,11 @@
 #include "file_actions/form2.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
-#include "platform/app_icon.h"
-#include "platform/errors.h"
-#include "platform/fonts.h"
-#include "platform/guard.h"
-#include "platform/units.h"
+#include "app/app_icon.h"
+#include "inherited/errors.h"
+#include "app/fonts.h"
+#include "inherited/guard.h"
+#include "inherited/units.h"
 #include "view/rich_text_box.h"
 
 #include <QApplication>
@@ -17,9 +17,9 @@
 #include <QMenuBar>
 #include <QTimer>
 
-using platform::colorFromRef;
-using platform::guarded;
-using platform::placeTwips;
+using inherited::colorFromRef;
+using inherited::guarded;
+using inherited::placeTwips;
 
 namespace {
 
@@ -48,16 +48,16 @@ Form1::Form1(const Services &services)
     if (services.desktop) {
         desktop_ = services.desktop;
     } else {
-        ownDesktop_ = std::make_unique<platform::RealDesktop>();
+        ownDesktop_ = std::make_unique<app::RealDesktop>();
         desktop_ = ownDesktop_.get();
     }
-    setWindowIcon(platform::appIcon());
-    captions_ = new platform::TitleThrottle(this);
+    setWindowIcon(app::appIcon());
+    captions_ = new app::TitleThrottle(this);
     createControls(services.volumes);
     createMenus();
     connectHandlers();
     // The design client area, 13260 by 7590 twips.
-    resize(platform::twipsToPxX(13260), platform::twipsToPxY(7590) + menuBar()->sizeHint().height());
+    resize(inherited::twipsToPxX(13260), inherited::twipsToPxY(7590) + menuBar()->sizeHint().height());
     Form_Load();
 }
 
@@ -66,17 +66,17 @@ Form1::~Form1()
     delete form2_.data();
 }
 
-void Form1::createControls(const platform::VolumeSource &volumes)
+void Form1::createControls(const fs::VolumeSource &volumes)
 {
     // The window's own font, a small sans face close to the one the design was drawn with.
-    setFont(platform::designSansFont(8.25));
+    setFont(app::designSansFont(8.25));
 
     client_ = new QWidget(this);
     setCentralWidget(client_);
     client_->installEventFilter(this);
     QWidget *w = client_;
 
-    VScroll1 = new platform::TaggedScrollBar(Qt::Vertical, w);
+    VScroll1 = new inherited::TaggedScrollBar(Qt::Vertical, w);
     placeTwips(VScroll1, 4890, 480, 270, 315);
     VScroll1->setRange(0, 2);
     VScroll1->setSingleStep(1);
@@ -86,7 +86,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     VScroll1->setFocusPolicy(Qt::TabFocus);   // Up and Down step through the hits, as its arrows do
     VScroll1->hide();
 
-    Combo1 = new platform::ClickCombo(w);
+    Combo1 = new inherited::ClickCombo(w);
     placeTwips(Combo1, 12855, 480, 330, 315);
     Combo1->hide();
 
@@ -101,7 +101,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     placeTwips(Frame2, 0, 0, 13290, 465);
     setBack(Frame2, 0x8000000B, QPalette::Window);
 
-    Command2 = new platform::ColorButton(QStringLiteral("Cerca"), Frame2);
+    Command2 = new inherited::ColorButton(QStringLiteral("Cerca"), Frame2);
     placeTwips(Command2, 12500, 60, 675, 345);
     Command2->setBackColor(0x00E0E0E0);
 
@@ -116,7 +116,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     setBack(Check1, 0x8000000B, QPalette::Window);
     Text1->raise();   // the check box's place overlaps the start box; the box stays readable
 
-    Command1 = new platform::ColorButton(QStringLiteral("<= Aggiorna"), Frame2);
+    Command1 = new inherited::ColorButton(QStringLiteral("<= Aggiorna"), Frame2);
     placeTwips(Command1, 7560, 60, 1200, 345);
     Command1->setBackColor(RefreshRestColor);
 
@@ -131,7 +131,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
                                {1, "Numera i files", 2100, 1485},
                                {0, "Nascondi le estensioni", 90, 2145}};
     for (const BoxDesign &b : boxes) {
-        auto *box = new platform::PressCheckBox(QString::fromUtf8(b.caption), Frame2);
+        auto *box = new inherited::PressCheckBox(QString::fromUtf8(b.caption), Frame2);
         placeTwips(box, b.left, 120, b.width, 255);
         Check2[b.index] = box;   // drawn on the strip's own background
     }
@@ -142,7 +142,7 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     Timer2 = new QTimer(this);
     Timer2->setInterval(500);
 
-    List1 = new platform::ReleaseListBox(w);
+    List1 = new inherited::ReleaseListBox(w);
     placeTwips(List1, 0, 6360, 4700, 960);
     setBack(List1, 0x00FFC0FF);
     List1->setFont(timesNewRoman());
@@ -174,10 +174,10 @@ void Form1::createControls(const platform::VolumeSource &volumes)
     placeTwips(Label1, 630, 30, 2655, 225);
     Label1->setToolTip(QStringLiteral("Cliccare sull'estensione per filtrare"));
 
-    Label2 = new platform::AutoLabel(w);
+    Label2 = new inherited::AutoLabel(w);
     Label2->setTextFormat(Qt::PlainText);
     placeTwips(Label2, 4740, 510, 75, 240);
-    QFont lf = platform::designSansFont(9.75);
+    QFont lf = app::designSansFont(9.75);
     lf.setBold(true);
     Label2->setFont(lf);
     QPalette lp = Label2->palette();
@@ -212,7 +212,7 @@ void Form1::showStartFolder()
         Dir1->setPath(cwd);
         File1.setPath(cwd);
         return;
-    } catch (const platform::DvfError &e) {
+    } catch (const inherited::DvfError &e) {
         startError_ = e;
     }
     // The window stays usable: it shows the nearest folder above that can be read, which also
@@ -226,7 +226,7 @@ void Form1::showStartFolder()
             File1.setPath(folder);
             Drive1->setCurrentFolder(folder);
             return;
-        } catch (const platform::DvfError &) {
+        } catch (const inherited::DvfError &) {
             if (folder == QLatin1String("/"))
                 return;
         }
@@ -292,11 +292,11 @@ void Form1::connectHandlers()
     connect(Command1, &QPushButton::clicked, this, [this] { guarded("Command1_Click", [&] { Command1_Click(); }); });
     connect(Command2, &QPushButton::clicked, this, [this] { guarded("Command2_Click", [&] { Command2_Click(); }); });
     for (int i = 0; i < 4; ++i)
-        connect(Check2[i], &platform::PressCheckBox::mouseDown, this,
+        connect(Check2[i], &inherited::PressCheckBox::mouseDown, this,
                 [this, i](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
                     guarded("Check2_MouseDown", [&] { Check2_MouseDown(i, b, m, p); });
                 });
-    connect(List1, &platform::ReleaseListBox::mouseUp, this,
+    connect(List1, &inherited::ReleaseListBox::mouseUp, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
                 guarded("List1_MouseUp", [&] { List1_MouseUp(b, m, p); });
             });
@@ -307,7 +307,7 @@ void Form1::connectHandlers()
     connect(Dir1, &navigation::DirListBox::changed, this,
             [this](const QString &folder) { guarded("Dir1_Change", [&] { Dir1_Change(folder); }); });
     connect(Dir1, &navigation::DirListBox::openFailed, this, &Form1::reportFolderError);
-    connect(Combo1, &platform::ClickCombo::click, this, [this] { guarded("Combo1_Click", [&] { Combo1_Click(); }); });
+    connect(Combo1, &inherited::ClickCombo::click, this, [this] { guarded("Combo1_Click", [&] { Combo1_Click(); }); });
     connect(VScroll1, &QScrollBar::valueChanged, this, [this] { guarded("VScroll1_Change", [&] { VScroll1_Change(); }); });
     connect(RichTextBox1, &view::RichTextBox::mouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
@@ -352,7 +352,7 @@ QString Form1::GetTempDir()
     // A folder of this window's own (0700) in the per-user runtime folder, so that two windows
     // never overwrite or remove each other's listing; removed when the window goes.
     if (!tempFolder_)
-        tempFolder_ = std::make_unique<platform::PrivateFolder>();
+        tempFolder_ = std::make_unique<fs::PrivateFolder>();
     return tempFolder_->path() + u'/';
 }
 
@@ -367,15 +367,15 @@ Form2 *Form1::form2()
 
 float Form1::ScaleWidth() const
 {
-    return platform::widthTwips(client_);
+    return inherited::widthTwips(client_);
 }
 
 float Form1::ScaleHeight() const
 {
-    return platform::heightTwips(client_);
+    return inherited::heightTwips(client_);
 }
 
-void Form1::reportFolderError(const platform::DvfError &e)
+void Form1::reportFolderError(const inherited::DvfError &e)
 {
     desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
                           QStringLiteral("Impossibile aprire la cartella!"));

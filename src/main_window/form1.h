@@ -15,12 +15,12 @@
 #include "file_actions/form2.h"
 #include "listing/listing_core.h"
 #include "navigation/file_list.h"
-#include "platform/controls.h"
-#include "platform/errors.h"
-#include "platform/desktop.h"
-#include "platform/private_folder.h"
-#include "platform/title_throttle.h"
-#include "platform/volumes.h"
+#include "inherited/controls.h"
+#include "inherited/errors.h"
+#include "app/desktop.h"
+#include "fs/private_folder.h"
+#include "app/title_throttle.h"
+#include "fs/volumes.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -54,25 +54,25 @@ public:
     ~Form1() override;
 
     // Controls, in creation order.
-    platform::TaggedScrollBar *VScroll1 = nullptr;
-    platform::ClickCombo *Combo1 = nullptr;
+    inherited::TaggedScrollBar *VScroll1 = nullptr;
+    inherited::ClickCombo *Combo1 = nullptr;
     navigation::DirListBox *Dir1 = nullptr;
     QFrame *Frame2 = nullptr;
-    platform::ColorButton *Command2 = nullptr;
+    inherited::ColorButton *Command2 = nullptr;
     QLineEdit *Text2 = nullptr;
     QLineEdit *Text1 = nullptr;
     QCheckBox *Check1 = nullptr;
-    platform::ColorButton *Command1 = nullptr;
-    std::array<platform::PressCheckBox *, 4> Check2{};
+    inherited::ColorButton *Command1 = nullptr;
+    std::array<inherited::PressCheckBox *, 4> Check2{};
     QTimer *Timer2 = nullptr;
-    platform::ReleaseListBox *List1 = nullptr;
+    inherited::ReleaseListBox *List1 = nullptr;
     QTimer *Timer1 = nullptr;
     view::RichTextBox *RichTextBox1 = nullptr;
     navigation::FileListBox File1;   // never shown
     navigation::DriveListBox *Drive1 = nullptr;
     QFrame *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
-    platform::AutoLabel *Label2 = nullptr;
+    inherited::AutoLabel *Label2 = nullptr;
 
     // Menu tree: the menu bar, and `testo`, the parent of the pop-up menu.
     QAction *awp = nullptr, *Adir = nullptr, *CUC = nullptr, *about = nullptr;
@@ -100,7 +100,7 @@ public:
     QString GetTempDir();
     Form2 *form2();                          // loads the rename dialog when it is not loaded
     Form2 *loadedForm2() const { return form2_; }
-    platform::Desktop &desktop() const { return *desktop_; }
+    app::Desktop &desktop() const { return *desktop_; }
 
     // Handlers.
     void Form_Load();
@@ -144,19 +144,19 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void createControls(const platform::VolumeSource &volumes);
+    void createControls(const fs::VolumeSource &volumes);
     void createMenus();
     void connectHandlers();
     void showStartFolder();
     void sendKeyToView(int key);
     void popUpViewMenu(QPoint globalPos);
     bool caretEntryUsable();
-    void reportFolderError(const platform::DvfError &e);
+    void reportFolderError(const inherited::DvfError &e);
 
-    std::unique_ptr<platform::Desktop> ownDesktop_;
-    std::unique_ptr<platform::PrivateFolder> tempFolder_;   // this window's own, for dvftmp.txt
-    platform::TitleThrottle *captions_ = nullptr;
-    platform::Desktop *desktop_ = nullptr;
+    std::unique_ptr<app::Desktop> ownDesktop_;
+    std::unique_ptr<fs::PrivateFolder> tempFolder_;   // this window's own, for dvftmp.txt
+    app::TitleThrottle *captions_ = nullptr;
+    app::Desktop *desktop_ = nullptr;
     QWidget *client_ = nullptr;
     QPointer<Form2> form2_;
     bool unloaded_ = false;
@@ -167,10 +167,10 @@ private:
     // What the last build was made from (options, filter, the file list), to find a line's file.
     listing::Input lastBuild_;
     // Why the start folder could not be shown; said once the window is loaded.
-    std::optional<platform::DvfError> startError_;
+    std::optional<inherited::DvfError> startError_;
 };
 
 struct Form1::Services {
-    platform::Desktop *desktop = nullptr;   // the real desktop when null
-    platform::VolumeSource volumes;         // the mounted volumes when empty
+    app::Desktop *desktop = nullptr;   // the real desktop when null
+    fs::VolumeSource volumes;         // the mounted volumes when empty
 };

@@ -1,7 +1,7 @@
 // The file named on the caret line.
 #include "main_window/form1.h"
-#include "platform/file_ops.h"
-#include "view/entry_path.h"
+#include "fs/file_ops.h"
+#include "listing/entry_path.h"
 #include "view/module1.h"
 #include "view/rich_text_box.h"
 
@@ -11,11 +11,11 @@ void Form1::PulFile()
 {
     const QString line = std::get<QString>(Module1::GetLineInfo(*RichTextBox1, 8));
     const bool numbered = Check2[1]->value() == 1;
-    EntryPath = view::entryPathFor(File1.path(), line, numbered);
+    EntryPath = listing::entryPathFor(File1.path(), line, numbered);
     // A listed file is reached by its own bytes, never by its shown text; a line the user
     // typed or changed names no listed file and works by its text.
     const QList<qsizetype> found =
-        lastBuild_.names ? listing::entriesShownAs(lastBuild_, view::entryNameFor(line, numbered)) : QList<qsizetype>{};
+        lastBuild_.names ? listing::entriesShownAs(lastBuild_, listing::entryNameFor(line, numbered)) : QList<qsizetype>{};
     entryTwins_ = found.size() > 1;
     entryBytes_ = found.size() == 1 ? File1.pathBytes(found.first()) : QFile::encodeName(EntryPath);
 }
@@ -28,8 +28,8 @@ bool Form1::caretEntryUsable()
         return false;
     }
     try {
-        platform::requireOpenableFile(entryBytes_);   // never opens it: a FIFO would block
-    } catch (const platform::DvfError &e) {
+        fs::requireOpenableFile(entryBytes_);   // never opens it: a FIFO would block
+    } catch (const inherited::DvfError &e) {
         desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
                               QStringLiteral("Impossibile usare questo file!"));
         return false;

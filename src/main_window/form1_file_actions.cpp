@@ -10,7 +10,7 @@ void Form1::AprFil_Click()
 {
     PulFile();
     if (caretEntryUsable())
-        desktop_->openUrl(platform::fileUrl(entryBytes_));
+        desktop_->openUrl(app::fileUrl(entryBytes_));
 }
 
 void Form1::Adir_Click()

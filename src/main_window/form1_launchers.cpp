@@ -1,7 +1,7 @@
 // The listing handed to a text editor, and the maker's web pages.
 #include "main_window/form1.h"
-#include "platform/file_ops.h"
-#include "view/launchers.h"
+#include "fs/file_ops.h"
+#include "file_actions/launchers.h"
 #include "view/rich_text_box.h"
 
 #include <QTimer>
@@ -18,7 +18,7 @@ QUrl asUrl(const QString &address)
 void Form1::awp_Click()
 {
     awp->setEnabled(false);
-    platform::writePrivateFile(TempFilePath, view::listingFileBytes(RichTextBox1->text()));
+    fs::writePrivateFile(TempFilePath, file_actions::listingFileBytes(RichTextBox1->text()));
     desktop_->openUrl(QUrl::fromLocalFile(TempFilePath));
     Timer1->start();
 }
@@ -31,10 +31,10 @@ void Form1::Timer1_Timer()
 
 void Form1::CerEv_Click()
 {
-    desktop_->openUrl(asUrl(view::searchAddress(RichTextBox1->selText())));
+    desktop_->openUrl(asUrl(file_actions::searchAddress(RichTextBox1->selText())));
 }
 
 void Form1::about_Click()
 {
-    desktop_->openUrl(asUrl(view::programPageAddress()));
+    desktop_->openUrl(asUrl(file_actions::programPageAddress()));
 }

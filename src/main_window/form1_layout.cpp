@@ -3,7 +3,7 @@
 #include "main_window/layout.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
-#include "platform/units.h"
+#include "inherited/units.h"
 #include "view/rich_text_box.h"
 
 #include <QFrame>
@@ -38,11 +38,11 @@ public:
         switch (item) {
         case ScaleWidth: return f_.ScaleWidth();
         case ScaleHeight: return f_.ScaleHeight();
-        case Dir1Top: case Frame1Top: case List1Top: return platform::topTwips(w);
-        case ViewLeft: case Label2Left: case VScroll1Left: return platform::leftTwips(w);
+        case Dir1Top: case Frame1Top: case List1Top: return inherited::topTwips(w);
+        case ViewLeft: case Label2Left: case VScroll1Left: return inherited::leftTwips(w);
         case Dir1Height: case Drive1Height: case Frame2Height: case Frame1Height: case List1Height: case ViewHeight:
-            return platform::heightTwips(w);
-        default: return platform::widthTwips(w);
+            return inherited::heightTwips(w);
+        default: return inherited::widthTwips(w);
         }
     }
 
@@ -51,10 +51,10 @@ public:
         using enum layout::Item;
         QWidget *w = widget(item);
         switch (item) {
-        case Frame1Top: case List1Top: platform::setTopTwips(w, v); break;
-        case Label2Left: case VScroll1Left: platform::setLeftTwips(w, v); break;
-        case Dir1Height: case List1Height: case ViewHeight: platform::setHeightTwips(w, v); break;
-        default: platform::setWidthTwips(w, v); break;
+        case Frame1Top: case List1Top: inherited::setTopTwips(w, v); break;
+        case Label2Left: case VScroll1Left: inherited::setLeftTwips(w, v); break;
+        case Dir1Height: case List1Height: case ViewHeight: inherited::setHeightTwips(w, v); break;
+        default: inherited::setWidthTwips(w, v); break;
         }
     }
 

@@ -1,7 +1,7 @@
 // The listing build: the folder re-read, the listing core run, the result shown.
 #include "main_window/form1.h"
 #include "listing/listing_core.h"
-#include "platform/guard.h"
+#include "inherited/guard.h"
 #include "view/rich_text_box.h"
 
 #include <QCheckBox>
@@ -11,7 +11,7 @@
 void Form1::Dravina()
 {
     // No failure leaves a build: it ends where it happened and what was done stays done.
-    platform::guarded("Dravina", [&] {
+    inherited::guarded("Dravina", [&] {
         // The start number: 1, or the start box when numbering from it.
         listing::RunningNumber start;
         if (Check1->isChecked()) {

@@ -2,7 +2,7 @@
 #include "main_window/form1.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
-#include "platform/guard.h"
+#include "inherited/guard.h"
 
 #include <QTimer>
 
@@ -10,12 +10,12 @@ void Form1::Drive1_Change()
 {
     try {
         Dir1->setDrivePath(Drive1->drive());
-    } catch (const platform::DvfError &e) {
+    } catch (const inherited::DvfError &e) {
         desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
                               QStringLiteral("Controllare il disco!"));
         // Back to the start-up drive; its own change event lists it. Should that fail too,
         // the recursion ends here, as the drive then no longer changes.
-        platform::guarded("Form1::Drive1_Change", [&] { Drive1->setDrive(LastDrive); });
+        inherited::guarded("Form1::Drive1_Change", [&] { Drive1->setDrive(LastDrive); });
     }
 }
 

@@ -1,7 +1,7 @@
 // Word search: every hit coloured and counted, and the small scroll bar that steps through them.
 #include "main_window/form1.h"
-#include "platform/guard.h"
-#include "platform/units.h"
+#include "inherited/guard.h"
+#include "inherited/units.h"
 #include "view/rich_text_box.h"
 #include "view/word_search.h"
 
@@ -42,8 +42,8 @@ void Form1::MarkWordHits(view::RichTextBox &box, const QString &word, quint32 hi
     Label2->setCaption(QStringLiteral("La parola '") + Text2->text() + QStringLiteral("' è stata trovata ")
                        + QString::number(count) + QStringLiteral(" volte"));
     Label2->Tag = Label2->text();
-    platform::setLeftTwips(Label2, platform::leftTwips(&box)
-                                       + (platform::widthTwips(&box) - platform::widthTwips(Label2)) / 2);
+    inherited::setLeftTwips(Label2, inherited::leftTwips(&box)
+                                       + (inherited::widthTwips(&box) - inherited::widthTwips(Label2)) / 2);
     if (found) {
         VScroll1->show();
         Combo1->setListIndex(0);
@@ -74,7 +74,7 @@ void Form1::VScroll1_Change()
         VScroll1->setValue(1);
     } catch (...) {
         if (Combo1->listCount() > 0)
-            platform::guarded("VScroll1_Change", [&] { Combo1->setListIndex(0); });
+            inherited::guarded("VScroll1_Change", [&] { Combo1->setListIndex(0); });
         VScroll1->setValue(1);
     }
 }

@@ -1,6 +1,7 @@
 // The stored configuration: written at shut-down, brought back on demand.
+#include "fs/errno_error.h"
 #include "main_window/form1.h"
-#include "platform/guard.h"
+#include "inherited/guard.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
 #include "view/rich_text_box.h"
@@ -55,24 +56,24 @@ bool parsesAsSettings(const QString &file)
 
 // Why the stored configuration cannot be used, or nothing when it can (a missing file is a
 // first use). Only a small regular file is ever parsed.
-std::optional<platform::DvfError> storeFault()
+std::optional<inherited::DvfError> storeFault()
 {
     const QByteArray path = QFile::encodeName(storeFile());
     const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT ? std::nullopt : std::optional(platform::fromErrno(errno));
+        return errno == ENOENT ? std::nullopt : std::optional(fs::fromErrno(errno));
     struct stat st;
     const bool statted = ::fstat(fd, &st) == 0;
     const int statErr = errno;
     ::close(fd);
     if (!statted)
-        return platform::fromErrno(statErr);
+        return fs::fromErrno(statErr);
     if (!S_ISREG(st.st_mode))
-        return platform::errorWithDetail(platform::err::PathFileAccess, QStringLiteral("non è un file"));
+        return inherited::errorWithDetail(inherited::err::PathFileAccess, QStringLiteral("non è un file"));
     if (st.st_size > MaxStoreBytes)
-        return platform::errorWithDetail(platform::err::PathFileAccess, QStringLiteral("il file supera 1 MB"));
+        return inherited::errorWithDetail(inherited::err::PathFileAccess, QStringLiteral("il file supera 1 MB"));
     if (!parsesAsSettings(storeFile()))
-        return platform::errorWithDetail(platform::err::PathFileAccess,
+        return inherited::errorWithDetail(inherited::err::PathFileAccess,
                                          QStringLiteral("il file non è una configurazione leggibile"));
     return std::nullopt;
 }
@@ -91,7 +92,7 @@ std::optional<int> toInt16(const QString &text)
 
 void Form1::Form_Unload()
 {
-    platform::guarded("Form_Unload", [&] {
+    inherited::guarded("Form_Unload", [&] {
         // A stored file that cannot be read would also refuse the new values, and a huge one
         // would hold the closing window: it is set aside, kept, and a new one is written.
         if (const auto fault = storeFault(); fault && QFile::exists(storeFile())) {
@@ -127,7 +128,7 @@ void Form1::CUC_Click()
         return;
     }
     // A stored value the window cannot take ends the load there, as an error would.
-    platform::guarded("CUC_Click", [&] {
+    inherited::guarded("CUC_Click", [&] {
         QSettings store = openStore();
         store.beginGroup(GroupKey);
         for (auto *box : Check2) {

@@ -1,7 +1,7 @@
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
 #include "navigation/file_list.h"
-#include "platform/folder_reader.h"
+#include "fs/folder_reader.h"
 
 #include <QKeyEvent>
 
@@ -26,10 +26,10 @@ void DirListBox::open(QListWidgetItem *item)
     const QString target = item->data(PathRole).toString();
     try {
         if (item->data(UnreachableRole).toBool())
-            throw platform::errorWithDetail(platform::err::BadFileName,
+            throw inherited::errorWithDetail(inherited::err::BadFileName,
                                             QStringLiteral("il nome della cartella non è un testo valido"));
         setPath(target);
-    } catch (const platform::DvfError &e) {
+    } catch (const inherited::DvfError &e) {
         emit openFailed(e);
     }
 }
@@ -38,14 +38,14 @@ void DirListBox::setDrivePath(const QString &driveText)
 {
     const QString folder = drives_ ? drives_->currentFolderOf(driveText) : QString();
     if (folder.isNull())
-        platform::raise(platform::err::DeviceUnavailable);
+        inherited::raise(inherited::err::DeviceUnavailable);
     setPath(folder);
 }
 
 void DirListBox::setPath(const QString &path)
 {
     const QString folder = normalFolder(path);
-    const platform::FolderEntries subs = platform::readFolder(folder, platform::ReadWhat::Folders);
+    const fs::FolderEntries subs = fs::readFolder(folder, fs::ReadWhat::Folders);
 
     QString root = drives_ ? drives_->rootOf(drives_->driveTextFor(folder)) : QString();
     if (root.isEmpty())

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/errors.h"
+#include "inherited/errors.h"
 
 #include <QListWidget>
 
@@ -28,7 +28,7 @@ signals:
     // The list now shows `folder` (absolute, clean). Raised inside the code that set the path.
     void changed(const QString &folder);
     // A folder the user opened could not be shown; the list stays on its previous folder.
-    void openFailed(const platform::DvfError &error);
+    void openFailed(const inherited::DvfError &error);
 
 private:
     void open(QListWidgetItem *item);

@@ -1,15 +1,15 @@
 #include "navigation/drive_list.h"
 #include "navigation/file_list.h"
-#include "platform/errors.h"
+#include "inherited/errors.h"
 
 #include <QDir>
 
 namespace navigation {
 
-DriveListBox::DriveListBox(QWidget *parent, const platform::VolumeSource &source) : QComboBox(parent)
+DriveListBox::DriveListBox(QWidget *parent, const fs::VolumeSource &source) : QComboBox(parent)
 {
-    volumes_ = source ? source() : platform::mountedVolumes();
-    for (const platform::Volume &v : std::as_const(volumes_)) {
+    volumes_ = source ? source() : fs::mountedVolumes();
+    for (const fs::Volume &v : std::as_const(volumes_)) {
         addItem(v.driveText());
         folders_.insert(v.root, v.root);
     }
@@ -56,7 +56,7 @@ void DriveListBox::setDrive(const QString &text)
 {
     const int i = indexOfDrive(text);
     if (i < 0)
-        platform::raise(platform::err::DeviceUnavailable);
+        inherited::raise(inherited::err::DeviceUnavailable);
     if (i == currentIndex() && i == last_)
         return;
     setCurrentIndex(i);

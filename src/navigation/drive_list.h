@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/volumes.h"
+#include "fs/volumes.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -12,7 +12,7 @@ namespace navigation {
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
-    DriveListBox(QWidget *parent, const platform::VolumeSource &source);
+    DriveListBox(QWidget *parent, const fs::VolumeSource &source);
 
     QString drive() const { return currentText(); }
     // Selects the drive with that text (or that root path); raises the change event only when
@@ -35,7 +35,7 @@ signals:
 private:
     int indexOfDrive(const QString &text) const;
     int volumeIndexFor(const QString &folder) const;
-    QList<platform::Volume> volumes_;
+    QList<fs::Volume> volumes_;
     QHash<QString, QString> folders_;   // root -> current folder
     int last_ = -1;
 };

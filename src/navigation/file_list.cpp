@@ -1,5 +1,5 @@
 #include "navigation/file_list.h"
-#include "platform/folder_reader.h"
+#include "fs/folder_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@ void FileListBox::refresh()
     // The old names go first: a big folder is not held twice while it is read again. A read
     // that fails leaves the list empty, as the listing it fed is.
     entries_ = {};
-    entries_ = platform::readFolder(path_, platform::ReadWhat::Files);
+    entries_ = fs::readFolder(path_, fs::ReadWhat::Files);
 }
 
 QByteArray FileListBox::pathBytes(qsizetype i) const

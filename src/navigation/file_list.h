@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/folder_reader.h"
+#include "fs/folder_reader.h"
 
 #include <QString>
 
@@ -18,13 +18,13 @@ public:
     void refresh();
     qsizetype listCount() const { return entries_.size(); }
     QString list(qsizetype i) const { return entries_.shown(i).toString(); }
-    const platform::FolderEntries &entries() const { return entries_; }
+    const fs::FolderEntries &entries() const { return entries_; }
     // The exact path of entry i: the folder's path, a separator, the name's own bytes.
     QByteArray pathBytes(qsizetype i) const;
 
 private:
     QString path_;
-    platform::FolderEntries entries_;
+    fs::FolderEntries entries_;
 };
 
 // A folder path as the lists keep it: absolute, clean, no trailing separator but for "/".

@@ -1,0 +1,101 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+namespace app {
+
+namespace {
+
+QString programName(const QStringList &arguments)
+{
+    const QString name = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
+    return name.isEmpty() ? QStringLiteral("dravina-files") : name;
+}
+
+// Written by hand: QCommandLineParser's own help and errors are in English.
+QString helpText(const QString &program)
+{
+    return QStringLiteral("Uso: %1 [opzioni] [CARTELLA]\n"
+                          "Elenca in un testo semplice i nomi dei file di una cartella.\n"
+                          "\n"
+                          "Opzioni:\n"
+                          "  -h, --help     Mostra questo aiuto ed esce.\n"
+                          "  -v, --version  Mostra la versione del programma ed esce.\n"
+                          "\n"
+                          "Argomenti:\n"
+                          "  CARTELLA       La cartella da elencare all'avvio; senza, la cartella corrente.\n")
+        .arg(program);
+}
+
+StartRequest usageError(const QString &program, const QString &problem)
+{
+    StartRequest r;
+    r.action = StartRequest::Action::UsageError;
+    r.message = program + QStringLiteral(": ") + problem + u'\n' + helpText(program);
+    return r;
+}
+
+} // namespace
+
+StartRequest parseCommandLine(const QStringList &arguments)
+{
+    const QString program = programName(arguments);
+    QCommandLineParser parser;
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Mostra questo aiuto ed esce."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Mostra la versione del programma ed esce."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("CARTELLA"), QStringLiteral("La cartella da elencare all'avvio."),
+                                 QStringLiteral("[CARTELLA]"));
+
+    if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString name = unknown.first();
+            return usageError(program, QStringLiteral("opzione sconosciuta: %1%2")
+                                           .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+        }
+        return usageError(program, QStringLiteral("riga di comando non valida"));
+    }
+    StartRequest r;
+    if (parser.isSet(help)) {
+        r.action = StartRequest::Action::Help;
+        r.message = helpText(program);
+        return r;
+    }
+    if (parser.isSet(version)) {
+        r.action = StartRequest::Action::Version;
+        r.message = QStringLiteral("Dravina Files " DRAVINA_VERSION "\n");
+        return r;
+    }
+    const QStringList folders = parser.positionalArguments();
+    if (folders.size() > 1)
+        return usageError(program, QStringLiteral("si può indicare una sola cartella"));
+    if (folders.isEmpty())
+        return r;
+
+    // Checked here rather than left to the first listing: the window would otherwise open on a
+    // folder it cannot show. The folder must also be enterable to become the current one.
+    const QFileInfo fi(folders.first());
+    const QString shown = QDir::toNativeSeparators(folders.first());
+    QString problem;
+    if (!fi.exists())
+        problem = QStringLiteral("La cartella \"%1\" non esiste.").arg(shown);
+    else if (!fi.isDir())
+        problem = QStringLiteral("\"%1\" non è una cartella.").arg(shown);
+    else if (!fi.isReadable() || !fi.isExecutable())
+        problem = QStringLiteral("La cartella \"%1\" non si può leggere.").arg(shown);
+    if (problem.isEmpty()) {
+        r.folder = fi.absoluteFilePath();
+    } else {
+        r.folder = QDir::homePath();
+        r.message = problem + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(r.folder));
+    }
+    return r;
+}
+
+} // namespace app

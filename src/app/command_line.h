@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace app {
+
+// What the command line asks of the program. `dravina-files [FOLDER]`: FOLDER becomes the
+// current folder before the window is made, so the window starts there.
+struct StartRequest {
+    enum class Action {
+        Run,          // open the window in `folder`
+        Help,         // print `message` on standard output and end with status 0
+        Version,      // same
+        UsageError,   // print `message` on standard error and end with status 2
+    };
+    Action action = Action::Run;
+    // Run only: the absolute folder to start in; empty to stay in the current folder.
+    QString folder;
+    // Help, Version, UsageError: the text to print, ending in a line break. Run: empty, or the
+    // reason why the folder asked for cannot be listed (`folder` is then the home folder).
+    QString message;
+};
+
+// Decides from the program's arguments (the first is the program itself, as in
+// QCoreApplication::arguments()); reads the file system only to check the folder.
+StartRequest parseCommandLine(const QStringList &arguments);
+
+} // namespace app

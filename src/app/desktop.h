@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+class QWidget;
+
+namespace app {
+
+// Everything that leaves the program for the desktop goes through here: web pages, files
+// and folders opened with their default applications, and message boxes. Tests install a
+// recorder instead, so that nothing is started and no box waits for an answer.
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual bool openUrl(const QUrl &url) = 0;
+    // A critical message box with one OK button.
+    virtual void criticalBox(QWidget *parent, const QString &title, const QString &text) = 0;
+};
+
+// The file: URL of a path given by its exact bytes; bytes that are not UTF-8 stay
+// percent-encoded (caf%E9.txt), so the URL names that very file.
+QUrl fileUrl(const QByteArray &path);
+// The bytes of the path a file: URL names (the inverse of fileUrl).
+QByteArray filePathBytes(const QUrl &url);
+
+class RealDesktop : public Desktop {
+public:
+    bool openUrl(const QUrl &url) override;
+    void criticalBox(QWidget *parent, const QString &title, const QString &text) override;
+};
+
+} // namespace app

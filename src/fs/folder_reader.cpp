@@ -1,0 +1,301 @@
+#include "fs/folder_reader.h"
+#include "fs/errno_error.h"
+#include "text/collation.h"
+#include "inherited/errors.h"
+#include "text/shown_name.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs {
+
+QByteArrayView FolderEntries::bytes(qsizetype i) const
+{
+    const quint32 from = i == 0 ? 0 : byteEnds_[size_t(i - 1)];
+    return QByteArrayView(bytes_.constData() + from, byteEnds_[size_t(i)] - from);
+}
+
+QStringView FolderEntries::shown(qsizetype i) const
+{
+    const quint32 from = i == 0 ? 0 : shownEnds_[size_t(i - 1)];
+    return QStringView(shown_.constData() + from, shownEnds_[size_t(i)] - from);
+}
+
+QStringList FolderEntries::shownList() const
+{
+    QStringList list;
+    list.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        list.append(shown(i).toString());
+    return list;
+}
+
+FolderEntries FolderEntries::fromNames(const QList<QByteArray> &names)
+{
+    FolderEntries e;
+    for (const QByteArray &n : names) {
+        e.bytes_.append(n);
+        e.byteEnds_.push_back(quint32(e.bytes_.size()));
+        e.shown_.append(text::shownName(n));
+        e.shownEnds_.push_back(quint32(e.shown_.size()));
+    }
+    return e;
+}
+
+namespace {
+
+// The names as readdir gives them, back to back.
+struct RawNames {
+    QByteArray bytes;
+    std::vector<quint32> ends;
+    QByteArrayView at(quint32 slot) const
+    {
+        const quint32 from = slot == 0 ? 0 : ends[slot - 1];
+        return QByteArrayView(bytes.constData() + from, ends[slot] - from);
+    }
+};
+
+int compareBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (const int c = std::memcmp(a.data(), b.data(), size_t(std::min(a.size(), b.size()))))
+        return c;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+// A printable ASCII name: sorted by its collation ranks, the first sixteen packed in two integers
+// so that most comparisons are integer comparisons, even where many names share a long beginning.
+struct PlainName {
+    quint64 head;   // ranks of bytes 0-7, the first in the highest byte; 0 past the end
+    quint64 next;   // ranks of bytes 8-15
+    quint32 slot;
+};
+
+// Any other name: sorted by the collation key of its shown text, computed once.
+struct OtherName {
+    QCollatorSortKey key;
+    quint32 slot;
+    quint32 shownFrom;   // its shown text in Sorter::otherShown_
+    quint32 shownEnd;
+};
+
+// Orders the names read: the plain ones and the others each sort on their own, then merge.
+class Sorter {
+public:
+    explicit Sorter(const RawNames &raw) : raw_(raw), ranks_(text::asciiRanks())
+    {
+        size_t plain = 0;
+        for (quint32 slot = 0; slot < raw.ends.size(); ++slot)
+            plain += text::isPlainAscii(raw.at(slot));
+        plain_.reserve(plain);
+        other_.reserve(raw.ends.size() - plain);
+        for (quint32 slot = 0; slot < raw.ends.size(); ++slot)
+            add(slot);
+    }
+
+    // Fills the result with the names in listed order.
+    void finish(QByteArray &bytes, std::vector<quint32> &byteEnds, QString &shown, std::vector<quint32> &shownEnds)
+    {
+        std::sort(plain_.begin(), plain_.end(), [this](const PlainName &a, const PlainName &b) {
+            if (a.head != b.head)
+                return a.head < b.head;
+            if (a.next != b.next)
+                return a.next < b.next;
+            return comparePlain(raw_.at(a.slot), raw_.at(b.slot)) < 0;
+        });
+        std::sort(other_.begin(), other_.end(), [this](const OtherName &a, const OtherName &b) {
+            if (const int c = a.key.compare(b.key))
+                return c < 0;
+            return compareBytes(raw_.at(a.slot), raw_.at(b.slot)) < 0;
+        });
+
+        const size_t count = plain_.size() + other_.size();
+        bytes.reserve(raw_.bytes.size());
+        byteEnds.reserve(count);
+        shownEnds.reserve(count);
+        qsizetype shownSize = otherShown_.size();
+        for (const PlainName &p : plain_)
+            shownSize += raw_.at(p.slot).size();
+        shown.reserve(shownSize);
+
+        auto emitPlain = [&](size_t i) {
+            const QByteArrayView name = raw_.at(plain_[i].slot);
+            bytes.append(name);
+            shown.append(QLatin1String(name.data(), name.size()));
+            byteEnds.push_back(quint32(bytes.size()));
+            shownEnds.push_back(quint32(shown.size()));
+        };
+        auto emitOther = [&](const OtherName &o) {
+            bytes.append(raw_.at(o.slot));
+            shown.append(QStringView(otherShown_.constData() + o.shownFrom, o.shownEnd - o.shownFrom));
+            byteEnds.push_back(quint32(bytes.size()));
+            shownEnds.push_back(quint32(shown.size()));
+        };
+
+        // The two sorted runs are merged: each other name finds its place among the plain ones by a
+        // galloping search from where the last one went. Plain names meet the collator only here,
+        // and only those the search probes get a key.
+        std::unordered_map<size_t, QCollatorSortKey> plainKeys;
+        auto plainBefore = [&](size_t i, const OtherName &o) {
+            const QByteArrayView name = raw_.at(plain_[i].slot);
+            auto key = plainKeys.find(i);
+            if (key == plainKeys.end())
+                key = plainKeys.try_emplace(i, collator().sortKey(QString::fromLatin1(name.data(), name.size()))).first;
+            if (const int c = key->second.compare(o.key))
+                return c < 0;
+            return compareBytes(name, raw_.at(o.slot)) < 0;
+        };
+        const size_t plainCount = plain_.size();
+        size_t pos = 0;
+        for (const OtherName &o : other_) {
+            size_t lo = pos, hi = plainCount, step = 1;
+            for (;;) {
+                const size_t probe = lo + step - 1;
+                if (probe >= plainCount)
+                    break;
+                if (!plainBefore(probe, o)) {
+                    hi = probe;
+                    break;
+                }
+                lo = probe + 1;
+                step *= 2;
+            }
+            while (lo < hi) {
+                const size_t mid = lo + (hi - lo) / 2;
+                if (plainBefore(mid, o))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            for (; pos < lo; ++pos)
+                emitPlain(pos);
+            emitOther(o);
+        }
+        for (; pos < plainCount; ++pos)
+            emitPlain(pos);
+    }
+
+private:
+    void add(quint32 slot)
+    {
+        const QByteArrayView name = raw_.at(slot);
+        if (text::isPlainAscii(name)) {
+            plain_.push_back({packedRanks(name, 0), packedRanks(name, 8), slot});
+            return;
+        }
+        const QString shown = text::shownName(name);
+        const auto from = quint32(otherShown_.size());
+        otherShown_.append(shown);
+        other_.push_back({collator().sortKey(shown), slot, from, quint32(otherShown_.size())});
+    }
+
+    const QCollator &collator()
+    {
+        if (!collator_)
+            collator_ = text::nameCollator();
+        return *collator_;
+    }
+
+    quint64 packedRanks(QByteArrayView name, qsizetype from) const
+    {
+        quint64 packed = 0;
+        for (qsizetype k = from; k < from + 8; ++k)
+            packed = (packed << 8) | (k < name.size() ? ranks_[uchar(name[k])] : 0u);
+        return packed;
+    }
+
+    // For names whose first sixteen ranks are equal.
+    int comparePlain(QByteArrayView a, QByteArrayView b) const
+    {
+        const qsizetype n = std::min(a.size(), b.size());
+        for (qsizetype i = std::min<qsizetype>(n, 16); i < n; ++i) {
+            const quint8 ra = ranks_[uchar(a[i])], rb = ranks_[uchar(b[i])];
+            if (ra != rb)
+                return ra < rb ? -1 : 1;
+        }
+        if (a.size() != b.size())
+            return a.size() < b.size() ? -1 : 1;
+        return compareBytes(a, b);
+    }
+
+    const RawNames &raw_;
+    const std::array<quint8, 128> &ranks_;
+    std::optional<QCollator> collator_;
+    std::vector<PlainName> plain_;
+    std::vector<OtherName> other_;
+    QString otherShown_;
+};
+
+// An open folder, closed however the read ends.
+struct OpenFolder {
+    DIR *dir = nullptr;
+    ~OpenFolder()
+    {
+        if (dir)
+            ::closedir(dir);
+    }
+};
+
+int openFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        throw fromErrno(errno);
+    return fd;
+}
+
+} // namespace
+
+FolderEntries readFolder(const QString &folder, ReadWhat what)
+{
+    const int dfd = openFolder(folder);
+    OpenFolder open;
+    open.dir = ::fdopendir(dfd);
+    if (!open.dir) {
+        const int e = errno;
+        ::close(dfd);
+        throw fromErrno(e);
+    }
+
+    RawNames raw;
+    const unsigned char wanted = what == ReadWhat::Files ? DT_REG : DT_DIR;
+    errno = 0;
+    while (const dirent *ent = ::readdir(open.dir)) {
+        if (ent->d_name[0] == '.')
+            continue;   // hidden names, "." and ".."
+        unsigned char type = ent->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            struct stat st;
+            if (::fstatat(dfd, ent->d_name, &st, 0) != 0) {
+                errno = 0;
+                continue;   // a dangling link, or a name gone since
+            }
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if (type == wanted) {
+            const size_t length = std::strlen(ent->d_name);
+            // Offsets are 32-bit: four gigabytes of names in one folder is past any real one.
+            if (size_t(raw.bytes.size()) + length > std::numeric_limits<quint32>::max())
+                inherited::raise(inherited::err::OutOfMemory);
+            raw.bytes.append(ent->d_name, qsizetype(length));
+            raw.ends.push_back(quint32(raw.bytes.size()));
+        }
+        errno = 0;
+    }
+    if (errno != 0)
+        throw fromErrno(errno);
+
+    FolderEntries entries;
+    Sorter(raw).finish(entries.bytes_, entries.byteEnds_, entries.shown_, entries.shownEnds_);
+    return entries;
+}
+
+} // namespace fs

@@ -1,0 +1,114 @@
+#include "fs/private_folder.h"
+#include "fs/errno_error.h"
+#include "inherited/errors.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs {
+
+namespace {
+
+// Qt hands back its fallback (/tmp/runtime-USER) too, which another user may have made first.
+bool onlyMine(const QByteArray &folder)
+{
+    struct stat st;
+    return !folder.isEmpty() && ::lstat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && ::access(folder.constData(), W_OK | X_OK) == 0;
+}
+
+// Empties the folder open at `dfd`. unlinkat never follows a link, and a sub-folder is
+// entered only through O_NOFOLLOW, so nothing outside is touched.
+void removeContents(int dfd)
+{
+    const int listFd = ::dup(dfd);
+    if (listFd < 0)
+        return;
+    DIR *dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    std::vector<QByteArray> names;   // listed first: removing while reading may skip names
+    while (const dirent *ent = ::readdir(dir)) {
+        const QByteArray name(ent->d_name);
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray &name : names) {
+        if (::unlinkat(dfd, name.constData(), 0) == 0 || errno != EISDIR)
+            continue;
+        const int sub = ::openat(dfd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (sub < 0)
+            continue;
+        removeContents(sub);
+        ::close(sub);
+        ::unlinkat(dfd, name.constData(), AT_REMOVEDIR);
+    }
+}
+
+} // namespace
+
+PrivateFolder::PrivateFolder()
+    : PrivateFolder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+{
+}
+
+PrivateFolder::PrivateFolder(const QString &runtimeFolder)
+{
+    const QByteArray runtime = QFile::encodeName(runtimeFolder);
+    QByteArray made;
+    if (onlyMine(runtime)) {
+        QByteArray name = runtime + "/dravina-files-XXXXXX";
+        if (::mkdtemp(name.data()))
+            made = name;
+    }
+    if (made.isEmpty()) {
+        // mkdtemp makes the folder 0700 with a name nobody could take first.
+        QByteArray name = QFile::encodeName(QDir::tempPath()) + "/dravina-files-XXXXXX";
+        if (!::mkdtemp(name.data()))
+            throw fromErrno(errno);
+        made = name;
+    }
+    const int fd = ::open(made.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    int e = 0;
+    if (fd < 0)
+        e = errno;
+    else if (::fchmod(fd, 0700) != 0 || ::fstat(fd, &st) != 0)   // mkdtemp's 0700 less the umask
+        e = errno;
+    if (fd >= 0)
+        ::close(fd);
+    if (e != 0) {
+        ::rmdir(made.constData());
+        throw fromErrno(e);
+    }
+    path_ = QFile::decodeName(made);
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+}
+
+PrivateFolder::~PrivateFolder()
+{
+    const QByteArray folder = QFile::encodeName(path_);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st;
+    // Only the folder made here: not one that took its name since.
+    if (::fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) {
+        removeContents(fd);
+        ::rmdir(folder.constData());
+    }
+    ::close(fd);
+}
+
+} // namespace fs

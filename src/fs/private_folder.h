@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+
+namespace fs {
+
+// A folder of one window's own for its temporary files, so that two windows never share or
+// remove each other's file: made with a unique name and mode 0700 inside the per-user runtime
+// folder, or, where that folder cannot be used (missing, not a folder, someone else's, open to
+// others), with mkdtemp under QDir::tempPath(). Removed with what it holds when the object
+// goes; the removal never follows a symbolic link out of the folder.
+class PrivateFolder {
+public:
+    // Inside QStandardPaths::RuntimeLocation. Throws DvfError when no folder can be made.
+    PrivateFolder();
+    // Inside `runtimeFolder` when this user alone can use it, else under QDir::tempPath().
+    explicit PrivateFolder(const QString &runtimeFolder);
+    ~PrivateFolder();
+    PrivateFolder(const PrivateFolder &) = delete;
+    PrivateFolder &operator=(const PrivateFolder &) = delete;
+
+    // The folder, without a trailing "/".
+    const QString &path() const { return path_; }
+    QString filePath(const QString &name) const { return path_ + u'/' + name; }
+
+private:
+    QString path_;
+    unsigned long long device_ = 0;
+    unsigned long long inode_ = 0;
+};
+
+} // namespace fs

@@ -1,0 +1,116 @@
+#pragma once
+// Thin subclasses of Qt widgets, only where a control must behave as the program expects
+// and Qt's own does not.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QAbstractListModel>
+
+namespace inherited {
+
+// The spare text that several controls carry for the program's own use.
+struct Tagged {
+    QString Tag;
+};
+
+// A push button whose background colour is a readable and settable 0x00BBGGRR value.
+class ColorButton : public QPushButton {
+public:
+    ColorButton(const QString &caption, QWidget *parent);
+    quint32 backColor() const { return back_; }
+    void setBackColor(quint32 ref);
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+
+private:
+    quint32 back_ = 0xE0E0E0;
+};
+
+// A check box that reports every mouse press, whatever the button, before it acts on it.
+class PressCheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    using QCheckBox::QCheckBox;
+    int value() const;              // 0 unticked, 1 ticked, 2 greyed
+    void setValue(int v);           // throws for anything else
+
+signals:
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+};
+
+// A list that reports a mouse release, whatever the button, and keeps a Tag.
+class ReleaseListBox : public QListWidget, public Tagged {
+    Q_OBJECT
+public:
+    using QListWidget::QListWidget;
+    // Rows are kept in ascending text order, as a sorted list box keeps them.
+    void addSorted(const QString &text);
+    void addSortedBatch(QStringList texts);
+
+signals:
+    void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
+// The rows of a ClickCombo: whole numbers, kept as numbers and written out only when shown,
+// since there may be one per search hit (four bytes each, not a string each).
+class NumberListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(numbers_.size()); }
+    QVariant data(const QModelIndex &index, int role) const override;
+    void setNumbers(QList<qint32> numbers);
+
+private:
+    QList<qint32> numbers_;
+};
+
+// A combo whose "current index set" always raises its click, also for the same index, and
+// fails when the index is out of range. Its items are numbers (the search's hit positions).
+class ClickCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ClickCombo(QWidget *parent);
+    void clearItems();
+    void setItems(QList<qint32> items);
+    int listCount() const { return model_->rowCount(); }
+    QString itemText(int i) const;
+    int listIndex() const { return currentIndex(); }
+    void setListIndex(int i);
+
+signals:
+    void click();
+
+private:
+    NumberListModel *model_;
+};
+
+// A label that sizes itself to its caption.
+class AutoLabel : public QLabel, public Tagged {
+public:
+    using QLabel::QLabel;
+    void setCaption(const QString &text);
+};
+
+class TaggedScrollBar : public QScrollBar, public Tagged {
+public:
+    using QScrollBar::QScrollBar;
+};
+
+class TaggedLineEdit : public QLineEdit, public Tagged {
+public:
+    using QLineEdit::QLineEdit;
+};
+
+} // namespace inherited

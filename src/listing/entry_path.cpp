@@ -1,0 +1,20 @@
+#include "listing/entry_path.h"
+
+namespace listing {
+
+QString entryNameFor(const QString &line, bool numbered)
+{
+    if (!numbered)
+        return line;
+    const qsizetype at = line.indexOf(QStringLiteral("- "));
+    // Not found counts as position 0: the name part starts at the line's second character.
+    return at >= 0 ? line.mid(at + 2) : line.mid(1);
+}
+
+QString entryPathFor(const QString &folder, const QString &line, bool numbered)
+{
+    const QString name = entryNameFor(line, numbered);
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+}
+
+} // namespace listing
