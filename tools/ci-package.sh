@@ -14,7 +14,7 @@ if ! command -v lintian >/dev/null; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends lintian >/dev/null
 fi
-# Errors fail; warnings and remarks are shown (the ones left are explained in the README).
+# Errors fail the job; warnings and informational tags are shown.
 lintian --fail-on error --display-info "$deb"
 
 # apt takes a local file only by a path with a slash; package.sh gives an absolute one.
