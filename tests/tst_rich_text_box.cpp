@@ -1,9 +1,11 @@
 // The listing view on its own: character positions against Scintilla's byte positions, hit
 // colours as the accessibility interface reports them, the keys the view takes over, its events.
 #include "test_support.h"
+#include "view/positions.h"
 #include "view/rich_text_accessible.h"
 #include "view/rich_text_box.h"
 #include "listing/hit_finder.h"
+#include "text/affix.h"
 #include "view/word_search.h"
 
 #include <QAccessible>
@@ -94,6 +96,10 @@ private slots:
     void cleanup();
     void positions_data();
     void positions();
+    void runOfPositions_data();
+    void runOfPositions();
+    void affix_data();
+    void affix();
     void selectionBeyondTheEnd();
     void hitsReadBackAsAttributes();
     void selColorColoursAndClears();
@@ -148,6 +154,7 @@ void TestRichTextBox::positions()
 {
     QFETCH(QString, text);
     view::RichTextBox &v = *view_;
+    const view::Positions at(&v);
     v.setText(text);
     QCOMPARE(v.text(), text);
     QCOMPARE(v.charCount(), text.size());
@@ -167,7 +174,7 @@ void TestRichTextBox::positions()
     // inside a pair stands for the character's start.
     for (qint32 pos = 0; pos <= text.size(); ++pos) {
         if (pos > 0 && pos < text.size() && text.at(pos).isLowSurrogate()) {
-            QCOMPARE(v.byteFromChar(pos), v.byteFromChar(pos - 1));
+            QCOMPARE(at.byteFromChar(pos), at.byteFromChar(pos - 1));
             continue;
         }
         qint32 line = 0;
@@ -175,7 +182,7 @@ void TestRichTextBox::positions()
             ++line;
         QCOMPARE(v.lineFromChar(pos), line);
         QCOMPARE(v.lineLength(pos), lines[line].length);
-        QCOMPARE(v.charFromByte(v.byteFromChar(pos)), pos);
+        QCOMPARE(at.charFromByte(at.byteFromChar(pos)), pos);
 
         v.setSelStart(pos);
         QCOMPARE(v.selStart(), pos);
@@ -189,6 +196,68 @@ void TestRichTextBox::positions()
         QCOMPARE(v.selLength(), len);
         QCOMPARE(v.selText(), text.mid(pos, len));
     }
+}
+
+void TestRichTextBox::runOfPositions_data()
+{
+    positions_data();
+}
+
+// The run that converts a hit list keeps a line and takes a short cut on lines of one-byte
+// characters: it must give what the plain conversion gives, going forward or back.
+void TestRichTextBox::runOfPositions()
+{
+    QFETCH(QString, text);
+    view::RichTextBox &v = *view_;
+    const view::Positions at(&v);
+    v.setText(text);
+    view::Positions::Run forward(at);
+    for (qint32 pos = 0; pos <= text.size(); ++pos)
+        QCOMPARE(forward.byteFromChar(pos), at.byteFromChar(pos));
+    view::Positions::Run back(at);
+    for (qint32 pos = qint32(text.size()); pos >= 0; --pos)
+        QCOMPARE(back.byteFromChar(pos), at.byteFromChar(pos));
+}
+
+void TestRichTextBox::affix_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<qsizetype>("prefix");
+    QTest::addColumn<qsizetype>("suffix");
+    QTest::newRow("both empty") << QString() << QString() << qsizetype(0) << qsizetype(0);
+    QTest::newRow("first empty") << QString() << QStringLiteral("abc") << qsizetype(0) << qsizetype(0);
+    QTest::newRow("second empty") << QStringLiteral("abc") << QString() << qsizetype(0) << qsizetype(0);
+    QTest::newRow("identical: all start") << QStringLiteral("abc") << QStringLiteral("abc") << qsizetype(3) << qsizetype(0);
+    QTest::newRow("nothing shared") << QStringLiteral("abc") << QStringLiteral("xyz") << qsizetype(0) << qsizetype(0);
+    QTest::newRow("inserted inside") << QStringLiteral("abcd") << QStringLiteral("abXYcd") << qsizetype(2) << qsizetype(2);
+    QTest::newRow("removed inside") << QStringLiteral("abXYcd") << QStringLiteral("abcd") << qsizetype(2) << qsizetype(2);
+    QTest::newRow("replaced at the start") << QStringLiteral("a.txt") << QStringLiteral("bb.txt") << qsizetype(0)
+                                           << qsizetype(4);
+    QTest::newRow("grown: no overlap") << QStringLiteral("aa") << QStringLiteral("aaa") << qsizetype(2) << qsizetype(0);
+    QTest::newRow("shrunk: no overlap") << QStringLiteral("aaa") << QStringLiteral("aa") << qsizetype(2) << qsizetype(0);
+    QTest::newRow("repeat inserted") << QStringLiteral("abab") << QStringLiteral("ababab") << qsizetype(4)
+                                     << qsizetype(0);
+    QTest::newRow("line break inserted") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\n\r\nb") << qsizetype(3)
+                                         << qsizetype(1);
+    QTest::newRow("accented letter replaced") << QString::fromUtf8("perché") << QString::fromUtf8("perchè")
+                                              << qsizetype(5) << qsizetype(0);
+    // Code units, not characters: two pairs that share a half count that half as common.
+    QTest::newRow("pair split at the start") << QString::fromUtf8("x\U0001F600y") << QString::fromUtf8("x\U0001F601y")
+                                             << qsizetype(2) << qsizetype(1);
+    QTest::newRow("pair split at the end") << QString::fromUtf8("\U00010000") << QString::fromUtf8("\U00010400")
+                                           << qsizetype(0) << qsizetype(1);
+}
+
+void TestRichTextBox::affix()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(qsizetype, prefix);
+    QFETCH(qsizetype, suffix);
+    const text::Affix x = text::affix(a, b);
+    QCOMPARE(x.prefix, prefix);
+    QCOMPARE(x.suffix, suffix);
 }
 
 void TestRichTextBox::selectionBeyondTheEnd()

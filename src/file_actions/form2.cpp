@@ -4,7 +4,8 @@
 #include "inherited/guard.h"
 #include "text/shown_name.h"
 #include "inherited/units.h"
-#include "view/rich_text_box.h"
+#include "inherited/key_codes.h"
+#include "text/affix.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -28,13 +29,8 @@ QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSourc
     const QString full = text::shownName(source);
     if (full != shownSource)
         return QFile::encodeName(typed);
-    qsizetype same = 0;
-    while (same < full.size() && same < typed.size() && full.at(same) == typed.at(same))
-        ++same;
-    qsizetype sameEnd = 0;
-    while (sameEnd < full.size() - same && sameEnd < typed.size() - same
-           && full.at(full.size() - 1 - sameEnd) == typed.at(typed.size() - 1 - sameEnd))
-        ++sameEnd;
+    const text::Affix kept = text::affix(full, typed);
+    const qsizetype same = kept.prefix, sameEnd = kept.suffix;
     // The longest run of source bytes at each end whose text is within what stayed the same.
     qsizetype headBytes = 0, headChars = 0;
     for (qsizetype b = 1; b <= source.size(); ++b) {
@@ -97,7 +93,7 @@ bool Form2::eventFilter(QObject *watched, QEvent *e)
 {
     if (watched == Text1 && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        guarded("Form2::Text1_KeyDown", [&] { Text1_KeyDown(view::keyCodeOf(k), k->modifiers()); });
+        guarded("Form2::Text1_KeyDown", [&] { Text1_KeyDown(inherited::keyCodeOf(k), k->modifiers()); });
     }
     return QWidget::eventFilter(watched, e);
 }

@@ -6,6 +6,7 @@
 #include "inherited/errors.h"
 #include "app/fonts.h"
 #include "inherited/guard.h"
+#include "inherited/key_codes.h"
 #include "inherited/units.h"
 #include "view/rich_text_box.h"
 
@@ -329,7 +330,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
         guarded("Form_Resize", [&] { Form_Resize(); });
     if (watched == Text2 && e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
-        guarded("Text2_KeyDown", [&] { Text2_KeyDown(view::keyCodeOf(k), k->modifiers()); });
+        guarded("Text2_KeyDown", [&] { Text2_KeyDown(inherited::keyCodeOf(k), k->modifiers()); });
     }
     return QMainWindow::eventFilter(watched, e);
 }

@@ -7,8 +7,6 @@ namespace view {
 
 namespace {
 
-using Sci = QsciScintillaBase;
-
 RichTextAccessible::EventSink eventSink = nullptr;
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
@@ -105,7 +103,7 @@ void RichTextAccessible::selection(int selectionIndex, int *startOffset, int *en
 
 int RichTextAccessible::selectionCount() const
 {
-    return box()->SendScintilla(Sci::SCI_GETSELECTIONEMPTY) ? 0 : 1;
+    return box()->hasSelection() ? 1 : 0;
 }
 
 void RichTextAccessible::addSelection(int startOffset, int endOffset)
@@ -116,19 +114,19 @@ void RichTextAccessible::addSelection(int startOffset, int endOffset)
 void RichTextAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex == 0)
-        box()->SendScintilla(Sci::SCI_SETEMPTYSELECTION, box()->SendScintilla(Sci::SCI_GETCURRENTPOS));
+        box()->collapseSelection();
 }
 
 void RichTextAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
     if (selectionIndex != 0)
         return;
-    box()->SendScintilla(Sci::SCI_SETSEL, long(box()->byteFromChar(startOffset)), long(box()->byteFromChar(endOffset)));
+    box()->selectRange(startOffset, endOffset);
 }
 
 int RichTextAccessible::cursorPosition() const
 {
-    return box()->charFromByte(box()->SendScintilla(Sci::SCI_GETCURRENTPOS));
+    return box()->caret();
 }
 
 void RichTextAccessible::setCursorPosition(int position)
@@ -236,33 +234,22 @@ QString RichTextAccessible::textAfterOffset(int offset, QAccessible::TextBoundar
 
 QRect RichTextAccessible::characterRect(int offset) const
 {
-    RichTextBox *b = box();
+    const RichTextBox *b = box();
     if (offset < 0 || offset >= characterCount())
         return QRect();
-    const long pos = long(b->byteFromChar(offset));
-    const long next = long(b->byteFromChar(offset + 1));
-    const int x = int(b->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, pos));
-    const int y = int(b->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, pos));
-    const long line = b->SendScintilla(Sci::SCI_LINEFROMPOSITION, pos);
-    const int height = int(b->SendScintilla(Sci::SCI_TEXTHEIGHT, line));
-    int width = int(b->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, next)) - x;
-    if (width <= 0 || b->SendScintilla(Sci::SCI_LINEFROMPOSITION, next) != line)
-        width = 1;   // a line break has no width of its own
-    return QRect(b->viewport()->mapToGlobal(QPoint(x, y)), QSize(width, height));
+    const QRect r = b->charRect(offset);
+    return QRect(b->viewport()->mapToGlobal(r.topLeft()), r.size());
 }
 
 int RichTextAccessible::offsetAtPoint(const QPoint &point) const
 {
-    RichTextBox *b = box();
-    const QPoint p = b->viewport()->mapFromGlobal(point);
-    const long pos = b->SendScintilla(Sci::SCI_CHARPOSITIONFROMPOINTCLOSE, long(p.x()), long(p.y()));
-    return pos < 0 ? -1 : b->charFromByte(pos);
+    const RichTextBox *b = box();
+    return b->charAt(b->viewport()->mapFromGlobal(point));
 }
 
 void RichTextAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
-    RichTextBox *b = box();
-    b->SendScintilla(Sci::SCI_SCROLLRANGE, long(b->byteFromChar(endIndex)), long(b->byteFromChar(startIndex)));
+    box()->scrollToRange(startIndex, endIndex);
 }
 
 QString RichTextAccessible::attributes(int offset, int *startOffset, int *endOffset) const
@@ -301,9 +288,7 @@ void RichTextAccessible::replaceText(int startOffset, int endOffset, const QStri
     typed.replace(u'\r', u'\n');
     typed.replace(u'\n', QStringLiteral("\r\n"));
     const QString old = b->textBetween(startOffset, endOffset);
-    const QByteArray bytes = typed.toUtf8();
-    b->SendScintilla(Sci::SCI_SETTARGETRANGE, long(b->byteFromChar(startOffset)), long(b->byteFromChar(endOffset)));
-    b->SendScintilla(Sci::SCI_REPLACETARGET, long(bytes.size()), bytes.constData());
+    b->replaceRange(startOffset, endOffset, typed);
     QAccessibleTextUpdateEvent ev(b, startOffset, old, typed);
     notify(&ev);
 }

@@ -1,7 +1,6 @@
 #include "view/rich_text_box.h"
-#include "view/rich_text_accessible.h"
+#include "inherited/key_codes.h"
 
-#include <QAccessible>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -14,7 +13,6 @@ using Sci = QsciScintillaBase;
 
 // The one indicator that carries the hit colours: each run's value holds its own colour.
 constexpr int HitIndicator = Sci::INDIC_CONTAINER;
-constexpr long Utf16Index = Sci::SC_LINECHARACTERINDEX_UTF16;
 
 long sciColour(const QColor &c)
 {
@@ -25,7 +23,6 @@ long sciColour(const QColor &c)
 
 RichTextBox::RichTextBox(QWidget *parent) : QsciScintilla(parent)
 {
-    RichTextAccessible::install();
     // The listing has one style, so its document keeps no style byte per character: a third
     // less memory for a big listing. The view holds the only reference to it.
     const long doc = SendScintilla(SCI_CREATEDOCUMENT, 0UL, long(SC_DOCUMENTOPTION_STYLES_NONE));
@@ -37,8 +34,7 @@ RichTextBox::RichTextBox(QWidget *parent) : QsciScintilla(parent)
     // characters from the start of the text (about 0.1 s a keystroke at a million lines).
     // Nothing here needs the reports: our own accessibility interface works from the line index.
     SendScintilla(SCI_SETMODEVENTMASK, 0UL);
-    // Byte/character conversions at log cost.
-    SendScintilla(SCI_ALLOCATELINECHARACTERINDEX, Utf16Index);
+    positions_.keepIndex();
 
     const long margins = SendScintilla(SCI_GETMARGINS);
     for (long m = 0; m < margins; ++m)
@@ -70,15 +66,14 @@ RichTextBox::~RichTextBox()
 
 QString RichTextBox::text() const
 {
-    const long len = SendScintilla(SCI_GETLENGTH);
+    const long len = long(positions_.byteCount());
     const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
     return QString::fromUtf8(p, len);
 }
 
 void RichTextBox::setText(const QString &text)
 {
-    const bool a11y = RichTextAccessible::listening();
-    const QString old = a11y ? this->text() : QString();
+    const std::optional<QString> old = reporter_.beforeReplacing();
     // A whole new listing is not an edit to undo, and recording it would keep the old text.
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
@@ -100,65 +95,22 @@ void RichTextBox::setText(const QString &text)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     SendScintilla(SCI_GOTOPOS, 0L);
-    if (a11y) {
-        QAccessibleTextUpdateEvent ev(this, 0, old, text);
-        RichTextAccessible::notify(&ev);
-    }
+    reporter_.replaced(old, text);
 }
 
 qint32 RichTextBox::charCount() const
 {
-    const long last = SendScintilla(SCI_GETLINECOUNT) - 1;
-    const long lastStart = SendScintilla(SCI_POSITIONFROMLINE, last);
-    return qint32(SendScintilla(SCI_INDEXPOSITIONFROMLINE, last, Utf16Index)
-                  + SendScintilla(SCI_COUNTCODEUNITS, lastStart, SendScintilla(SCI_GETLENGTH)));
-}
-
-qsizetype RichTextBox::byteFromChar(qint32 pos) const
-{
-    pos = qBound(0, pos, charCount());
-    const long line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(pos), Utf16Index);
-    const long lineChar = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, Utf16Index);
-    const long lineByte = SendScintilla(SCI_POSITIONFROMLINE, line);
-    if (pos == lineChar)
-        return lineByte;
-    // Walked within the line's own bytes: Scintilla's relative move, asked for a position
-    // inside a surrogate pair, walks to the end of the text before it gives up.
-    // The line's end, its CR LF included: a position may stand between the two.
-    const long lineEnd = line + 1 < SendScintilla(SCI_GETLINECOUNT) ? SendScintilla(SCI_POSITIONFROMLINE, line + 1)
-                                                                     : SendScintilla(SCI_GETLENGTH);
-    const auto *p = reinterpret_cast<const unsigned char *>(
-        SendScintilla(SCI_GETRANGEPOINTER, lineByte, lineEnd - lineByte));
-    long units = pos - lineChar;
-    long at = 0;
-    while (units > 0 && lineByte + at < lineEnd) {
-        const unsigned char lead = p[at];
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const int width = length == 4 ? 2 : 1;   // UTF-16 code units
-        if (width > units)
-            break;   // inside a pair: the character's start
-        units -= width;
-        at += length;
-    }
-    return lineByte + at;
-}
-
-qint32 RichTextBox::charFromByte(qsizetype byte) const
-{
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, long(byte));
-    const long lineByte = SendScintilla(SCI_POSITIONFROMLINE, line);
-    return qint32(SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, Utf16Index)
-                  + SendScintilla(SCI_COUNTCODEUNITS, lineByte, long(byte)));
+    return positions_.charCount();
 }
 
 qint32 RichTextBox::selStart() const
 {
-    return charFromByte(SendScintilla(SCI_GETSELECTIONSTART));
+    return positions_.charFromByte(SendScintilla(SCI_GETSELECTIONSTART));
 }
 
 void RichTextBox::setSelStart(qint32 pos)
 {
-    SendScintilla(SCI_GOTOPOS, long(byteFromChar(pos)));
+    SendScintilla(SCI_GOTOPOS, long(positions_.byteFromChar(pos)));
 }
 
 qint32 RichTextBox::selLength() const
@@ -169,14 +121,34 @@ qint32 RichTextBox::selLength() const
 void RichTextBox::setSelLength(qint32 len)
 {
     const long start = SendScintilla(SCI_GETSELECTIONSTART);
-    const qint32 startChar = charFromByte(start);
+    const qint32 startChar = positions_.charFromByte(start);
     const qint64 end = qMin<qint64>(qint64(startChar) + qMax(0, len), charCount());
-    SendScintilla(SCI_SETSEL, start, long(byteFromChar(qint32(end))));
+    SendScintilla(SCI_SETSEL, start, long(positions_.byteFromChar(qint32(end))));
 }
 
 qint32 RichTextBox::selEnd() const
 {
-    return charFromByte(SendScintilla(SCI_GETSELECTIONEND));
+    return positions_.charFromByte(SendScintilla(SCI_GETSELECTIONEND));
+}
+
+qint32 RichTextBox::caret() const
+{
+    return positions_.charFromByte(SendScintilla(SCI_GETCURRENTPOS));
+}
+
+bool RichTextBox::hasSelection() const
+{
+    return !SendScintilla(SCI_GETSELECTIONEMPTY);
+}
+
+void RichTextBox::selectRange(qint32 anchor, qint32 caret)
+{
+    SendScintilla(SCI_SETSEL, long(positions_.byteFromChar(anchor)), long(positions_.byteFromChar(caret)));
+}
+
+void RichTextBox::collapseSelection()
+{
+    SendScintilla(SCI_SETEMPTYSELECTION, SendScintilla(SCI_GETCURRENTPOS));
 }
 
 QString RichTextBox::selText() const
@@ -203,7 +175,7 @@ void RichTextBox::setSelColor(quint32 colorRef)
         SendScintilla(SCI_SETINDICATORVALUE, long(SC_INDICVALUEBIT | (colorRef & 0xFFFFFF)));
         SendScintilla(SCI_INDICATORFILLRANGE, start, len);
     }
-    RichTextAccessible::attributesChanged(this);
+    reporter_.coloursChanged();
 }
 
 void RichTextBox::colourRanges(const QList<qint32> &starts, qint32 length, quint32 colorRef)
@@ -215,63 +187,43 @@ void RichTextBox::colourRanges(const QList<qint32> &starts, qint32 length, quint
     if (!clear)
         SendScintilla(SCI_SETINDICATORVALUE, long(SC_INDICVALUEBIT | (colorRef & 0xFFFFFF)));
     const qint32 total = charCount();
-    const long lines = SendScintilla(SCI_GETLINECOUNT);
-    const long bytes = SendScintilla(SCI_GETLENGTH);
-    // The line last converted in, kept because a hit usually ends on the line it starts on.
-    // In a line whose characters are all one byte (most listings), bytes and characters differ
-    // by the line's start alone.
-    long line = -1, lineChar = 0, lineByte = 0, nextChar = 0;
-    bool oneByteChars = false;
-    const auto toByte = [&](qint32 pos) -> long {
-        if (line < 0 || pos < lineChar || pos >= nextChar) {
-            line = SendScintilla(SCI_LINEFROMINDEXPOSITION, long(pos), Utf16Index);
-            lineChar = SendScintilla(SCI_INDEXPOSITIONFROMLINE, line, Utf16Index);
-            lineByte = SendScintilla(SCI_POSITIONFROMLINE, line);
-            const bool last = line + 1 >= lines;
-            nextChar = last ? long(total) + 1 : SendScintilla(SCI_INDEXPOSITIONFROMLINE, line + 1, Utf16Index);
-            const long nextByte = last ? bytes : SendScintilla(SCI_POSITIONFROMLINE, line + 1);
-            oneByteChars = nextByte - lineByte == (last ? long(total) : nextChar) - lineChar;
-        }
-        if (oneByteChars || pos == lineChar)
-            return lineByte + (pos - lineChar);
-        return long(byteFromChar(pos));
-    };
+    Positions::Run run(positions_);
     // Scintilla asks for a repaint of every range it colours; one repaint at the end will do.
     viewport()->setUpdatesEnabled(false);
     for (const qint32 s : starts) {
         if (s < 0 || s >= total)
             continue;
-        const long from = toByte(s);
-        const long to = toByte(qint32(qMin<qint64>(qint64(s) + length, total)));
+        const long from = long(run.byteFromChar(s));
+        const long to = long(run.byteFromChar(qint32(qMin<qint64>(qint64(s) + length, total))));
         SendScintilla(clear ? SCI_INDICATORCLEARRANGE : SCI_INDICATORFILLRANGE, from, to - from);
     }
     viewport()->setUpdatesEnabled(true);
     viewport()->update();
-    RichTextAccessible::attributesChanged(this);
+    reporter_.coloursChanged();
 }
 
 void RichTextBox::clearColours()
 {
     SendScintilla(SCI_SETINDICATORCURRENT, HitIndicator);
-    SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
-    RichTextAccessible::attributesChanged(this);
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0L, long(positions_.byteCount()));
+    reporter_.coloursChanged();
 }
 
 qint64 RichTextBox::colourAt(qint32 pos, qint32 *start, qint32 *end) const
 {
-    const long b = long(byteFromChar(pos));
+    const long b = long(positions_.byteFromChar(pos));
     const long value = SendScintilla(SCI_INDICATORVALUEAT, HitIndicator, b);
     long from = SendScintilla(SCI_INDICATORSTART, HitIndicator, b);
     long to = SendScintilla(SCI_INDICATOREND, HitIndicator, b);
     if (to <= b) {
         // With no hit left, Scintilla drops the indicator's runs: one default run.
         from = 0;
-        to = SendScintilla(SCI_GETLENGTH);
+        to = long(positions_.byteCount());
     }
     if (start)
-        *start = charFromByte(from);
+        *start = positions_.charFromByte(from);
     if (end)
-        *end = charFromByte(to);
+        *end = positions_.charFromByte(to);
     return value == 0 ? -1 : qint64(value & 0xFFFFFF);
 }
 
@@ -336,34 +288,32 @@ void RichTextBox::changeEvent(QEvent *e)
 
 qint32 RichTextBox::lineCount() const
 {
-    return qint32(SendScintilla(SCI_GETLINECOUNT));
+    return positions_.lineCount();
 }
 
 qint32 RichTextBox::lineFromChar(qint32 pos) const
 {
-    return qint32(SendScintilla(SCI_LINEFROMINDEXPOSITION, long(qBound(0, pos, charCount())), Utf16Index));
+    return positions_.lineFromChar(pos);
 }
 
 qint32 RichTextBox::lineIndex(qint32 line) const
 {
     if (line < 0 || line >= lineCount())
         return -1;
-    return qint32(SendScintilla(SCI_INDEXPOSITIONFROMLINE, long(line), Utf16Index));
+    return positions_.lineStartChar(line);
 }
 
 qint32 RichTextBox::lineLength(qint32 pos) const
 {
-    const long line = lineFromChar(pos);
-    return qint32(SendScintilla(SCI_COUNTCODEUNITS, SendScintilla(SCI_POSITIONFROMLINE, line),
-                                SendScintilla(SCI_GETLINEENDPOSITION, line)));
+    return positions_.lineLength(lineFromChar(pos));
 }
 
 QString RichTextBox::lineText(qint32 line) const
 {
     if (line < 0 || line >= lineCount())
         return QString();
-    const long start = SendScintilla(SCI_POSITIONFROMLINE, long(line));
-    const long len = SendScintilla(SCI_GETLINEENDPOSITION, long(line)) - start;
+    const long start = long(positions_.lineStartByte(line));
+    const long len = long(positions_.lineEndByte(line)) - start;
     if (len <= 0)
         return QString();
     const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, start, len));
@@ -372,12 +322,45 @@ QString RichTextBox::lineText(qint32 line) const
 
 QString RichTextBox::textBetween(qint32 start, qint32 end) const
 {
-    const qsizetype from = byteFromChar(start);
-    const qsizetype to = byteFromChar(end);
+    const qsizetype from = positions_.byteFromChar(start);
+    const qsizetype to = positions_.byteFromChar(end);
     if (to <= from)
         return QString();
     const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, long(from), long(to - from)));
     return QString::fromUtf8(p, to - from);
+}
+
+void RichTextBox::replaceRange(qint32 start, qint32 end, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_SETTARGETRANGE, long(positions_.byteFromChar(start)), long(positions_.byteFromChar(end)));
+    SendScintilla(SCI_REPLACETARGET, long(bytes.size()), bytes.constData());
+}
+
+QRect RichTextBox::charRect(qint32 pos) const
+{
+    const long at = long(positions_.byteFromChar(pos));
+    const long next = long(positions_.byteFromChar(pos + 1));
+    const int x = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, at));
+    const int y = int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, at));
+    const qint32 line = positions_.lineFromByte(at);
+    const int height = int(SendScintilla(SCI_TEXTHEIGHT, long(line)));
+    int width = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, next)) - x;
+    if (width <= 0 || positions_.lineFromByte(next) != line)
+        width = 1;   // a line break has no width of its own
+    return QRect(x, y, width, height);
+}
+
+qint32 RichTextBox::charAt(QPoint point) const
+{
+    const long at = SendScintilla(SCI_CHARPOSITIONFROMPOINTCLOSE, long(point.x()), long(point.y()));
+    return at < 0 ? -1 : positions_.charFromByte(at);
+}
+
+void RichTextBox::scrollToRange(qint32 start, qint32 end)
+{
+    // Scintilla gives its second position the priority.
+    SendScintilla(SCI_SCROLLRANGE, long(positions_.byteFromChar(end)), long(positions_.byteFromChar(start)));
 }
 
 qint32 RichTextBox::firstVisibleLine() const
@@ -393,48 +376,16 @@ int RichTextBox::formatRectHeightPx() const
 QPoint RichTextBox::caretPoint() const
 {
     const long pos = long(SendScintilla(SCI_GETCURRENTPOS));
-    const long line = long(SendScintilla(SCI_LINEFROMPOSITION, pos));
+    const long line = positions_.lineFromByte(pos);
     const int x = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, pos));
     const int y = int(SendScintilla(SCI_POINTYFROMPOSITION, 0UL, pos)) + int(SendScintilla(SCI_TEXTHEIGHT, line));
     return viewport()->mapTo(this, QPoint(x, y));
 }
 
-int keyCodeOf(const QKeyEvent *e)
-{
-    const int k = e->key();
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return 112 + (k - Qt::Key_F1);
-    if (k == Qt::Key_Return || k == Qt::Key_Enter)
-        return 13;
-    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
-        return k;
-    switch (k) {
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: return 9;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_Delete: return 46;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Menu: return 93;
-    default: return k & 0xFFFF;
-    }
-}
-
-int charCodeOf(const QKeyEvent *e)
-{
-    const int k = e->key();
-    if ((e->modifiers() & Qt::ControlModifier) && k >= Qt::Key_A && k <= Qt::Key_Z)
-        return k - Qt::Key_A + 1;
-    const QString t = e->text();
-    return t.isEmpty() ? 0 : t.at(0).unicode();
-}
-
 void RichTextBox::keyPressEvent(QKeyEvent *e)
 {
-    emit keyDown(keyCodeOf(e), e->modifiers());
-    if (const int ch = charCodeOf(e); ch != 0)
+    emit keyDown(inherited::keyCodeOf(e), e->modifiers());
+    if (const int ch = inherited::charCodeOf(e); ch != 0)
         emit keyPressed(ch);
 
     const bool tabKey = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
@@ -446,7 +397,7 @@ void RichTextBox::keyPressEvent(QKeyEvent *e)
     }
 
     const bool farReaching = e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo);
-    const EditWindow before = snapshot(farReaching);
+    const EditReporter::Window before = reporter_.before(farReaching);
     if (e->key() == Qt::Key_Tab && e->modifiers() == Qt::ControlModifier) {
         if (!isReadOnly())
             replaceSelectedText(QStringLiteral("\t"));
@@ -454,16 +405,16 @@ void RichTextBox::keyPressEvent(QKeyEvent *e)
     } else {
         QsciScintilla::keyPressEvent(e);
     }
-    reportEdit(before);
-    onUpdateUi(SC_UPDATE_SELECTION);   // the caret now, not at the next paint
+    reporter_.after(before);
+    reporter_.selectionUpdated();   // the caret now, not at the next paint
 }
 
 void RichTextBox::inputMethodEvent(QInputMethodEvent *e)
 {
-    const EditWindow before = snapshot(false);
+    const EditReporter::Window before = reporter_.before(false);
     QsciScintilla::inputMethodEvent(e);
-    reportEdit(before);
-    onUpdateUi(SC_UPDATE_SELECTION);
+    reporter_.after(before);
+    reporter_.selectionUpdated();
 }
 
 void RichTextBox::mousePressEvent(QMouseEvent *e)
@@ -508,82 +459,10 @@ void RichTextBox::focusOutEvent(QFocusEvent *e)
     updateSelectionVisibility();
 }
 
-// Accessibility events. Scintilla's change reports are off (see the constructor), so an edit by
-// the keyboard is found by comparing the lines around the selection before and after the key:
-// a few lines, whatever the size of the text. Undo and redo may change any part, so for them the
-// whole text is compared. None of it is done while nobody listens.
-
-RichTextBox::EditWindow RichTextBox::snapshot(bool wholeText) const
-{
-    EditWindow w;
-    if (!RichTextAccessible::listening())
-        return w;   // no lines: no report
-    w.lineCountBefore = lineCount();
-    if (wholeText) {
-        w.firstLine = 0;
-        w.lines = w.lineCountBefore;
-    } else {
-        const long first = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETSELECTIONSTART));
-        const long last = SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETSELECTIONEND));
-        w.firstLine = qint32(qMax(0L, first - 1));
-        w.lines = qint32(qMin(long(w.lineCountBefore) - 1, last + 1)) - w.firstLine + 1;
-    }
-    w.startChar = lineIndex(w.firstLine);
-    const qint32 endLine = w.firstLine + w.lines;
-    w.text = textBetween(w.startChar, endLine < w.lineCountBefore ? lineIndex(endLine) : charCount());
-    return w;
-}
-
-void RichTextBox::reportEdit(const EditWindow &before)
-{
-    if (before.lines == 0)
-        return;
-    const qint32 count = lineCount();
-    const qint32 endLine = qMin(count, qMax(before.firstLine + 1, before.firstLine + before.lines + count - before.lineCountBefore));
-    const QString after = textBetween(lineIndex(before.firstLine), endLine < count ? lineIndex(endLine) : charCount());
-    if (after == before.text)
-        return;
-    const QString &old = before.text;
-    qsizetype head = 0;
-    while (head < old.size() && head < after.size() && old[head] == after[head])
-        ++head;
-    qsizetype tail = 0;
-    while (tail < old.size() - head && tail < after.size() - head
-           && old[old.size() - 1 - tail] == after[after.size() - 1 - tail])
-        ++tail;
-    const QString removed = old.mid(head, old.size() - head - tail);
-    const QString inserted = after.mid(head, after.size() - head - tail);
-    const int at = int(before.startChar + head);
-    if (removed.isEmpty()) {
-        QAccessibleTextInsertEvent ev(this, at, inserted);
-        RichTextAccessible::notify(&ev);
-    } else if (inserted.isEmpty()) {
-        QAccessibleTextRemoveEvent ev(this, at, removed);
-        RichTextAccessible::notify(&ev);
-    } else {
-        QAccessibleTextUpdateEvent ev(this, at, removed, inserted);
-        RichTextAccessible::notify(&ev);
-    }
-}
-
 void RichTextBox::onUpdateUi(int updated)
 {
-    if (!(updated & SC_UPDATE_SELECTION) || !RichTextAccessible::listening())
-        return;
-    const qint32 caret = charFromByte(SendScintilla(SCI_GETCURRENTPOS));
-    if (caret != reportedCaret_) {
-        reportedCaret_ = caret;
-        QAccessibleTextCursorEvent ev(this, caret);
-        RichTextAccessible::notify(&ev);
-    }
-    const qint32 start = selStart();
-    const qint32 end = selEnd();
-    if (start != end || reportedSelection_) {
-        reportedSelection_ = start != end;
-        QAccessibleTextSelectionEvent ev(this, start, end);
-        ev.setCursorPosition(caret);
-        RichTextAccessible::notify(&ev);
-    }
+    if (updated & SC_UPDATE_SELECTION)
+        reporter_.selectionUpdated();
 }
 
 } // namespace view

@@ -1,19 +1,20 @@
 #pragma once
+#include "view/edit_reporter.h"
+#include "view/positions.h"
+
 #include <Qsci/qsciscintilla.h>
 #include <QList>
 #include <QPoint>
-
-class QKeyEvent;
+#include <QRect>
 
 namespace view {
 
 // The listing view: an editable text view on Scintilla offering exactly the operations the
 // program uses, including the line queries of the line-information routines. Positions are
 // 0-based character indexes (UTF-16 code units, as QString counts them) into the whole text,
-// where a line break is the two characters CR LF. Scintilla itself counts UTF-8 bytes; every
-// conversion goes through its per-line UTF-16 index and counts only within one line, so no
-// operation costs more than a line's length at a million lines. Scintilla's change reports are
-// off, so QScintilla's textChanged() and linesChanged() signals are never emitted.
+// where a line break is the two characters CR LF; Positions converts them to Scintilla's bytes.
+// Scintilla's change reports are off, so QScintilla's textChanged() and linesChanged() signals
+// are never emitted.
 class RichTextBox : public QsciScintilla {
     Q_OBJECT
 public:
@@ -33,6 +34,13 @@ public:
     void setSelLength(qint32 len);
     qint32 selEnd() const;
     QString selText() const;
+    // Where the caret stands: the selection's start or its end.
+    qint32 caret() const;
+    bool hasSelection() const;
+    // Selects from `anchor` to `caret`, either way round.
+    void selectRange(qint32 anchor, qint32 caret);
+    // Nothing selected, the caret left where it is.
+    void collapseSelection();
     // Colours the selection (0x00BBGGRR); 0 gives it back the default colour.
     void setSelColor(quint32 colorRef);
     // Colours `length` characters at each of the ascending `starts` (0x00BBGGRR). The colour is
@@ -58,12 +66,17 @@ public:
     // Where a menu opened at the caret stands: below the caret, in the view's own coordinates.
     QPoint caretPoint() const;
 
-    // Conversions between character positions and Scintilla's byte positions, at log cost.
     qint32 charCount() const;
-    qsizetype byteFromChar(qint32 pos) const;
-    qint32 charFromByte(qsizetype byte) const;
     // The characters in [start, end).
     QString textBetween(qint32 start, qint32 end) const;
+    // Replaces the characters in [start, end).
+    void replaceRange(qint32 start, qint32 end, const QString &text);
+    // Where the character at `pos` is drawn, in the viewport; a line break is 1 pixel wide.
+    QRect charRect(qint32 pos) const;
+    // The character nearest a point of the viewport, or -1 when none is near.
+    qint32 charAt(QPoint point) const;
+    // Scrolls so that [start, end) is in view, its start first when not all of it fits.
+    void scrollToRange(qint32 start, qint32 end);
     // The hit colour (0x00BBGGRR) at a character position, or -1 for the default colour, and
     // the run of equal colour around it in [*start, *end).
     qint64 colourAt(qint32 pos, qint32 *start, qint32 *end) const;
@@ -94,27 +107,12 @@ private:
     void applyPalette();
     void updateSelectionVisibility();
     void onUpdateUi(int updated);
-    // Accessibility text events for an edit made by a key; see rich_text_box.cpp.
-    struct EditWindow {
-        qint32 firstLine = 0;
-        qint32 lines = 0;
-        qint32 lineCountBefore = 0;
-        qint32 startChar = 0;
-        QString text;
-    };
-    EditWindow snapshot(bool wholeText) const;
-    void reportEdit(const EditWindow &before);
 
+    const Positions positions_{this};
+    EditReporter reporter_{this};
     bool hideSelection_ = true;
     float rightMargin_ = 0;
     bool applyingFont_ = false;
-    qint32 reportedCaret_ = -1;
-    bool reportedSelection_ = false;
 };
-
-// The key code the original control reported for a Qt key (the Menu key is 93) (F1 = 112, Enter = 13, A = 65).
-int keyCodeOf(const QKeyEvent *e);
-// The character code of a key press, or 0 when the key makes no character (Ctrl+C = 3).
-int charCodeOf(const QKeyEvent *e);
 
 } // namespace view
