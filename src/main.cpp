@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
     QApplication &app = *application;
     QApplication::setApplicationName(QStringLiteral("Dravina Files"));
     QApplication::setApplicationVersion(QStringLiteral(DRAVINA_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("dravina-files"));
+    QApplication::setDesktopFileName(QStringLiteral("example.vindrasco.DravinaFiles"));
     app::installItalianTranslations(app);
     QString problem = request.message;
     // The window lists the current folder at start-up, and its drive becomes the start-up drive.

@@ -12,6 +12,9 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace testing {
 
@@ -146,13 +149,21 @@ protected:
     RecordingDesktop desktop_;
 };
 
+using TestFactory = std::unique_ptr<QObject> (*)();
+
+inline std::vector<std::pair<const char *, TestFactory>> &registeredTests()
+{
+    static std::vector<std::pair<const char *, TestFactory>> tests;
+    return tests;
+}
+
+struct RegisterTest {
+    RegisterTest(const char *name, TestFactory make) { registeredTests().emplace_back(name, make); }
+};
+
 } // namespace testing
 
-#define DVF_TEST_MAIN(TestClass)                                                                                        \
-    int main(int argc, char *argv[])                                                                                    \
-    {                                                                                                                   \
-        testing::TestEnv env;                                                                                           \
-        QApplication app(argc, argv);                                                                                   \
-        TestClass tc;                                                                                                   \
-        return QTest::qExec(&tc, argc, argv);                                                                           \
-    }
+// A test program is one or more files, each with one test class registered by DVF_TEST_CLASS;
+// test_main.cpp runs them all.
+#define DVF_TEST_CLASS(TestClass)                                                                                       \
+    static const testing::RegisterTest register##TestClass(#TestClass, []() -> std::unique_ptr<QObject> { return std::make_unique<TestClass>(); })

@@ -637,5 +637,5 @@ void TestCommonDialogs::printerOnARealQueue()
     QCOMPARE(real.copies(), 3);
 }
 
-DVF_TEST_MAIN(TestCommonDialogs)
+DVF_TEST_CLASS(TestCommonDialogs);
 #include "tst_common_dialogs.moc"

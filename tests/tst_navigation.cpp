@@ -1,336 +1,230 @@
-// Choosing the folder, the refresh signal and the extension filter, driven through the window.
-#include "main_window/form1.h"
+// The drive, folder and file lists, and the file operations under them.
+#include "fs/paths.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
+#include "navigation/file_list.h"
+#include "inherited/errors.h"
+#include "fs/file_ops.h"
 #include "test_support.h"
-#include "view/rich_text_box.h"
 
-#include <QMessageBox>
-#include <QTimer>
+#include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
-namespace {
-constexpr quint32 Rest = 14737632;
-constexpr quint32 Signal = 12632319;
-}
+using inherited::DvfError;
 
-class TestNavigation : public QObject, testing::WindowFixture {
+class TestFolders : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
-    void signalAndFilter_data();
-    void signalAndFilter();
-    void blinkIsVisible();
-    void keyboardSelectionAppliesNothing();
-    void otherButtonsKeepTheSelection_data();
-    void otherButtonsKeepTheSelection();
-    void folderChangeClearsFilter();
-    void unreadableDriveReturnsToStartDrive();
-    void aDriveKeepsItsCurrentFolder();
-    void folderThatVanishedKeepsListing();
-    void realMessageBoxStyle();
-
-private:
-    void act(Form1 &f, const QString &step);
+    void fileListKeepsOnlyRegularFiles();
+    void fileListOrderAndPath();
+    void fileListFailureEmptiesIt();
+    void dirListShowsAncestorsThenSubfolders();
+    void dirListDriveTextAndFailure();
+    void dirListNeverEntersALookAlike();
+    void driveList();
 };
 
-void TestNavigation::init()
+void TestFolders::fileListKeepsOnlyRegularFiles()
 {
-    makeFolder({"start/a.txt", "start/b.doc", "start/c.TXT", "start/d.txt.bak", "other/x.pdf", "other/y.txt"},
-               QStringLiteral("start"));
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"plain.txt", ".hidden", "sub/", ".hiddendir/"});
+    QVERIFY(::mkfifo(QFile::encodeName(d.filePath("pipe")).constData(), 0600) == 0);
+    QVERIFY(QFile::link(d.filePath("plain.txt"), d.filePath("link-to-file")));
+    QVERIFY(QFile::link(d.filePath("sub"), d.filePath("link-to-dir")));
+    QVERIFY(QFile::link(d.filePath("missing"), d.filePath("dangling")));
+
+    navigation::FileListBox files;
+    files.setPath(d.path());
+    files.refresh();
+    QCOMPARE(files.entries().shownList(), (QStringList{"link-to-file", "plain.txt"}));
+    QCOMPARE(files.listCount(), 2);
+    QCOMPARE(files.list(1), QStringLiteral("plain.txt"));
+
+    // Re-reading shows new and removed files; the link now dangles and goes too.
+    testing::makeFiles(d.path(), {"new.doc"});
+    QFile::remove(d.filePath("plain.txt"));
+    files.refresh();
+    QCOMPARE(files.entries().shownList(), QStringList{"new.doc"});
 }
 
-void TestNavigation::cleanup()
+void TestFolders::fileListOrderAndPath()
 {
-    leaveFolder();
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"b.txt", "a.txt", "A.txt", "_x", "Zeta", "10.txt", "9.txt",
+                                  QString::fromUtf8("\u00e9t\u00e9.txt"), QString::fromUtf8("\u00c9cole")});
+    QCOMPARE(fs::normalFolder(d.path() + QStringLiteral("/sub/../")), QFileInfo(d.path()).canonicalFilePath());
+    QCOMPARE(fs::normalFolder(QStringLiteral("/")), QStringLiteral("/"));
+    navigation::FileListBox files;
+    files.setPath(d.path());
+    files.refresh();
+    // Italian order, case-insensitive, ties by exact bytes.
+    QCOMPARE(files.entries().shownList(),
+             (QStringList{"_x", "10.txt", "9.txt", "A.txt", "a.txt", "b.txt", QString::fromUtf8("\u00c9cole"),
+                          QString::fromUtf8("\u00e9t\u00e9.txt"), "Zeta"}));
 }
 
-static int rowOf(const QListWidget *list, const QString &text)
+void TestFolders::fileListFailureEmptiesIt()
 {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text() == text)
-            return i;
-    return -1;
-}
-
-// One user step: "press N" (left press and release on option box N), "rpress N" (right
-// button), "outside N" (left press, release outside the box), "key N" (space bar on box N),
-// "refresh", "folder" (open the other folder), "pick TEXT" (click a row of the extension list).
-void TestNavigation::act(Form1 &f, const QString &step)
-{
-    const QString arg = step.section(u' ', 1);
-    if (step.startsWith(QLatin1String("press "))) {
-        QTest::mouseClick(f.Check2[arg.toInt()], Qt::LeftButton, {}, QPoint(6, 6));
-    } else if (step.startsWith(QLatin1String("rpress "))) {
-        QTest::mouseClick(f.Check2[arg.toInt()], Qt::RightButton, {}, QPoint(6, 6));
-    } else if (step.startsWith(QLatin1String("outside "))) {
-        QWidget *box = f.Check2[arg.toInt()];
-        QTest::mousePress(box, Qt::LeftButton, {}, QPoint(6, 6));
-        QTest::mouseRelease(box, Qt::LeftButton, {}, QPoint(box->width() + 200, 200));
-    } else if (step.startsWith(QLatin1String("key "))) {
-        f.Check2[arg.toInt()]->setFocus();
-        QTest::keyClick(f.Check2[arg.toInt()], Qt::Key_Space);
-    } else if (step == QLatin1String("refresh")) {
-        QTest::mouseClick(f.Command1, Qt::LeftButton);
-    } else if (step == QLatin1String("folder")) {
-        f.Dir1->setPath(dir_->filePath("other"));
-    } else if (step.startsWith(QLatin1String("pick "))) {
-        const int row = rowOf(f.List1, arg == QLatin1String("none") ? QStringLiteral(" Non filtrare") : arg);
-        QVERIFY2(row >= 0, qPrintable(arg));
-        const QRect r = f.List1->visualItemRect(f.List1->item(row));
-        QTest::mouseClick(f.List1->viewport(), Qt::LeftButton, {}, r.center());
-    } else {
-        QFAIL(qPrintable("unknown step " + step));
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"one"});
+    navigation::FileListBox files;
+    files.setPath(d.path());
+    files.refresh();
+    // Setting the path reads nothing: the read that follows fails, and the list is empty.
+    files.setPath(d.filePath("nowhere"));
+    try {
+        files.refresh();
+        QFAIL("reading a missing folder must fail");
+    } catch (const DvfError &e) {
+        QCOMPARE(e.number(), 76);
+        QCOMPARE(e.description(), QStringLiteral("Impossibile trovare il percorso"));
     }
+    QCOMPARE(files.listCount(), 0);
+    // A folder that vanished makes the re-read fail.
+    files.setPath(d.path());
+    files.refresh();
+    QCOMPARE(files.entries().shownList(), QStringList{"one"});
+    QVERIFY(QDir(d.path()).removeRecursively());
+    QVERIFY_THROWS_EXCEPTION(DvfError, files.refresh());
+    QCOMPARE(files.listCount(), 0);
 }
 
-void TestNavigation::signalAndFilter_data()
+void TestFolders::dirListShowsAncestorsThenSubfolders()
 {
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("blinking");
-    QTest::addColumn<bool>("keep");
-    QTest::addColumn<QString>("tag");
-    QTest::addColumn<QString>("listing");
-    QTest::addColumn<int>("selectedRow");   // -1: do not look
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"top/beta/", "top/Alpha/", "top/.secret/", "top/file.txt"});
+    navigation::DirListBox dirs(nullptr, nullptr);
+    QStringList changes;
+    QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QString &folder) { changes.append(folder); });
+    const QString top = d.filePath("top");
+    dirs.setPath(top + QStringLiteral("/beta/.."));
+    QCOMPARE(dirs.path(), top);
+    QCOMPARE(changes, QStringList{top});   // the change carries the clean path
+    const QStringList parts = top.split(u'/', Qt::SkipEmptyParts);
+    QCOMPARE(dirs.count(), parts.size() + 1 + 2);   // "/", each ancestor, then two sub-folders
+    QCOMPARE(dirs.item(0)->text(), QStringLiteral("/"));
+    QCOMPARE(dirs.item(dirs.count() - 2)->text().trimmed(), QStringLiteral("Alpha"));
+    QCOMPARE(dirs.item(dirs.count() - 1)->text().trimmed(), QStringLiteral("beta"));
+    QCOMPARE(dirs.currentRow(), parts.size());
 
-    const QString all = "a.txt\nb.doc\nc.TXT\nd.txt.bak\n";
-    const QString txt = "a.txt\nd.txt.bak\n";
-    QTest::newRow("start: quiet, no filter") << QStringList{} << false << false << "" << all << 0;
-    QTest::newRow("left press starts the signal") << QStringList{"press 2"} << true << false << "" << all << 0;
-    QTest::newRow("right press too") << QStringList{"rpress 0"} << true << false << "" << all << 0;
-    QTest::newRow("release outside too") << QStringList{"outside 1"} << true << false << "" << all << 0;
-    QTest::newRow("keyboard does not") << QStringList{"pick none", "key 1"} << false << true << "" << all << 0;
-    QTest::newRow("refresh ends it") << QStringList{"press 1", "refresh"} << false << false << ""
-                                     << "1 - a.txt\n2 - b.doc\n3 - c.TXT\n4 - d.txt.bak\n" << 0;
-    QTest::newRow("folder change ends it") << QStringList{"press 1", "folder"} << false << false << ""
-                                           << "1 - x.pdf\n2 - y.txt\n" << 0;
-    QTest::newRow("pick keeps it blinking") << QStringList{"press 2", "pick .txt"} << true << true << ".txt" << txt
-                                            << -1;
-    QTest::newRow("pick is a substring filter") << QStringList{"pick .txt"} << false << true << ".txt" << txt << 4;
-    QTest::newRow("pick none shows all, list kept") << QStringList{"pick .txt", "pick none"} << false << true << ""
-                                                    << all << 0;
-    QTest::newRow("press after pick: filter stays, no build")
-        << QStringList{"pick .doc", "press 0"} << true << false << ".doc" << "b.doc\n" << -1;
-    QTest::newRow("press and refresh after pick: list rebuilt, still filtered")
-        << QStringList{"pick .doc", "press 0", "refresh"} << false << false << ".doc" << "b\n" << 0;
-    QTest::newRow("fold then refresh: lower-case filter matches both cases")
-        << QStringList{"pick .txt", "press 3", "refresh"} << false << false << ".txt" << "a.txt\nc.TXT\nd.txt.bak\n"
-        << 0;
-    QTest::newRow("folder change after pick clears it") << QStringList{"pick .txt", "folder"} << false << false << ""
-                                                        << "x.pdf\ny.txt\n" << 0;
+    // Opening an entry sets the path and raises the change event.
+    emit dirs.itemActivated(dirs.item(dirs.count() - 1));
+    QCOMPARE(dirs.path(), top + QStringLiteral("/beta"));
+    QCOMPARE(changes, (QStringList{top, top + QStringLiteral("/beta")}));
 }
 
-void TestNavigation::signalAndFilter()
+void TestFolders::dirListNeverEntersALookAlike()
 {
-    QFETCH(QStringList, steps);
-    QFETCH(bool, blinking);
-    QFETCH(bool, keep);
-    QFETCH(QString, tag);
-    QFETCH(QString, listing);
-    QFETCH(int, selectedRow);
-    auto f = open();
-    for (const QString &s : steps) {
-        act(*f, s);
-        if (QTest::currentTestFailed())
-            return;
+    // "caf\xE9" (not UTF-8) and "caf\uFFFD" show the same text; only the second can be named by it.
+    QTemporaryDir d;
+    const QByteArray base = QFile::encodeName(d.path());
+    QVERIFY(::mkdir(base + "/caf\xe9", 0700) == 0);
+    QVERIFY(::mkdir(base + "/caf\xef\xbf\xbd", 0700) == 0);
+    QVERIFY(::mkdir(base + "/tab\there", 0700) == 0);
+    navigation::DirListBox dirs(nullptr, nullptr);
+    dirs.setPath(d.path());
+    QStringList opened;
+    QList<int> refused;
+    QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QString &f) { opened.append(f); });
+    QObject::connect(&dirs, &navigation::DirListBox::openFailed, [&](const DvfError &e) { refused.append(e.number()); });
+    // Each entry opened from the fixture folder's own list (an opening rebuilds the list).
+    auto entriesShowing = [&](const QString &text) {
+        QList<int> rows;
+        for (int i = 0; i < dirs.count(); ++i)
+            if (dirs.item(i)->text().trimmed() == text)
+                rows.append(i);
+        return rows;
+    };
+    const QString lookAlike = QString::fromUtf8("caf\uFFFD");
+    const QString tab = QString::fromUtf8("tab\uFFFDhere");
+    QCOMPARE(entriesShowing(lookAlike).size(), 2);
+    QCOMPARE(entriesShowing(tab).size(), 1);
+    for (int k = 0; k < 2; ++k) {
+        dirs.setPath(d.path());
+        emit dirs.itemActivated(dirs.item(entriesShowing(lookAlike).at(k)));
     }
-    QCOMPARE(f->Timer2->isActive(), blinking);
-    if (!blinking)
-        QCOMPARE(f->Command1->backColor(), Rest);
-    QCOMPARE(f->KeepExtList, keep);
-    QCOMPARE(f->List1->Tag, tag);
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), listing);
-    if (selectedRow >= 0)
-        QCOMPARE(f->List1->currentRow(), selectedRow);
+    dirs.setPath(d.path());
+    emit dirs.itemActivated(dirs.item(entriesShowing(tab).first()));
+    opened.removeAll(d.path());
+    // The one its text names opens; the others are refused where they stand.
+    QCOMPARE(opened, QStringList{d.path() + QString::fromUtf8("/caf\uFFFD")});
+    QCOMPARE(refused, (QList<int>{52, 52}));
+    ::rmdir(base + "/caf\xe9");
 }
 
-void TestNavigation::blinkIsVisible()
+void TestFolders::dirListDriveTextAndFailure()
 {
-    auto f = open();
-    act(*f, QStringLiteral("press 0"));
-    QVERIFY(f->Timer2->isActive());
-    QCOMPARE(f->Timer2->interval(), 500);
-    const auto faceAt = [&] {
-        const QImage img = f->Command1->grab().toImage();
-        return QColor(img.pixel(5, img.height() / 2));
-    };
-    QCOMPARE(faceAt(), QColor(224, 224, 224));
-    f->Timer2_Timer();   // the tick, without waiting 500 ms
-    QCOMPARE(f->Command1->backColor(), Signal);
-    QCOMPARE(faceAt(), QColor(255, 192, 192));
-    f->Timer2_Timer();
-    QCOMPARE(f->Command1->backColor(), Rest);
-    QCOMPARE(faceAt(), QColor(224, 224, 224));
-    // The real timer drives the same handler.
-    QTRY_COMPARE_WITH_TIMEOUT(f->Command1->backColor(), Signal, 2000);
-}
-
-void TestNavigation::keyboardSelectionAppliesNothing()
-{
-    auto f = open();
-    f->List1->setFocus();
-    QTest::keyClick(f->List1, Qt::Key_Down);
-    QTest::keyClick(f->List1, Qt::Key_Down);
-    QCOMPARE(f->List1->currentRow(), 2);
-    QVERIFY(f->List1->Tag.isEmpty());
-    QVERIFY(!f->KeepExtList);
-    // A release with the right button applies whatever row is selected.
-    const QRect r = f->List1->visualItemRect(f->List1->item(2));
-    QTest::mouseClick(f->List1->viewport(), Qt::RightButton, {}, r.center());
-    QCOMPARE(f->List1->Tag, f->List1->item(2)->text());
-    QVERIFY(f->KeepExtList);
-}
-
-void TestNavigation::otherButtonsKeepTheSelection_data()
-{
-    QTest::addColumn<Qt::MouseButton>("button");
-    QTest::newRow("right") << Qt::RightButton;
-    QTest::newRow("middle") << Qt::MiddleButton;
-}
-
-void TestNavigation::otherButtonsKeepTheSelection()
-{
-    QFETCH(Qt::MouseButton, button);
-    auto f = open();
-    act(*f, QStringLiteral("pick .txt"));
-    const int picked = f->List1->currentRow();
-    const int other = rowOf(f->List1, QStringLiteral(".doc"));
-    QVERIFY(other >= 0 && other != picked);
-    // The click lands on another row: the selection stays, and its release applies it again.
-    const QRect r = f->List1->visualItemRect(f->List1->item(other));
-    QTest::mouseClick(f->List1->viewport(), button, {}, r.center());
-    QCOMPARE(f->List1->currentRow(), picked);
-    QCOMPARE(f->List1->Tag, QStringLiteral(".txt"));
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("a.txt\nd.txt.bak\n"));
-}
-
-void TestNavigation::folderChangeClearsFilter()
-{
-    auto f = open();
-    act(*f, QStringLiteral("pick .doc"));
-    act(*f, QStringLiteral("press 2"));
-    QVERIFY(f->Timer2->isActive());
-    // The user opens the other folder in the folder list.
-    const QString other = dir_->filePath("other");
-    QListWidgetItem *entry = nullptr;
-    for (int i = 0; i < f->Dir1->count(); ++i)
-        if (f->Dir1->item(i)->data(Qt::UserRole).toString() == other)
-            entry = f->Dir1->item(i);
-    QVERIFY(entry == nullptr);   // a sibling is not in the list; go up first
-    emit f->Dir1->itemActivated(f->Dir1->item(f->Dir1->currentRow() - 1));
-    for (int i = 0; i < f->Dir1->count(); ++i)
-        if (f->Dir1->item(i)->data(Qt::UserRole).toString() == other)
-            entry = f->Dir1->item(i);
-    QVERIFY(entry);
-    f->Dir1->setFocus();
-    f->Dir1->setCurrentItem(entry);
-    QTest::keyClick(f->Dir1, Qt::Key_Return);
-    QCOMPARE(f->File1.path(), other);
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
-    QVERIFY(f->List1->Tag.isEmpty());
-    QVERIFY(!f->Timer2->isActive());
-    QCOMPARE(f->Command1->backColor(), Rest);
-    QCOMPARE(f->List1->count(), 3);
-    QCOMPARE(f->List1->currentRow(), 0);
-}
-
-void TestNavigation::aDriveKeepsItsCurrentFolder()
-{
-    // The start folder is inside the start-up drive; another drive has a sub-folder.
-    const QString start = dir_->filePath("start");
-    const QString second = dir_->filePath("other");
-    testing::makeFiles(second, {"deeper/z.txt"});
-    const QList<fs::Volume> volumes{{"/", {}}, {dir_->path(), "HOME"}, {second, "DATA"}};
-    auto f = open(volumes);
-    auto choose = [&](const QString &text) {
-        const int i = f->Drive1->findText(text);
-        QVERIFY(i >= 0);
-        f->Drive1->setCurrentIndex(i);
-        emit f->Drive1->activated(i);
-    };
-    f->Dir1->setPath(dir_->path());   // browse away from the start folder on the start-up drive
-    choose(second + QStringLiteral(" [DATA]"));
-    QCOMPARE(f->File1.path(), second);
-    f->Dir1->setPath(second + QStringLiteral("/deeper"));
-    choose(dir_->path() + QStringLiteral(" [HOME]"));
-    QCOMPARE(f->File1.path(), start);   // the drive's current folder, not the last one visited
-    choose(second + QStringLiteral(" [DATA]"));
-    QCOMPARE(f->File1.path(), second);
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
-}
-
-void TestNavigation::unreadableDriveReturnsToStartDrive()
-{
-    const QString start = dir_->filePath("start");
-    const QString second = dir_->filePath("other");
-    QTemporaryDir doomed;
-    const QList<fs::Volume> volumes{{"/", {}}, {start, "START"}, {second, {}}, {doomed.path(), "USB"}};
-    auto f = open(volumes);
-    QCOMPARE(f->LastDrive, start + QStringLiteral(" [START]"));
-
-    auto choose = [&](const QString &text) {
-        const int i = f->Drive1->findText(text);
-        QVERIFY(i >= 0);
-        f->Drive1->setCurrentIndex(i);
-        emit f->Drive1->activated(i);
-    };
-    choose(second);
-    QCOMPARE(f->File1.path(), second);
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
-
-    QVERIFY(doomed.remove());   // the medium is gone
-    QString listingWhileBoxOpen;
-    desktop_.onMessage = [&] { listingWhileBoxOpen = f->RichTextBox1->text().remove(u'\r'); };
-    choose(doomed.path() + QStringLiteral(" [USB]"));
-    QCOMPARE(desktop_.messages.size(), 1);
-    QCOMPARE(desktop_.messages[0].text, QStringLiteral("Controllare il disco!"));
-    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Impossibile trovare il percorso"));
-    // Nothing was torn down while the box was open.
-    QCOMPARE(listingWhileBoxOpen, QStringLiteral("x.pdf\ny.txt\n"));
-    // Back on the start-up drive, not on the second one, and its folder is listed.
-    QCOMPARE(f->Drive1->drive(), f->LastDrive);
-    QCOMPARE(f->File1.path(), start);
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("a.txt\nb.doc\nc.TXT\nd.txt.bak\n"));
-}
-
-void TestNavigation::folderThatVanishedKeepsListing()
-{
-    auto f = open();
-    const QString before = f->RichTextBox1->text().remove(u'\r');
-    const QString title = f->windowTitle();
-    QListWidgetItem *parent = f->Dir1->item(f->Dir1->currentRow() - 1);
-    QVERIFY(QDir(dir_->path()).removeRecursively());
-    emit f->Dir1->itemActivated(parent);
-    QCOMPARE(desktop_.messages.size(), 1);
-    QVERIFY(desktop_.messages[0].title.startsWith(QStringLiteral("Errore: ")));
-    QCOMPARE(f->Dir1->path(), dir_->filePath("start"));
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), before);
-    QCOMPARE(f->windowTitle(), title);
-}
-
-void TestNavigation::realMessageBoxStyle()
-{
-    app::RealDesktop real;
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    testing::whenModal([&](QWidget *w) {
-        auto *box = qobject_cast<QMessageBox *>(w);
-        if (!box)
-            return;
-        QTest::keyClick(box, Qt::Key_F1);   // no help file: harmless
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        box->accept();
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"vol/inner/", "gone/"});
+    const QString vol = d.filePath("vol");
+    navigation::DriveListBox drives(nullptr, [&] {
+        return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}};
     });
-    real.criticalBox(nullptr, QStringLiteral("Errore: Periferica non disponibile"), QStringLiteral("Controllare il disco!"));
-    QCOMPARE(title, QStringLiteral("Errore: Periferica non disponibile"));
-    QCOMPARE(text, QStringLiteral("Controllare il disco!"));
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    navigation::DirListBox dirs(nullptr, &drives);
+    // A drive text shows that drive's current folder: its root, which browsing does not change.
+    dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
+    QCOMPARE(dirs.path(), vol);
+    QCOMPARE(dirs.item(0)->text(), vol);   // the drive's root heads the list
+    dirs.setPath(vol + QStringLiteral("/inner"));
+    dirs.setPath(QStringLiteral("/"));
+    QCOMPARE(dirs.path(), QStringLiteral("/"));   // a folder path, though "/" is also a drive text
+    dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
+    QCOMPARE(dirs.path(), vol);
+    dirs.setPath(vol + QStringLiteral("/inner"));
+    QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setDrivePath(QStringLiteral("/no [SUCH]")));
+
+    // A folder that cannot be read: an error, and the list stays as it was, without an event.
+    int changes = 0;
+    QObject::connect(&dirs, &navigation::DirListBox::changed, [&] { ++changes; });
+    const int rows = dirs.count();
+    QVERIFY(QDir(d.filePath("gone")).removeRecursively());
+    QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setPath(d.filePath("gone")));
+    QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
+    QCOMPARE(dirs.count(), rows);
+    QCOMPARE(changes, 0);
+
+    // The user opening a folder that has gone meanwhile is reported, not thrown.
+    QList<int> reported;
+    QObject::connect(&dirs, &navigation::DirListBox::openFailed, [&](const DvfError &e) { reported.append(e.number()); });
+    auto *stale = new QListWidgetItem(QStringLiteral("gone"), &dirs);
+    stale->setData(Qt::UserRole, d.filePath("gone"));
+    emit dirs.itemActivated(stale);
+    QCOMPARE(reported, QList<int>{76});
+    QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
 }
 
-DVF_TEST_MAIN(TestNavigation)
+void TestFolders::driveList()
+{
+    QTemporaryDir d;
+    const QString vol = d.path();
+    QDir::setCurrent(vol);
+    navigation::DriveListBox drives(nullptr, [&] {
+        return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}};
+    });
+    // The start-up drive is the one holding the current folder.
+    QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));
+    QCOMPARE(drives.currentFolderOf(drives.drive()), vol);
+    QCOMPARE(drives.driveTextFor(QStringLiteral("/usr")), QStringLiteral("/"));
+
+    int changes = 0;
+    QObject::connect(&drives, &navigation::DriveListBox::changed, [&] { ++changes; });
+    drives.setDrive(vol + QStringLiteral(" [DATA]"));   // no real change
+    QCOMPARE(changes, 0);
+    drives.setDrive(QStringLiteral("/"));
+    QCOMPARE(changes, 1);
+    QCOMPARE(drives.drive(), QStringLiteral("/"));
+    drives.setDrive(vol);   // the root path alone names the drive too
+    QCOMPARE(changes, 2);
+    try {
+        drives.setDrive(QStringLiteral("/no/such/volume"));
+        QFAIL("an unknown drive must be refused");
+    } catch (const DvfError &e) {
+        QCOMPARE(e.number(), 68);
+    }
+    QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));
+    QDir::setCurrent(QStringLiteral("/"));
+}
+
+DVF_TEST_CLASS(TestFolders);
 #include "tst_navigation.moc"

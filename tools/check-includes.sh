@@ -1,38 +1,59 @@
 #!/usr/bin/env bash
-# Checks the shape of src/: only main_window/ (and main.cpp) include main_window/, platform/
-# includes only itself, and no two folders include each other, directly or around a loop.
+# Checks the shape of src/: each folder includes only the folders below it in the table, so no
+# two folders include each other, and fs/ and text/ use nothing of Qt but Qt Core.
 set -euo pipefail
 SRC="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}"
 cd "$SRC"
 status=0
 
-# "from to" pairs of folders, one per line, for every quoted include of another folder.
-edges=$(grep -rHo --include='*.h' --include='*.cpp' '^#include "[a-z_]*/' . |
-        sed -E 's|^\./([a-z_]+)/[^:]*:#include "([a-z_]+)/$|\1 \2|; s|^\./main\.cpp:#include "([a-z_]+)/$|main \1|' |
-        awk '$1 != $2' | sort -u)
+# What each folder may include besides itself. main_window/ and main.cpp may include any leaf;
+# no leaf includes main_window/.
+declare -A allowed=(
+  [text]=""
+  [inherited]="text"
+  [fs]="text inherited"
+  [settings]="fs inherited"
+  [app]="fs text inherited"
+  [listing]="fs text inherited"
+  [navigation]="fs text inherited"
+  [view]="listing text inherited"
+  [file_actions]="app fs text inherited"
+  [common_dialogs]="inherited"
+  [main_window]="app fs text inherited settings listing navigation view file_actions common_dialogs"
+  [main]="main_window app fs text inherited settings listing navigation view file_actions common_dialogs"
+)
 
-while read -r from to; do
-  [ -z "$from" ] && continue
-  if [ "$to" = main_window ] && [ "$from" != main ]; then
-    echo "$from/ includes main_window/: only the window's own files may"; status=1
+for dir in */; do
+  dir="${dir%/}"
+  if [ -z "${allowed[$dir]+set}" ]; then
+    echo "$dir/ is not in the table of tools/check-includes.sh: say what it may include"; status=1
   fi
-  if [ "$from" = platform ]; then
-    echo "platform/ includes $to/: platform/ includes only itself and Qt"; status=1
-  fi
-done <<< "$edges"
-
-# A loop between folders: repeatedly drop the folders that include no other folder or that
-# no other folder includes; what is left when nothing more can be dropped lies on a loop.
-remaining="$edges"
-while [ -n "$remaining" ]; do
-  froms=$(awk '{print $1}' <<< "$remaining" | sort -u)
-  tos=$(awk '{print $2}' <<< "$remaining" | sort -u)
-  drop=$( (comm -13 <(echo "$froms") <(echo "$tos"); comm -23 <(echo "$froms") <(echo "$tos")) | sed '/^$/d')
-  [ -z "$drop" ] && break
-  remaining=$(awk 'NR==FNR {d[$1]; next} !($1 in d) && !($2 in d)' <(echo "$drop") <(echo "$remaining") | sed '/^$/d')
 done
-if [ -n "$remaining" ]; then
-  echo "folders that include each other around a loop:"; echo "$remaining" | sed 's/ / -> /'; status=1
+
+# "from to file" for every quoted include of another folder.
+while IFS=: read -r file line; do
+  to=$(sed -E 's|^#include "([a-z_]+)/.*|\1|' <<< "$line")
+  case "$file" in
+    ./main.cpp) from=main ;;
+    *) from=$(cut -d/ -f2 <<< "$file") ;;
+  esac
+  [ "$from" = "$to" ] && continue
+  if [[ " ${allowed[$from]:-} " != *" $to "* ]]; then
+    echo "${file#./}: includes $to/, which $from/ may not"; status=1
+  fi
+done < <(grep -rHo --include='*.h' --include='*.cpp' '^#include "[a-z_]*/[^"]*"' .)
+
+# fs/ and text/ are Qt Core only: every Qt header they include must be one of Qt Core's.
+core=$(find /usr/include -maxdepth 4 -type d -path '*qt6/QtCore' 2>/dev/null | head -n 1)
+if [ -n "$core" ]; then
+  while IFS=: read -r file header; do
+    name=$(sed -E 's|^#include <(Qt[A-Za-z]+/)?([A-Za-z_]+)>.*|\2|' <<< "$header")
+    if [ ! -e "$core/$name" ]; then
+      echo "${file#./}: includes <$name>, which is not Qt Core"; status=1
+    fi
+  done < <(grep -rHo --include='*.h' --include='*.cpp' '^#include <Q[^>]*>' fs text)
+else
+  echo "Qt Core's headers were not found: the Qt Core check is skipped"
 fi
 
 [ $status -eq 0 ] && echo "include layering: ok"

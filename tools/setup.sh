@@ -6,10 +6,11 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${BUILD_DIR:-$ROOT/build}"
 
 # libqscintilla2-qt6-dev: the listing view; qt6-translations-l10n: Qt's own texts in Italian;
-# fonts-liberation: Liberation Sans Narrow, the window's face; desktop-file-utils: the check of
-# the .desktop file among the tests.
+# fonts-liberation: Liberation Sans Narrow, the window's face; desktop-file-utils, appstream and
+# man-db: the checks of the .desktop file, the AppStream data and the man pages among the tests;
+# clang-format: the check of the code's format.
 packages=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n fonts-liberation2 fonts-liberation
-          desktop-file-utils ${EXTRA_PACKAGES:-})
+          desktop-file-utils appstream man-db clang-format ${EXTRA_PACKAGES:-})
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

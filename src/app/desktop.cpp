@@ -27,6 +27,16 @@ bool RealDesktop::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
+void showError(Desktop &desktop, QWidget *parent, const QString &description, const QString &message)
+{
+    desktop.criticalBox(parent, QStringLiteral("Errore: ") + description, message);
+}
+
+void showError(Desktop &desktop, QWidget *parent, const inherited::DvfError &error, const QString &message)
+{
+    showError(desktop, parent, error.description(), message);
+}
+
 void RealDesktop::criticalBox(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);

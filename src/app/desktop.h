@@ -1,4 +1,6 @@
 #pragma once
+#include "inherited/errors.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -22,6 +24,11 @@ public:
 QUrl fileUrl(const QByteArray &path);
 // The bytes of the path a file: URL names (the inverse of fileUrl).
 QByteArray filePathBytes(const QUrl &url);
+
+// The one way an error reaches the user: a critical box whose caption is "Errore: " followed by
+// what went wrong, and whose text says what could not be done.
+void showError(Desktop &desktop, QWidget *parent, const QString &description, const QString &message);
+void showError(Desktop &desktop, QWidget *parent, const inherited::DvfError &error, const QString &message);
 
 class RealDesktop : public Desktop {
 public:

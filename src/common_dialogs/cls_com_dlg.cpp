@@ -1,4 +1,5 @@
 #include "common_dialogs/cls_com_dlg.h"
+#include "common_dialogs/print_codes.h"
 #include "inherited/errors.h"
 #include "inherited/units.h"
 
@@ -203,7 +204,7 @@ void clsComDlg::ShowPrinter(QWidget *frmOwner, qint32 PrintFlags)
     auto tryRead = [](int &field, auto read) {
         try {
             field = read();
-        } catch (...) {
+        } catch (const inherited::DvfError &) {
         }
     };
     rec.fields = 0x1001;
@@ -229,7 +230,7 @@ void clsComDlg::ShowPrinter(QWidget *frmOwner, qint32 PrintFlags)
     auto trySet = [](auto set) {
         try {
             set();
-        } catch (...) {
+        } catch (const inherited::DvfError &) {
         }
     };
     trySet([&] { printers_->setCopies(rec.copies); });
@@ -246,14 +247,12 @@ bool runQtPrintDialog(QWidget *owner, PrintRecord &rec, qint32 flags)
     QPrinter printer(QPrinter::HighResolution);
     if (!QPrinterInfo::printerInfo(rec.deviceName).isNull())
         printer.setPrinterName(rec.deviceName);
-    if (rec.orientation == 1 || rec.orientation == 2)
-        printer.setPageOrientation(rec.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (const int orientation = common_dialogs::qtOrientationOf(rec.orientation); orientation >= 0)
+        printer.setPageOrientation(QPageLayout::Orientation(orientation));
     if (const int id = common_dialogs::qtPageSizeIdOf(rec.paperSize); id >= 0)
         printer.setPageSize(QPageSize(QPageSize::PageSizeId(id)));
-    if (rec.duplex >= 1 && rec.duplex <= 3)
-        printer.setDuplex(rec.duplex == 1 ? QPrinter::DuplexNone
-                          : rec.duplex == 2 ? QPrinter::DuplexLongSide
-                                            : QPrinter::DuplexShortSide);
+    if (const int duplex = common_dialogs::qtDuplexOf(rec.duplex); duplex >= 0)
+        printer.setDuplex(QPrinter::DuplexMode(duplex));
 
     QPrintDialog dlg(&printer, owner);
     // What Qt's dialog can show of the request's flags.
@@ -288,8 +287,8 @@ bool runQtPrintDialog(QWidget *owner, PrintRecord &rec, qint32 flags)
 
     rec.deviceName = printer.printerName();
     rec.copies = printer.copyCount();
-    rec.duplex = printer.duplex() == QPrinter::DuplexLongSide ? 2 : printer.duplex() == QPrinter::DuplexShortSide ? 3 : 1;
-    rec.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+    rec.duplex = common_dialogs::duplexCodeOf(printer.duplex());
+    rec.orientation = common_dialogs::orientationCodeOf(printer.pageLayout().orientation());
     rec.paperSize = common_dialogs::paperCodeOf(printer.pageLayout().pageSize().id());
     rec.printQuality = printer.resolution();
     rec.color = printer.colorMode() == QPrinter::Color ? 2 : 1;

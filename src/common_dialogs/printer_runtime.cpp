@@ -1,4 +1,5 @@
 #include "common_dialogs/printer_runtime.h"
+#include "common_dialogs/print_codes.h"
 #include "inherited/errors.h"
 
 #include <QPageSize>
@@ -15,24 +16,6 @@ namespace {
     inherited::raise(inherited::err::InvalidPropertyValue);
 }
 
-// DMPAPER numbers and Qt's page sizes.
-const std::pair<int, QPageSize::PageSizeId> paperTable[] = {
-    {1, QPageSize::Letter},  {5, QPageSize::Legal},   {7, QPageSize::Executive}, {8, QPageSize::A3},
-    {9, QPageSize::A4},      {11, QPageSize::A5},     {12, QPageSize::B4},       {13, QPageSize::B5},
-    {3, QPageSize::Tabloid}, {4, QPageSize::Ledger},  {20, QPageSize::Envelope10}, {27, QPageSize::EnvelopeDL},
-    {28, QPageSize::EnvelopeC5}, {34, QPageSize::EnvelopeB5}, {37, QPageSize::EnvelopeMonarch},
-    {66, QPageSize::A2},     {70, QPageSize::A6},
-};
-
-// DMBIN numbers and Qt's paper sources.
-const std::pair<int, QPrinter::PaperSource> binTable[] = {
-    {1, QPrinter::OnlyOne},       {2, QPrinter::Lower},        {3, QPrinter::Middle},
-    {4, QPrinter::Manual},        {5, QPrinter::Envelope},     {6, QPrinter::EnvelopeManual},
-    {7, QPrinter::Auto},          {8, QPrinter::Tractor},      {9, QPrinter::SmallFormat},
-    {10, QPrinter::LargeFormat},  {11, QPrinter::LargeCapacity}, {14, QPrinter::Cassette},
-    {15, QPrinter::FormSource},
-};
-
 class QtPrinterRuntime : public PrinterRuntime {
 public:
     QtPrinterRuntime() : printer_(QPrinter::HighResolution) {}
@@ -41,15 +24,13 @@ public:
     QString driverName() const override { return info().makeAndModel(); }
     QString port() const override { return info().location(); }
 
-    int orientation() const override
-    {
-        return printer_.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-    }
+    int orientation() const override { return orientationCodeOf(printer_.pageLayout().orientation()); }
     void setOrientation(int v) override
     {
-        if (v != 1 && v != 2)
+        const int orientation = qtOrientationOf(v);
+        if (orientation < 0)
             refuse();
-        printer_.setPageOrientation(v == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        printer_.setPageOrientation(QPageLayout::Orientation(orientation));
     }
     int paperSize() const override
     {
@@ -68,22 +49,12 @@ public:
     {
         return qRound(printer_.pageLayout().pageSize().size(QPageSize::Millimeter).width() * 10);
     }
-    int duplex() const override
-    {
-        switch (printer_.duplex()) {
-        case QPrinter::DuplexLongSide: return 2;
-        case QPrinter::DuplexShortSide: return 3;
-        default: return 1;
-        }
-    }
+    int duplex() const override { return duplexCodeOf(printer_.duplex()); }
     void setDuplex(int v) override
     {
-        const QPrinter::DuplexMode mode = v == 1 ? QPrinter::DuplexNone
-                                          : v == 2 ? QPrinter::DuplexLongSide
-                                          : v == 3 ? QPrinter::DuplexShortSide
-                                                   : QPrinter::DuplexAuto;
-        if (mode == QPrinter::DuplexAuto)
+        if (qtDuplexOf(v) < 0)
             refuse();
+        const auto mode = QPrinter::DuplexMode(qtDuplexOf(v));
         const QList<QPrinter::DuplexMode> supported = info().supportedDuplexModes();
         if (mode != QPrinter::DuplexNone && !supported.isEmpty() && !supported.contains(mode))
             refuse();
@@ -165,29 +136,5 @@ PrinterRuntime &applicationPrinter()
     return runtime;
 }
 
-namespace {
-// Either column of a code table, looked up by the other; -1 where there is no row.
-template <typename Table>
-int codeOf(const Table &table, int qtValue)
-{
-    for (const auto &[code, value] : table)
-        if (int(value) == qtValue)
-            return code;
-    return -1;
-}
-template <typename Table>
-int qtValueOf(const Table &table, int code)
-{
-    for (const auto &[c, value] : table)
-        if (c == code)
-            return int(value);
-    return -1;
-}
-} // namespace
-
-int paperCodeOf(int qtPageSizeId) { return codeOf(paperTable, qtPageSizeId); }
-int qtPageSizeIdOf(int paperCode) { return qtValueOf(paperTable, paperCode); }
-int binCodeOf(int qtPaperSource) { return codeOf(binTable, qtPaperSource); }
-int qtPaperSourceOf(int binCode) { return qtValueOf(binTable, binCode); }
 
 } // namespace common_dialogs

@@ -43,10 +43,4 @@ public:
 // The one current printer of this application, on QPrinter and QPrinterInfo.
 PrinterRuntime &applicationPrinter();
 
-// Conversions between the printer-mode codes and Qt's values; -1 or false where none fits.
-int paperCodeOf(int qtPageSizeId);
-int qtPageSizeIdOf(int paperCode);
-int binCodeOf(int qtPaperSource);
-int qtPaperSourceOf(int binCode);
-
 } // namespace common_dialogs

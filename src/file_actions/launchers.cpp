@@ -1,4 +1,5 @@
 #include "file_actions/launchers.h"
+#include "text/line_ends.h"
 
 #include <QUrl>
 
@@ -26,11 +27,7 @@ QString searchAddress(const QString &selected)
 
 QByteArray listingFileBytes(const QString &viewText)
 {
-    QString t = viewText;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(u'\n', QStringLiteral("\r\n"));
-    t += QStringLiteral("\r\n");
-    return t.toUtf8();
+    return (text::toCrLf(viewText) + QStringLiteral("\r\n")).toUtf8();
 }
 
 } // namespace file_actions

@@ -1,5 +1,6 @@
 #include "fs/file_ops.h"
 #include "fs/errno_error.h"
+#include "fs/unique_fd.h"
 #include "inherited/errors.h"
 
 #include <QFile>
@@ -20,29 +21,6 @@
 namespace fs {
 
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd &) = delete;
-    Fd &operator=(const Fd &) = delete;
-    int get() const { return fd_; }
-    // Closes now, so that a failed close (a delayed write error) can be reported.
-    int close()
-    {
-        const int r = ::close(fd_);
-        fd_ = -1;
-        return r;
-    }
-
-private:
-    int fd_;
-};
 
 bool writeAll(int fd, const char *data, size_t n)
 {
@@ -168,7 +146,7 @@ int copyOwner(Chown chown, const struct stat &st, bool &kept)
 void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct stat &seen)
 {
     // O_NONBLOCK: should a FIFO take the file's place after the lstat, opening it must not wait.
-    Fd in(::open(from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    UniqueFd in(::open(from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     if (in.get() < 0)
         failWith(errno, from);
     struct stat st;
@@ -180,7 +158,7 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
         throw inherited::errorWithDetail(inherited::err::PathFileAccess, QStringLiteral("il file è stato sostituito durante lo spostamento"));
 
     // Made private first: the real mode is given once the copy has its owner.
-    Fd out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+    UniqueFd out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
     if (out.get() < 0)
         failWith(errno, from);
     struct stat made;
@@ -302,7 +280,7 @@ void writePrivateFile(const QString &path, const QByteArray &bytes)
     const QByteArray p = QFile::encodeName(path);
     // O_NONBLOCK: a FIFO planted at the name makes the open fail (ENXIO) or the type check
     // below refuse it, instead of waiting for a reader.
-    Fd fd(::open(p.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
+    UniqueFd fd(::open(p.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         const int e = errno;
         struct stat st;
@@ -374,11 +352,6 @@ void renameNoReplace(const QByteArray &from, const QByteArray &to)
     failWith(e, from);
 }
 
-void renameNoReplace(const QString &from, const QString &to)
-{
-    renameNoReplace(QFile::encodeName(from), QFile::encodeName(to));
-}
-
 void requireOpenableFile(const QByteArray &path)
 {
     struct stat st;
@@ -398,9 +371,18 @@ void requireOpenableFile(const QByteArray &path)
         throw notAFile(st.st_mode);
 }
 
-void requireOpenableFile(const QString &path)
+std::optional<FileFacts> fileFacts(const QByteArray &path)
 {
-    requireOpenableFile(QFile::encodeName(path));
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid()) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw fromErrno(errno);
+    }
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0)
+        throw fromErrno(errno);
+    return FileFacts{S_ISREG(st.st_mode), qint64(st.st_size)};
 }
 
 } // namespace fs

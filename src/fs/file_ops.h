@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace fs {
 
@@ -21,15 +22,21 @@ void writePrivateFile(const QString &path, const QByteArray &bytes);
 // was and no partial copy stays behind.
 // Throws DvfError with an Italian description of the real cause.
 void renameNoReplace(const QByteArray &from, const QByteArray &to);
-// The same, for names as shown: encoded with QFile::encodeName.
-void renameNoReplace(const QString &from, const QString &to);
 
 // Throws DvfError unless `path` names a regular file (directly or through symbolic links).
 // Nothing is opened: a FIFO, socket, device or folder is refused by its type, so that no
 // action started from a caret line can block on a FIFO; a missing name or a dangling link
 // is reported as a file not found.
 void requireOpenableFile(const QByteArray &path);
-void requireOpenableFile(const QString &path);
+
+// What a name is, learnt without blocking: opened with O_NONBLOCK (a FIFO in its place does not
+// hold the open), following links, and given its type and size. Nothing when the name does not
+// exist; throws DvfError when it cannot be learnt.
+struct FileFacts {
+    bool regular = false;
+    qint64 size = 0;
+};
+std::optional<FileFacts> fileFacts(const QByteArray &path);
 
 namespace detail {
 // What renameNoReplace falls back to where the file system lacks RENAME_NOREPLACE: a hard

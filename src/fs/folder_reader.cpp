@@ -1,5 +1,6 @@
 #include "fs/folder_reader.h"
 #include "fs/errno_error.h"
+#include "fs/unique_fd.h"
 #include "text/collation.h"
 #include "inherited/errors.h"
 #include "text/shown_name.h"
@@ -234,20 +235,10 @@ private:
     QString otherShown_;
 };
 
-// An open folder, closed however the read ends.
-struct OpenFolder {
-    DIR *dir = nullptr;
-    ~OpenFolder()
-    {
-        if (dir)
-            ::closedir(dir);
-    }
-};
-
-int openFolder(const QString &folder)
+UniqueFd openFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.valid())
         throw fromErrno(errno);
     return fd;
 }
@@ -256,19 +247,17 @@ int openFolder(const QString &folder)
 
 FolderEntries readFolder(const QString &folder, ReadWhat what)
 {
-    const int dfd = openFolder(folder);
-    OpenFolder open;
-    open.dir = ::fdopendir(dfd);
-    if (!open.dir) {
-        const int e = errno;
-        ::close(dfd);
-        throw fromErrno(e);
-    }
+    UniqueFd folderFd = openFolder(folder);
+    const int dfd = folderFd.get();
+    UniqueDir open(::fdopendir(dfd));
+    if (!open.get())
+        throw fromErrno(errno);
+    folderFd.release();   // the stream owns it now
 
     RawNames raw;
     const unsigned char wanted = what == ReadWhat::Files ? DT_REG : DT_DIR;
     errno = 0;
-    while (const dirent *ent = ::readdir(open.dir)) {
+    while (const dirent *ent = ::readdir(open.get())) {
         if (ent->d_name[0] == '.')
             continue;   // hidden names, "." and ".."
         unsigned char type = ent->d_type;

@@ -1,5 +1,6 @@
 #include "fs/private_folder.h"
 #include "fs/errno_error.h"
+#include "fs/unique_fd.h"
 #include "inherited/errors.h"
 
 #include <QDir>
@@ -28,29 +29,28 @@ bool onlyMine(const QByteArray &folder)
 // entered only through O_NOFOLLOW, so nothing outside is touched.
 void removeContents(int dfd)
 {
-    const int listFd = ::dup(dfd);
-    if (listFd < 0)
-        return;
-    DIR *dir = ::fdopendir(listFd);
-    if (!dir) {
-        ::close(listFd);
-        return;
-    }
     std::vector<QByteArray> names;   // listed first: removing while reading may skip names
-    while (const dirent *ent = ::readdir(dir)) {
-        const QByteArray name(ent->d_name);
-        if (name != "." && name != "..")
-            names.push_back(name);
+    {
+        UniqueFd listFd(::dup(dfd));
+        if (!listFd.valid())
+            return;
+        UniqueDir dir(::fdopendir(listFd.get()));
+        if (!dir.get())
+            return;
+        listFd.release();   // the stream owns it now
+        while (const dirent *ent = ::readdir(dir.get())) {
+            const QByteArray name(ent->d_name);
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
     }
-    ::closedir(dir);
     for (const QByteArray &name : names) {
         if (::unlinkat(dfd, name.constData(), 0) == 0 || errno != EISDIR)
             continue;
-        const int sub = ::openat(dfd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (sub < 0)
+        const UniqueFd sub(::openat(dfd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!sub.valid())
             continue;
-        removeContents(sub);
-        ::close(sub);
+        removeContents(sub.get());
         ::unlinkat(dfd, name.constData(), AT_REMOVEDIR);
     }
 }
@@ -78,15 +78,15 @@ PrivateFolder::PrivateFolder(const QString &runtimeFolder)
             throw fromErrno(errno);
         made = name;
     }
-    const int fd = ::open(made.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat st;
     int e = 0;
-    if (fd < 0)
-        e = errno;
-    else if (::fchmod(fd, 0700) != 0 || ::fstat(fd, &st) != 0)   // mkdtemp's 0700 less the umask
-        e = errno;
-    if (fd >= 0)
-        ::close(fd);
+    {
+        const UniqueFd fd(::open(made.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.valid())
+            e = errno;
+        else if (::fchmod(fd.get(), 0700) != 0 || ::fstat(fd.get(), &st) != 0)   // mkdtemp's 0700 less the umask
+            e = errno;
+    }
     if (e != 0) {
         ::rmdir(made.constData());
         throw fromErrno(e);
@@ -99,16 +99,15 @@ PrivateFolder::PrivateFolder(const QString &runtimeFolder)
 PrivateFolder::~PrivateFolder()
 {
     const QByteArray folder = QFile::encodeName(path_);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
         return;
     struct stat st;
     // Only the folder made here: not one that took its name since.
-    if (::fstat(fd, &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) {
-        removeContents(fd);
+    if (::fstat(fd.get(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_) {
+        removeContents(fd.get());
         ::rmdir(folder.constData());
     }
-    ::close(fd);
 }
 
 } // namespace fs

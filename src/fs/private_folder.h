@@ -1,4 +1,6 @@
 #pragma once
+#include "fs/paths.h"
+
 #include <QString>
 
 namespace fs {
@@ -20,7 +22,7 @@ public:
 
     // The folder, without a trailing "/".
     const QString &path() const { return path_; }
-    QString filePath(const QString &name) const { return path_ + u'/' + name; }
+    QString filePath(const QString &name) const { return joinPath(path_, name); }
 
 private:
     QString path_;

@@ -20,12 +20,14 @@ double dpiY()
     const QScreen *s = QGuiApplication::primaryScreen();
     return s ? s->logicalDotsPerInchY() : 96.0;
 }
-void refuseNegative(float v)
-{
-    // "Invalid property value" in the original controls.
-    if (v < 0 || !std::isfinite(v))
-        raise(err::InvalidPropertyValue);
-}
+} // namespace
+
+bool acceptsSize(float v) { return v >= 0 && std::isfinite(v); }
+bool acceptsPlace(float v) { return std::isfinite(v); }
+
+namespace {
+// "Invalid property value" in the original controls.
+void refuse() { raise(err::InvalidPropertyValue); }
 } // namespace
 
 double twipsPerPixelX() { return 1440.0 / dpiX(); }
@@ -45,24 +47,26 @@ float widthTwips(const QWidget *w) { return pxToTwipsX(w->width()); }
 float heightTwips(const QWidget *w) { return pxToTwipsY(w->height()); }
 void setLeftTwips(QWidget *w, float v)
 {
-    if (!std::isfinite(v))
-        refuseNegative(v);
+    if (!acceptsPlace(v))
+        refuse();
     w->move(twipsToPxX(v), w->y());
 }
 void setTopTwips(QWidget *w, float v)
 {
-    if (!std::isfinite(v))
-        refuseNegative(v);
+    if (!acceptsPlace(v))
+        refuse();
     w->move(w->x(), twipsToPxY(v));
 }
 void setWidthTwips(QWidget *w, float v)
 {
-    refuseNegative(v);
+    if (!acceptsSize(v))
+        refuse();
     w->resize(twipsToPxX(v), w->height());
 }
 void setHeightTwips(QWidget *w, float v)
 {
-    refuseNegative(v);
+    if (!acceptsSize(v))
+        refuse();
     w->resize(w->width(), twipsToPxY(v));
 }
 

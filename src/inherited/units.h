@@ -21,7 +21,10 @@ float leftTwips(const QWidget *w);
 float topTwips(const QWidget *w);
 float widthTwips(const QWidget *w);
 float heightTwips(const QWidget *w);
-// Each setter refuses a negative size the way the original controls did: it throws.
+// What the setters below take: a size must be a number of at least 0, a place any number.
+bool acceptsSize(float v);
+bool acceptsPlace(float v);
+// Each setter refuses any other value the way the original controls did: it throws.
 void setLeftTwips(QWidget *w, float v);
 void setTopTwips(QWidget *w, float v);
 void setWidthTwips(QWidget *w, float v);

@@ -1,4 +1,5 @@
 #include "listing/entry_path.h"
+#include "fs/paths.h"
 
 namespace listing {
 
@@ -13,8 +14,7 @@ QString entryNameFor(const QString &line, bool numbered)
 
 QString entryPathFor(const QString &folder, const QString &line, bool numbered)
 {
-    const QString name = entryNameFor(line, numbered);
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    return fs::joinPath(folder, entryNameFor(line, numbered));
 }
 
 } // namespace listing

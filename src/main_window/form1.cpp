@@ -1,4 +1,5 @@
 #include "main_window/form1.h"
+#include "fs/paths.h"
 #include "file_actions/form2.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
@@ -208,7 +209,7 @@ void Form1::showStartFolder()
 {
     // At start-up the lists show the process's current folder and its volume; the first
     // build reads its files.
-    const QString cwd = navigation::normalFolder(QDir::currentPath());
+    const QString cwd = fs::normalFolder(QDir::currentPath());
     try {
         Dir1->setPath(cwd);
         File1.setPath(cwd);
@@ -220,8 +221,7 @@ void Form1::showStartFolder()
     // becomes the start-up drive's current folder.
     QString folder = cwd;
     for (;;) {
-        const qsizetype cut = folder.lastIndexOf(u'/');
-        folder = cut <= 0 ? QStringLiteral("/") : folder.left(cut);
+        folder = fs::parentFolder(folder);
         try {
             Dir1->setPath(folder);
             File1.setPath(folder);
@@ -378,7 +378,7 @@ float Form1::ScaleHeight() const
 
 void Form1::reportFolderError(const inherited::DvfError &e)
 {
-    desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
+    app::showError(*desktop_, this, e,
                           QStringLiteral("Impossibile aprire la cartella!"));
 }
 

@@ -150,6 +150,7 @@ private:
     void showStartFolder();
     void sendKeyToView(int key);
     void popUpViewMenu(QPoint globalPos);
+    void applyViewMenuRules();
     bool caretEntryUsable();
     void reportFolderError(const inherited::DvfError &e);
 

@@ -23,14 +23,14 @@ void Form1::PulFile()
 bool Form1::caretEntryUsable()
 {
     if (entryTwins_) {
-        desktop_->criticalBox(this, QStringLiteral("Errore: nome non univoco"),
+        app::showError(*desktop_, this, QStringLiteral("nome non univoco"),
                               QStringLiteral("Più file della cartella si mostrano con questo nome: nessuno è stato toccato."));
         return false;
     }
     try {
         fs::requireOpenableFile(entryBytes_);   // never opens it: a FIFO would block
     } catch (const inherited::DvfError &e) {
-        desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
+        app::showError(*desktop_, this, e,
                               QStringLiteral("Impossibile usare questo file!"));
         return false;
     }

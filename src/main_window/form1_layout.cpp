@@ -46,16 +46,20 @@ public:
         }
     }
 
-    void set(layout::Item item, float v) override
+    bool set(layout::Item item, float v) override
     {
         using enum layout::Item;
         QWidget *w = widget(item);
+        const bool place = item == Frame1Top || item == List1Top || item == Label2Left || item == VScroll1Left;
+        if (!(place ? inherited::acceptsPlace(v) : inherited::acceptsSize(v)))
+            return false;
         switch (item) {
         case Frame1Top: case List1Top: inherited::setTopTwips(w, v); break;
         case Label2Left: case VScroll1Left: inherited::setLeftTwips(w, v); break;
         case Dir1Height: case List1Height: case ViewHeight: inherited::setHeightTwips(w, v); break;
         default: inherited::setWidthTwips(w, v); break;
         }
+        return true;
     }
 
 private:

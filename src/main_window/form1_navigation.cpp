@@ -11,7 +11,7 @@ void Form1::Drive1_Change()
     try {
         Dir1->setDrivePath(Drive1->drive());
     } catch (const inherited::DvfError &e) {
-        desktop_->criticalBox(this, QStringLiteral("Errore: ") + e.description(),
+        app::showError(*desktop_, this, e,
                               QStringLiteral("Controllare il disco!"));
         // Back to the start-up drive; its own change event lists it. Should that fail too,
         // the recursion ends here, as the drive then no longer changes.

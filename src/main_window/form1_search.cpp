@@ -62,19 +62,18 @@ void Form1::Combo1_Click()
 
 void Form1::VScroll1_Change()
 {
-    try {
-        const int tag = VScroll1->Tag.toInt();
-        const int value = VScroll1->value();
-        if (tag > value) {
-            const int cur = Combo1->listIndex();
-            Combo1->setListIndex(cur == 0 ? Combo1->listCount() - 1 : cur - 1);
-        } else if (tag < value) {
-            Combo1->setListIndex(Combo1->listIndex() + 1);
-        }
-        VScroll1->setValue(1);
-    } catch (...) {
-        if (Combo1->listCount() > 0)
-            inherited::guarded("VScroll1_Change", [&] { Combo1->setListIndex(0); });
-        VScroll1->setValue(1);
+    // An arrow steps to the next or the previous hit, wrapping around at both ends; the bar
+    // goes back to its middle at once, so that every click is a step.
+    const int tag = VScroll1->Tag.toInt();
+    const int value = VScroll1->value();
+    if (tag != value) {
+        const int count = Combo1->listCount();
+        const int cur = Combo1->listIndex();
+        int next = tag > value ? (cur == 0 ? count - 1 : cur - 1) : cur + 1;
+        if (next < 0 || next >= count)
+            next = 0;
+        if (count > 0)
+            Combo1->setListIndex(next);
     }
+    VScroll1->setValue(1);
 }

@@ -13,10 +13,16 @@ constexpr int KeyMenu = 93;
 constexpr int CtrlC = 3;
 } // namespace
 
-void Form1::RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
+void Form1::applyViewMenuRules()
 {
+    // With extensions hidden a line names no file exactly: open and rename are not offered.
     AprFil->setVisible(!ExtHidden);
     rinomina->setVisible(!ExtHidden);
+}
+
+void Form1::RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers, QPoint pos)
+{
+    applyViewMenuRules();
     if (button == Qt::RightButton)
         testo->popup(RichTextBox1->viewport()->mapToGlobal(pos));
 }
@@ -24,8 +30,7 @@ void Form1::RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
 void Form1::popUpViewMenu(QPoint globalPos)
 {
     // The keyboard's way to the pop-up menu: the same entries and rules as a right press.
-    AprFil->setVisible(!ExtHidden);
-    rinomina->setVisible(!ExtHidden);
+    applyViewMenuRules();
     testo->popup(globalPos);
 }
 

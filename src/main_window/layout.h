@@ -20,8 +20,9 @@ class Io {
 public:
     virtual ~Io() = default;
     virtual float get(Item item) const = 0;
-    // Throws when the control refuses the value.
-    virtual void set(Item item, float value) = 0;
+    // False, and nothing changed, when the control refuses the value (a negative size, a
+    // place that is not a number).
+    virtual bool set(Item item, float value) = 0;
 };
 
 // Applies the nine steps; returns how many were applied before the first refusal.

@@ -1,4 +1,5 @@
 #include "navigation/dir_list.h"
+#include "fs/paths.h"
 #include "navigation/drive_list.h"
 #include "navigation/file_list.h"
 #include "fs/folder_reader.h"
@@ -44,7 +45,7 @@ void DirListBox::setDrivePath(const QString &driveText)
 
 void DirListBox::setPath(const QString &path)
 {
-    const QString folder = normalFolder(path);
+    const QString folder = fs::normalFolder(path);
     const fs::FolderEntries subs = fs::readFolder(folder, fs::ReadWhat::Folders);
 
     QString root = drives_ ? drives_->rootOf(drives_->driveTextFor(folder)) : QString();
@@ -61,8 +62,7 @@ void DirListBox::setPath(const QString &path)
             chain.prepend(p);
             if (p == root || p == QLatin1String("/"))
                 break;
-            const qsizetype cut = p.lastIndexOf(u'/');
-            p = cut <= 0 ? QStringLiteral("/") : p.left(cut);
+            p = fs::parentFolder(p);
         }
         int depth = 0;
         for (const QString &p : std::as_const(chain)) {
@@ -72,11 +72,10 @@ void DirListBox::setPath(const QString &path)
             ++depth;
         }
         setCurrentRow(count() - 1);
-        const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
         for (qsizetype i = 0; i < subs.size(); ++i) {
             const QString s = subs.shown(i).toString();
             auto *it = new QListWidgetItem(QString(depth * 2, u' ') + s, this);
-            it->setData(PathRole, base + s);
+            it->setData(PathRole, fs::joinPath(folder, s));
             if (s.toUtf8() != subs.bytes(i))
                 it->setData(UnreachableRole, true);
         }

@@ -1,4 +1,5 @@
 #include "navigation/drive_list.h"
+#include "fs/paths.h"
 #include "navigation/file_list.h"
 #include "inherited/errors.h"
 
@@ -13,7 +14,7 @@ DriveListBox::DriveListBox(QWidget *parent, const fs::VolumeSource &source) : QC
         addItem(v.driveText());
         folders_.insert(v.root, v.root);
     }
-    const QString cwd = normalFolder(QDir::currentPath());
+    const QString cwd = fs::normalFolder(QDir::currentPath());
     const int start = volumeIndexFor(cwd);
     if (start >= 0) {
         folders_[volumes_.at(start).root] = cwd;
@@ -66,7 +67,7 @@ void DriveListBox::setDrive(const QString &text)
 
 QString DriveListBox::driveTextFor(const QString &folder) const
 {
-    const int i = volumeIndexFor(normalFolder(folder));
+    const int i = volumeIndexFor(fs::normalFolder(folder));
     return i >= 0 ? volumes_.at(i).driveText() : QString();
 }
 

@@ -1,15 +1,11 @@
 #include "navigation/file_list.h"
+#include "fs/paths.h"
 #include "fs/folder_reader.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace navigation {
-
-QString normalFolder(const QString &path)
-{
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
-}
 
 void FileListBox::refresh()
 {
@@ -21,10 +17,7 @@ void FileListBox::refresh()
 
 QByteArray FileListBox::pathBytes(qsizetype i) const
 {
-    QByteArray p = QFile::encodeName(path_);
-    if (!p.endsWith('/'))
-        p += '/';
-    return p + entries_.bytes(i).toByteArray();
+    return fs::joinPath(QFile::encodeName(path_), entries_.bytes(i).toByteArray());
 }
 
 } // namespace navigation

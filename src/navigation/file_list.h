@@ -28,6 +28,5 @@ private:
 };
 
 // A folder path as the lists keep it: absolute, clean, no trailing separator but for "/".
-QString normalFolder(const QString &path);
 
 } // namespace navigation

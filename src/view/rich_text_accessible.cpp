@@ -1,4 +1,5 @@
 #include "view/rich_text_accessible.h"
+#include "text/line_ends.h"
 #include "view/rich_text_box.h"
 
 #include <QTextBoundaryFinder>
@@ -283,10 +284,7 @@ void RichTextAccessible::replaceText(int startOffset, int endOffset, const QStri
     if (b->isReadOnly())
         return;
     // Line breaks as the listing has them, as a paste gets them.
-    QString typed = text;
-    typed.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    typed.replace(u'\r', u'\n');
-    typed.replace(u'\n', QStringLiteral("\r\n"));
+    const QString typed = text::toCrLf(text);
     const QString old = b->textBetween(startOffset, endOffset);
     b->replaceRange(startOffset, endOffset, typed);
     QAccessibleTextUpdateEvent ev(b, startOffset, old, typed);

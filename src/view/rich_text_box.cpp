@@ -1,4 +1,5 @@
 #include "view/rich_text_box.h"
+#include "text/line_ends.h"
 #include "inherited/key_codes.h"
 
 #include <QFontInfo>
@@ -442,9 +443,7 @@ void RichTextBox::contextMenuEvent(QContextMenuEvent *e)
 
 QMimeData *RichTextBox::toMimeData(const QByteArray &text, bool rectangular) const
 {
-    QByteArray lf = text;
-    lf.replace("\r\n", "\n");
-    return QsciScintilla::toMimeData(lf, rectangular);
+    return QsciScintilla::toMimeData(text::toLf(text), rectangular);
 }
 
 void RichTextBox::focusInEvent(QFocusEvent *e)

@@ -238,5 +238,5 @@ void TestMainWindow::viewOperations()
     QCOMPARE(v.colourAt(5, nullptr, nullptr), -1);
 }
 
-DVF_TEST_MAIN(TestMainWindow)
-#include "tst_main_window.moc"
+DVF_TEST_CLASS(TestMainWindow);
+#include "tst_window_start.moc"

@@ -259,5 +259,5 @@ void TestHostileNames::typedLinesNamingSpecialFiles()
     }
 }
 
-DVF_TEST_MAIN(TestHostileNames)
-#include "tst_hostile_names.moc"
+DVF_TEST_CLASS(TestHostileNames);
+#include "tst_window_hostile_names.moc"

@@ -230,5 +230,5 @@ void TestSearch::hitsReadInBlocksOfLines()
     QCOMPARE(view::findHits(*f->RichTextBox1, word), whole);
 }
 
-DVF_TEST_MAIN(TestSearch)
-#include "tst_search.moc"
+DVF_TEST_CLASS(TestSearch);
+#include "tst_window_search.moc"

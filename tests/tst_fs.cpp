@@ -4,6 +4,7 @@
 #include "fs/errno_error.h"
 #include "inherited/errors.h"
 #include "fs/file_ops.h"
+#include "fs/paths.h"
 #include "fs/private_folder.h"
 #include "app/title_throttle.h"
 #include "test_support.h"
@@ -112,7 +113,7 @@ uid_t nobodyUid()
 
 } // namespace
 
-class TestPlatform : public QObject {
+class TestFileOps : public QObject {
     Q_OBJECT
 private slots:
     void moveAcrossFileSystems_data();
@@ -128,16 +129,17 @@ private slots:
     void privateFoldersAreDistinctAndCleaned();
     void privateFolderFallback_data();
     void privateFolderFallback();
+    void paths_data();
+    void paths();
     void errorTexts_data();
     void errorTexts();
-    void titlesAtMostOncePerFrame();
 
 private:
     // A folder on the build tree's disk and one on /dev/shm (tmpfs).
     QString diskParent() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/tst_platform-XXXXXX"); }
 };
 
-void TestPlatform::moveAcrossFileSystems_data()
+void TestFileOps::moveAcrossFileSystems_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("error");          // 0: the move succeeds
@@ -150,7 +152,7 @@ void TestPlatform::moveAcrossFileSystems_data()
     QTest::newRow("full target file system") << "full" << 61 << "Disco pieno";
 }
 
-void TestPlatform::moveAcrossFileSystems()
+void TestFileOps::moveAcrossFileSystems()
 {
     QFETCH(QString, kind);
     QFETCH(int, error);
@@ -267,7 +269,7 @@ void TestPlatform::moveAcrossFileSystems()
     }
 }
 
-void TestPlatform::renameOnOneFileSystem_data()
+void TestFileOps::renameOnOneFileSystem_data()
 {
     QTest::addColumn<QString>("source");   // made in the fixture: "a" file, "fifo" FIFO, "" nothing
     QTest::addColumn<QString>("target");   // relative to the fixture; "" for an empty name
@@ -283,7 +285,7 @@ void TestPlatform::renameOnOneFileSystem_data()
     QTest::newRow("empty new name") << "a" << "" << 52 << "Nome o numero di file non valido";
 }
 
-void TestPlatform::renameOnOneFileSystem()
+void TestFileOps::renameOnOneFileSystem()
 {
     QFETCH(QString, source);
     QFETCH(QString, target);
@@ -315,7 +317,7 @@ void TestPlatform::renameOnOneFileSystem()
     QCOMPARE(readFile(root + "/sub/taken"), QByteArray("taken"));
 }
 
-void TestPlatform::linkFallback()
+void TestFileOps::linkFallback()
 {
     QTemporaryDir dir(diskParent());
     const QByteArray root = bytesOf(dir.path());
@@ -344,7 +346,7 @@ void TestPlatform::linkFallback()
     QCOMPARE(readFile(bytesOf(shm.path()) + "/b"), QByteArray("mine"));
 }
 
-void TestPlatform::linkFallbackUndoesTheLink()
+void TestFileOps::linkFallbackUndoesTheLink()
 {
     // The old name cannot be removed: its folder is append-only (root), or read-only (others).
     QTemporaryDir dir(diskParent());
@@ -386,7 +388,7 @@ void TestPlatform::linkFallbackUndoesTheLink()
     QCOMPARE(lstatOf(locked + "/a").st_nlink, nlink_t(1));
 }
 
-void TestPlatform::openableFile_data()
+void TestFileOps::openableFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("error");
@@ -402,7 +404,7 @@ void TestPlatform::openableFile_data()
     QTest::newRow("missing") << "missing" << 53 << "Impossibile trovare il file";
 }
 
-void TestPlatform::openableFile()
+void TestFileOps::openableFile()
 {
     QFETCH(QString, kind);
     QFETCH(int, error);
@@ -449,7 +451,7 @@ void TestPlatform::openableFile()
     QVERIFY2(e.description().contains(description), qPrintable(e.description()));
 }
 
-void TestPlatform::writePrivateFile_data()
+void TestFileOps::writePrivateFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("written");
@@ -459,7 +461,7 @@ void TestPlatform::writePrivateFile_data()
     QTest::newRow("symbolic link in its place") << "symlink" << false;
 }
 
-void TestPlatform::writePrivateFile()
+void TestFileOps::writePrivateFile()
 {
     QFETCH(QString, kind);
     QFETCH(bool, written);
@@ -486,7 +488,7 @@ void TestPlatform::writePrivateFile()
     }
 }
 
-void TestPlatform::privateFoldersAreDistinctAndCleaned()
+void TestFileOps::privateFoldersAreDistinctAndCleaned()
 {
     const QByteArray runtime = bytesOf(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
     QTemporaryDir outside;
@@ -521,7 +523,7 @@ void TestPlatform::privateFoldersAreDistinctAndCleaned()
     }
 }
 
-void TestPlatform::privateFolderFallback_data()
+void TestFileOps::privateFolderFallback_data()
 {
     QTest::addColumn<QString>("runtime");
     QTest::newRow("no runtime folder") << "";
@@ -531,7 +533,7 @@ void TestPlatform::privateFolderFallback_data()
     QTest::newRow("a link to a private folder") << "link";
 }
 
-void TestPlatform::privateFolderFallback()
+void TestFileOps::privateFolderFallback()
 {
     QFETCH(QString, runtime);
     QTemporaryDir dir;
@@ -562,7 +564,7 @@ void TestPlatform::privateFolderFallback()
     QVERIFY(!exists(bytesOf(made)));
 }
 
-void TestPlatform::errorTexts_data()
+void TestFileOps::errorTexts_data()
 {
     QTest::addColumn<int>("errnoValue");
     QTest::addColumn<int>("number");
@@ -576,7 +578,7 @@ void TestPlatform::errorTexts_data()
     QTest::newRow("unknown") << EPROTO << 75 << QStringLiteral("Errore di accesso al percorso o al file (errore di sistema %1)").arg(EPROTO);
 }
 
-void TestPlatform::errorTexts()
+void TestFileOps::errorTexts()
 {
     QFETCH(int, errnoValue);
     QFETCH(int, number);
@@ -586,31 +588,31 @@ void TestPlatform::errorTexts()
     QCOMPARE(e.description(), description);
 }
 
-void TestPlatform::titlesAtMostOncePerFrame()
+void TestFileOps::paths_data()
 {
-    QWidget window;
-    app::TitleThrottle titles(&window);
-    QList<int> shown;
-    QObject::connect(&window, &QWidget::windowTitleChanged, [&](const QString &t) { shown.append(t.toInt()); });
-    QElapsedTimer clock;
-    clock.start();
-    for (int i = 1; i <= 20000; ++i)
-        titles.set(QString::number(i));
-    const qint64 spent = clock.elapsed();
-    // The first is shown at once; then at most one a frame, in order.
-    QCOMPARE(shown.first(), 1);
-    QVERIFY2(shown.size() <= spent / app::TitleThrottle::FrameMs + 2,
-             qPrintable(QStringLiteral("%1 titles in %2 ms").arg(shown.size()).arg(spent)));
-    QVERIFY(std::is_sorted(shown.begin(), shown.end()));
-    // The latest arrives within a frame, without another call.
-    QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("20000"), 1000);
-    // setNow is never held back.
-    titles.set(QStringLiteral("20001"));
-    titles.setNow(QStringLiteral("20002"));
-    QCOMPARE(window.windowTitle(), QStringLiteral("20002"));
-    QTest::qWait(3 * app::TitleThrottle::FrameMs);
-    QCOMPARE(window.windowTitle(), QStringLiteral("20002"));   // nothing older comes after it
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("joined");
+    QTest::addColumn<QString>("parent");   // of `folder`
+    QTest::newRow("root") << "/" << "a.txt" << "/a.txt" << "/";
+    QTest::newRow("just under the root") << "/home" << "a.txt" << "/home/a.txt" << "/";
+    QTest::newRow("deeper") << "/home/anna/doc" << "b" << "/home/anna/doc/b" << "/home/anna";
+    QTest::newRow("trailing separator") << "/home/anna/" << "c" << "/home/anna/c" << "/home/anna";
+    QTest::newRow("name with blanks") << "/tmp" << " x y " << "/tmp/ x y " << "/";
 }
 
-DVF_TEST_MAIN(TestPlatform)
-#include "tst_platform.moc"
+void TestFileOps::paths()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, joined);
+    QFETCH(QString, parent);
+    QCOMPARE(fs::joinPath(folder, name), joined);
+    QCOMPARE(fs::joinPath(QFile::encodeName(folder), QFile::encodeName(name)), QFile::encodeName(joined));
+    QCOMPARE(fs::joinPath(QByteArray("/caf\xE9"), QByteArray("\xFF.txt")), QByteArray("/caf\xE9/\xFF.txt"));
+    if (!folder.endsWith(u'/') || folder == u"/")
+        QCOMPARE(fs::parentFolder(folder), parent);
+}
+
+DVF_TEST_CLASS(TestFileOps);
+#include "tst_fs.moc"

@@ -22,7 +22,7 @@
 using app::StartRequest;
 using Action = StartRequest::Action;
 
-class TestDesktop : public QObject {
+class TestApp : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -33,21 +33,20 @@ private slots:
     void qtSpeaksItalian();
     void designFontFitsTheCaptions_data();
     void designFontFitsTheCaptions();
-    void searchAddress_data();
-    void searchAddress();
+    void titlesAtMostOncePerFrame();
 
 private:
     QTemporaryDir dir_;
 };
 
-void TestDesktop::initTestCase()
+void TestApp::initTestCase()
 {
     QVERIFY(dir_.isValid());
     testing::makeFiles(dir_.path(), {"cartella/", "chiusa/", "file.txt", "nome con spazi è/"});
     QFile::setPermissions(dir_.filePath("chiusa"), QFileDevice::Permissions());
 }
 
-void TestDesktop::commandLine_data()
+void TestApp::commandLine_data()
 {
     QTest::addColumn<QStringList>("arguments");   // after the program's name
     QTest::addColumn<Action>("action");
@@ -81,7 +80,7 @@ void TestDesktop::commandLine_data()
                                << "Dravina Files " DRAVINA_VERSION "\n";
 }
 
-void TestDesktop::commandLine()
+void TestApp::commandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(Action, action);
@@ -103,7 +102,7 @@ void TestDesktop::commandLine()
     }
 }
 
-void TestDesktop::theProgramAnswers_data()
+void TestApp::theProgramAnswers_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -126,7 +125,7 @@ void TestDesktop::theProgramAnswers_data()
                                 << "dravina-files: nessuno schermo grafico raggiungibile";
 }
 
-void TestDesktop::theProgramAnswers()
+void TestApp::theProgramAnswers()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
@@ -162,7 +161,7 @@ void TestDesktop::theProgramAnswers()
         QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
 }
 
-void TestDesktop::qtSpeaksItalian()
+void TestApp::qtSpeaksItalian()
 {
     QVERIFY2(app::installItalianTranslations(*qApp), "qtbase_it.qm: is qt6-translations-l10n installed?");
     QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -177,7 +176,7 @@ void TestDesktop::qtSpeaksItalian()
     QCOMPARE(QLocale().language(), QLocale::Italian);
 }
 
-void TestDesktop::designFontFitsTheCaptions_data()
+void TestApp::designFontFitsTheCaptions_data()
 {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("widthTwips");
@@ -193,7 +192,7 @@ void TestDesktop::designFontFitsTheCaptions_data()
 }
 
 // Run by ctest at device pixel ratio 1 and, as tst_desktop_dpr2, at 2.
-void TestDesktop::designFontFitsTheCaptions()
+void TestApp::designFontFitsTheCaptions()
 {
     QFETCH(QString, caption);
     QFETCH(int, widthTwips);
@@ -224,43 +223,31 @@ void TestDesktop::designFontFitsTheCaptions()
     QVERIFY2(text <= room, qPrintable(QStringLiteral("%1 px of text, %2 px of room").arg(text).arg(room)));
 }
 
-void TestDesktop::searchAddress_data()
+void TestApp::titlesAtMostOncePerFrame()
 {
-    QTest::addColumn<QString>("selected");
-    QTest::addColumn<QString>("query");   // what follows "?q="
-    QTest::newRow("the one sent with F1") << QString::fromUtf8("C++ #1 & è 50%")
-                                          << "C%2B%2B+%231+%26+%C3%A8+50%25";
-    QTest::newRow("blank and ampersand") << "a b&c" << "a+b%26c";
-    QTest::newRow("a plus is not a blank") << "a+b" << "a%2Bb";
-    QTest::newRow("nothing selected") << "" << "";
-    QTest::newRow("line breaks and a tab") << "uno\r\ndue\nsei\tsette" << "uno%0D%0Adue%0Asei%09sette";
-    QTest::newRow("reserved and unsafe characters")
-        << "?/=:@;,!$'()*[]{}|\\^`\"<>" << "%3F%2F%3D%3A%40%3B%2C%21%24%27%28%29%2A%5B%5D%7B%7D%7C%5C%5E%60%22%3C%3E";
-    QTest::newRow("unreserved characters stay") << "AZaz09-._~" << "AZaz09-._~";
-    QTest::newRow("outside the BMP") << QString::fromUtf8("\U0001F600") << "%F0%9F%98%80";
-    QTest::newRow("an escape already written") << "%26%2B" << "%2526%252B";
+    QWidget window;
+    app::TitleThrottle titles(&window);
+    QList<int> shown;
+    QObject::connect(&window, &QWidget::windowTitleChanged, [&](const QString &t) { shown.append(t.toInt()); });
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 1; i <= 20000; ++i)
+        titles.set(QString::number(i));
+    const qint64 spent = clock.elapsed();
+    // The first is shown at once; then at most one a frame, in order.
+    QCOMPARE(shown.first(), 1);
+    QVERIFY2(shown.size() <= spent / app::TitleThrottle::FrameMs + 2,
+             qPrintable(QStringLiteral("%1 titles in %2 ms").arg(shown.size()).arg(spent)));
+    QVERIFY(std::is_sorted(shown.begin(), shown.end()));
+    // The latest arrives within a frame, without another call.
+    QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("20000"), 1000);
+    // setNow is never held back.
+    titles.set(QStringLiteral("20001"));
+    titles.setNow(QStringLiteral("20002"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("20002"));
+    QTest::qWait(3 * app::TitleThrottle::FrameMs);
+    QCOMPARE(window.windowTitle(), QStringLiteral("20002"));   // nothing older comes after it
 }
 
-void TestDesktop::searchAddress()
-{
-    QFETCH(QString, selected);
-    QFETCH(QString, query);
-    const QString address = file_actions::searchAddress(selected);
-    QCOMPARE(address, file_actions::siteAddress() + QStringLiteral("/ricerca/?q=") + query);
-
-    // What the page's server reads back.
-    QByteArray raw = query.toLatin1();
-    raw.replace('+', ' ');
-    QCOMPARE(QString::fromUtf8(QByteArray::fromPercentEncoding(raw)), selected);
-
-    // The window hands the address on through QUrl's tolerant mode: it must come out as built.
-    const QUrl url(address, QUrl::TolerantMode);
-    QVERIFY(url.isValid());
-    QCOMPARE(url.toString(QUrl::FullyEncoded), address);
-    QCOMPARE(url.toEncoded(), address.toLatin1());
-    QVERIFY(!url.hasFragment());   // a "#" of the text stays in the query
-    QCOMPARE(url.path(), QStringLiteral("/ricerca/"));
-}
-
-DVF_TEST_MAIN(TestDesktop)
-#include "tst_desktop.moc"
+DVF_TEST_CLASS(TestApp);
+#include "tst_app.moc"

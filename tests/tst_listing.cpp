@@ -313,5 +313,5 @@ void TestListingCore::entriesShownAs()
     QCOMPARE(built.contains(line), !entries.isEmpty());
 }
 
-DVF_TEST_MAIN(TestListingCore)
-#include "tst_listing_core.moc"
+DVF_TEST_CLASS(TestListingCore);
+#include "tst_listing.moc"

@@ -32,13 +32,14 @@ class FakeIo : public layout::Io {
 public:
     QMap<layout::Item, float> v;
     float get(layout::Item i) const override { return v.value(i); }
-    void set(layout::Item i, float value) override
+    bool set(layout::Item i, float value) override
     {
         if (value < 0)
-            inherited::raise(inherited::err::InvalidPropertyValue);
+            return false;
         if (i == layout::Item::Dir1Height)
             value = std::floor(value / 100) * 100;
         v[i] = value;
+        return true;
     }
 };
 
@@ -331,5 +332,5 @@ void TestSettingsLayout::narrowWindowChangesNothing()
     QCOMPARE(f->Dir1->geometry(), dir);
 }
 
-DVF_TEST_MAIN(TestSettingsLayout)
-#include "tst_settings_layout.moc"
+DVF_TEST_CLASS(TestSettingsLayout);
+#include "tst_window_settings_layout.moc"

@@ -563,5 +563,5 @@ void TestCaretActions::wordPadWriteFailureKeepsEntryDisabled()
     QVERIFY(desktop_.opened.isEmpty());
 }
 
-DVF_TEST_MAIN(TestCaretActions)
-#include "tst_caret_actions.moc"
+DVF_TEST_CLASS(TestCaretActions);
+#include "tst_window_caret_actions.moc"

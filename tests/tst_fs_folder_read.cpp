@@ -1,7 +1,5 @@
-// The folder read: which entries are listed, their exact bytes, the text they are shown as, and
-// the order of the names and of the extension rows.
+// The folder read: which entries are listed, their exact bytes and the order of the names.
 #include "text/collation.h"
-#include "inherited/controls.h"
 #include "inherited/errors.h"
 #include "fs/folder_reader.h"
 #include "text/shown_name.h"
@@ -100,34 +98,21 @@ QString R(const char16_t *text)
     return QString::fromUtf16(text).replace(u'#', QChar(0xFFFD));
 }
 
-QStringList rowsOf(const QListWidget &list)
-{
-    QStringList rows;
-    for (int r = 0; r < list.count(); ++r)
-        rows.append(list.item(r)->text());
-    return rows;
-}
-
 } // namespace
 
-class TestFolderReader : public QObject {
+class TestFolderRead : public QObject {
     Q_OBJECT
 private slots:
     void nameOrder_data();
     void nameOrder();
     void orderAgreesWithCollatorOnManyNames();
     void foldersSortTheSameWay();
-    void shownName_data();
-    void shownName();
-    void shownNameOfAnyBytesIsOneLine();
     void hostileFixture();
     void readErrors_data();
     void readErrors();
-    void extensionRows_data();
-    void extensionRows();
 };
 
-void TestFolderReader::nameOrder_data()
+void TestFolderRead::nameOrder_data()
 {
     QTest::addColumn<Names>("names");
     QTest::addColumn<Names>("expected");
@@ -167,7 +152,7 @@ void TestFolderReader::nameOrder_data()
                  "photo_2023_0002.jpg", u8(u8"photo_2023_000é.jpg")};
 }
 
-void TestFolderReader::nameOrder()
+void TestFolderRead::nameOrder()
 {
     QFETCH(Names, names);
     QFETCH(Names, expected);
@@ -178,7 +163,7 @@ void TestFolderReader::nameOrder()
     QCOMPARE(bytesOf(entries), expected);
 }
 
-void TestFolderReader::orderAgreesWithCollatorOnManyNames()
+void TestFolderRead::orderAgreesWithCollatorOnManyNames()
 {
     // Printable ASCII names take a path of their own and meet the others only when the two runs are
     // merged; both must give exactly the collator's order, ties by bytes.
@@ -224,7 +209,7 @@ void TestFolderReader::orderAgreesWithCollatorOnManyNames()
     }
 }
 
-void TestFolderReader::foldersSortTheSameWay()
+void TestFolderRead::foldersSortTheSameWay()
 {
     Fixture dir;
     for (const char *sub : {"zeta", "Alfa", "alfa", "_tmp", ".git", "10", "9"})
@@ -236,93 +221,7 @@ void TestFolderReader::foldersSortTheSameWay()
     QCOMPARE(bytesOf(folders), (Names{"_tmp", "10", "9", "Alfa", "alfa", "beta-link", u8(u8"Élite"), "zeta"}));
 }
 
-void TestFolderReader::shownName_data()
-{
-    QTest::addColumn<QByteArray>("raw");
-    QTest::addColumn<QString>("expected");
-
-    QTest::newRow("plain ASCII") << QByteArray("Report (final), v2.txt") << QStringLiteral("Report (final), v2.txt");
-    QTest::newRow("accents") << u8(u8"città è già.txt") << QString::fromUtf8(u8"città è già.txt");
-    QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80.png") << QString::fromUtf8(u8"😀.png");
-    QTest::newRow("real U+FFFD") << QByteArray("a\xEF\xBF\xBD") << R(u"a#");
-    QTest::newRow("no-break space kept") << QByteArray("a\xC2\xA0" "b") << QString::fromUtf8(u8"a\u00A0b");
-    QTest::newRow("U+FDCF kept") << QByteArray("\xEF\xB7\x8F") << QString(QChar(0xFDCF));
-    QTest::newRow("U+202F kept") << QByteArray("\xE2\x80\xAF") << QString(QChar(0x202F));
-    QTest::newRow("U+2065 kept") << QByteArray("\xE2\x81\xA5") << QString(QChar(0x2065));
-
-    QTest::newRow("U+0001") << QByteArray("a\x01" "b") << R(u"a#b");
-    QTest::newRow("TAB") << QByteArray("a\tb") << R(u"a#b");
-    QTest::newRow("LF") << QByteArray("a\nb") << R(u"a#b");
-    QTest::newRow("CR") << QByteArray("a\rb") << R(u"a#b");
-    QTest::newRow("VT and FF") << QByteArray("\x0B\x0C") << R(u"##");
-    QTest::newRow("U+001F") << QByteArray("\x1F") << R(u"#");
-    QTest::newRow("DEL") << QByteArray("a\x7F") << R(u"a#");
-    QTest::newRow("U+0080") << QByteArray("\xC2\x80") << R(u"#");
-    QTest::newRow("NEL U+0085") << QByteArray("a\xC2\x85" "b") << R(u"a#b");
-    QTest::newRow("U+009F") << QByteArray("\xC2\x9F") << R(u"#");
-    QTest::newRow("U+2028") << QByteArray("a\xE2\x80\xA8" "b") << R(u"a#b");
-    QTest::newRow("U+2029") << QByteArray("a\xE2\x80\xA9" "b") << R(u"a#b");
-    QTest::newRow("U+FDD0") << QByteArray("a\xEF\xB7\x90" "b") << R(u"a#b");
-    QTest::newRow("U+FDD1") << QByteArray("\xEF\xB7\x91") << R(u"#");
-    QTest::newRow("U+202A") << QByteArray("\xE2\x80\xAA") << R(u"#");
-    QTest::newRow("U+202E poses as .txt") << QByteArray("rlo\xE2\x80\xAEtxt.exe") << R(u"rlo#txt.exe");
-    QTest::newRow("U+2066") << QByteArray("\xE2\x81\xA6x") << R(u"#x");
-    QTest::newRow("U+2069") << QByteArray("x\xE2\x81\xA9") << R(u"x#");
-
-    QTest::newRow("lone 0xE9") << QByteArray("caf\xE9.txt") << R(u"caf#.txt");
-    QTest::newRow("0xFF 0xFE") << QByteArray("\xFF\xFE") << R(u"##");
-    QTest::newRow("lone continuation") << QByteArray("a\x80" "b") << R(u"a#b");
-    QTest::newRow("truncated at the end") << QByteArray("a\xE2\x82") << R(u"a#");
-    QTest::newRow("truncated before ASCII") << QByteArray("\xE2\x82x") << R(u"#x");
-    QTest::newRow("truncated four-byte") << QByteArray("\xF0\x9F\x98.") << R(u"#.");
-    QTest::newRow("truncated then valid") << QByteArray("\xC3\xC3\xA9") << R(u"#\u00E9");
-    QTest::newRow("overlong two-byte '/'") << QByteArray("\xC0\xAF") << R(u"##");
-    QTest::newRow("overlong three-byte") << QByteArray("\xE0\x80\xAF") << R(u"###");
-    QTest::newRow("overlong four-byte") << QByteArray("\xF0\x80\x80\xAF") << R(u"####");
-    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << R(u"###");
-    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << R(u"####");
-    QTest::newRow("0xF5 lead") << QByteArray("\xF5\x80") << R(u"##");
-}
-
-void TestFolderReader::shownName()
-{
-    QFETCH(QByteArray, raw);
-    QFETCH(QString, expected);
-    QCOMPARE(text::shownName(raw), expected);
-}
-
-void TestFolderReader::shownNameOfAnyBytesIsOneLine()
-{
-    // Whatever the bytes: no character that breaks a line or turns the text, no lone surrogate, and
-    // a name that needed no replacing comes back to its own bytes.
-    auto forbidden = [](char32_t c) {
-        return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1
-            || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-    };
-    QRandomGenerator rng(7);
-    for (int round = 0; round < 20000; ++round) {
-        QByteArray raw;
-        const int length = 1 + rng.bounded(12);
-        for (int i = 0; i < length; ++i) {
-            switch (rng.bounded(4)) {
-            case 0: raw.append(char(rng.bounded(256))); break;
-            case 1: raw.append(char(0x80 + rng.bounded(0x40))); break;
-            case 2: raw.append(char(0x20 + rng.bounded(0x5F))); break;
-            default: raw.append(QString(QChar(rng.bounded(0x20, 0xD800))).toUtf8()); break;
-            }
-        }
-        const QString shown = text::shownName(raw);
-        const QList<uint> ucs4 = shown.toUcs4();
-        for (const uint c : ucs4) {
-            if (forbidden(c) || (c >= 0xD800 && c <= 0xDFFF))
-                QFAIL(qPrintable(QStringLiteral("%1 shows U+%2").arg(QString::fromLatin1(raw.toHex())).arg(c, 4, 16)));
-        }
-        if (!shown.contains(QChar(0xFFFD)))
-            QCOMPARE(shown.toUtf8(), raw);
-    }
-}
-
-void TestFolderReader::hostileFixture()
+void TestFolderRead::hostileFixture()
 {
     Fixture dir;
     const QByteArray longName = QByteArray(251, 'x') + ".txt";
@@ -371,7 +270,7 @@ void TestFolderReader::hostileFixture()
     QVERIFY(fs::readFolder(empty.path(), ReadWhat::Files).isEmpty());
 }
 
-void TestFolderReader::readErrors_data()
+void TestFolderRead::readErrors_data()
 {
     QTest::addColumn<QString>("inside");   // a path under a fresh temporary folder
     QTest::addColumn<int>("number");
@@ -380,7 +279,7 @@ void TestFolderReader::readErrors_data()
     QTest::newRow("under a file") << QStringLiteral("file.txt/sub") << inherited::err::PathNotFound;
 }
 
-void TestFolderReader::readErrors()
+void TestFolderRead::readErrors()
 {
     QFETCH(QString, inside);
     QFETCH(int, number);
@@ -398,31 +297,5 @@ void TestFolderReader::readErrors()
     }
 }
 
-void TestFolderReader::extensionRows_data()
-{
-    QTest::addColumn<QStringList>("first");   // given at once to an empty list
-    QTest::addColumn<QStringList>("then");    // added one row at a time
-    const QString noFilter = QStringLiteral(" Non filtrare");
-    const QStringList all{".txt", ".TXT", ".pdf", ".Pdf", ".exe", QString::fromUtf8(u8".éxe"), ".Z", ".a",
-                          ".10", ".9", "._x", QString::fromUtf8(u8".\uFFFD"), ".TxT", ".b"};
-    QTest::newRow("all at once") << (QStringList{noFilter} + all) << QStringList{};
-    QTest::newRow("at once, the blank row last") << (all + QStringList{noFilter}) << QStringList{};
-    QTest::newRow("one at a time") << QStringList{noFilter} << all;
-    QTest::newRow("half then half") << (QStringList{noFilter} + all.mid(7)) << all.mid(0, 7);
-}
-
-void TestFolderReader::extensionRows()
-{
-    QFETCH(QStringList, first);
-    QFETCH(QStringList, then);
-    inherited::ReleaseListBox list;
-    list.addSortedBatch(first);
-    for (const QString &row : then)
-        list.addSorted(row);
-    QCOMPARE(rowsOf(list), (QStringList{" Non filtrare", "._x", ".10", ".9", ".a", ".b", ".exe",
-                                        QString::fromUtf8(u8".éxe"), ".Pdf", ".pdf", ".TXT", ".TxT", ".txt", ".Z",
-                                        QString::fromUtf8(u8".\uFFFD")}));
-}
-
-DVF_TEST_MAIN(TestFolderReader)
-#include "tst_folder_reader.moc"
+DVF_TEST_CLASS(TestFolderRead);
+#include "tst_fs_folder_read.moc"

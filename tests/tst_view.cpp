@@ -5,7 +5,6 @@
 #include "view/rich_text_accessible.h"
 #include "view/rich_text_box.h"
 #include "listing/hit_finder.h"
-#include "text/affix.h"
 #include "view/word_search.h"
 
 #include <QAccessible>
@@ -98,8 +97,6 @@ private slots:
     void positions();
     void runOfPositions_data();
     void runOfPositions();
-    void affix_data();
-    void affix();
     void selectionBeyondTheEnd();
     void hitsReadBackAsAttributes();
     void selColorColoursAndClears();
@@ -217,47 +214,6 @@ void TestRichTextBox::runOfPositions()
     view::Positions::Run back(at);
     for (qint32 pos = qint32(text.size()); pos >= 0; --pos)
         QCOMPARE(back.byteFromChar(pos), at.byteFromChar(pos));
-}
-
-void TestRichTextBox::affix_data()
-{
-    QTest::addColumn<QString>("a");
-    QTest::addColumn<QString>("b");
-    QTest::addColumn<qsizetype>("prefix");
-    QTest::addColumn<qsizetype>("suffix");
-    QTest::newRow("both empty") << QString() << QString() << qsizetype(0) << qsizetype(0);
-    QTest::newRow("first empty") << QString() << QStringLiteral("abc") << qsizetype(0) << qsizetype(0);
-    QTest::newRow("second empty") << QStringLiteral("abc") << QString() << qsizetype(0) << qsizetype(0);
-    QTest::newRow("identical: all start") << QStringLiteral("abc") << QStringLiteral("abc") << qsizetype(3) << qsizetype(0);
-    QTest::newRow("nothing shared") << QStringLiteral("abc") << QStringLiteral("xyz") << qsizetype(0) << qsizetype(0);
-    QTest::newRow("inserted inside") << QStringLiteral("abcd") << QStringLiteral("abXYcd") << qsizetype(2) << qsizetype(2);
-    QTest::newRow("removed inside") << QStringLiteral("abXYcd") << QStringLiteral("abcd") << qsizetype(2) << qsizetype(2);
-    QTest::newRow("replaced at the start") << QStringLiteral("a.txt") << QStringLiteral("bb.txt") << qsizetype(0)
-                                           << qsizetype(4);
-    QTest::newRow("grown: no overlap") << QStringLiteral("aa") << QStringLiteral("aaa") << qsizetype(2) << qsizetype(0);
-    QTest::newRow("shrunk: no overlap") << QStringLiteral("aaa") << QStringLiteral("aa") << qsizetype(2) << qsizetype(0);
-    QTest::newRow("repeat inserted") << QStringLiteral("abab") << QStringLiteral("ababab") << qsizetype(4)
-                                     << qsizetype(0);
-    QTest::newRow("line break inserted") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\n\r\nb") << qsizetype(3)
-                                         << qsizetype(1);
-    QTest::newRow("accented letter replaced") << QString::fromUtf8("perché") << QString::fromUtf8("perchè")
-                                              << qsizetype(5) << qsizetype(0);
-    // Code units, not characters: two pairs that share a half count that half as common.
-    QTest::newRow("pair split at the start") << QString::fromUtf8("x\U0001F600y") << QString::fromUtf8("x\U0001F601y")
-                                             << qsizetype(2) << qsizetype(1);
-    QTest::newRow("pair split at the end") << QString::fromUtf8("\U00010000") << QString::fromUtf8("\U00010400")
-                                           << qsizetype(0) << qsizetype(1);
-}
-
-void TestRichTextBox::affix()
-{
-    QFETCH(QString, a);
-    QFETCH(QString, b);
-    QFETCH(qsizetype, prefix);
-    QFETCH(qsizetype, suffix);
-    const text::Affix x = text::affix(a, b);
-    QCOMPARE(x.prefix, prefix);
-    QCOMPARE(x.suffix, suffix);
 }
 
 void TestRichTextBox::selectionBeyondTheEnd()
@@ -603,5 +559,5 @@ void TestRichTextBox::hiddenSelectionWithoutFocus()
     QCOMPARE(found, shown);
 }
 
-DVF_TEST_MAIN(TestRichTextBox)
-#include "tst_rich_text_box.moc"
+DVF_TEST_CLASS(TestRichTextBox);
+#include "tst_view.moc"

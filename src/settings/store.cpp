@@ -1,0 +1,82 @@
+#include "settings/store.h"
+#include "fs/file_ops.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace settings {
+
+namespace {
+
+// True when QSettings reads `file` without a fault. Qt keeps a parsed file for the next
+// QSettings on the same name and reports a fault only to the first, so a copy of the file
+// under a name of its own is parsed.
+bool parsesAsSettings(const QString &file)
+{
+    QFile in(file);
+    QTemporaryFile copy;
+    if (!in.open(QIODevice::ReadOnly) || !copy.open() || copy.write(in.readAll()) < 0 || !copy.flush())
+        return false;
+    return QSettings(copy.fileName(), QSettings::IniFormat).status() == QSettings::NoError;
+}
+
+} // namespace
+
+QString storeFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Dravina Files/Dravina Files.ini");
+}
+
+QSettings openStore()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Dravina Files"),
+                     QStringLiteral("Dravina Files"));
+}
+
+std::optional<inherited::DvfError> storeFault()
+{
+    using namespace inherited;
+    try {
+        const std::optional<fs::FileFacts> facts = fs::fileFacts(QFile::encodeName(storeFile()));
+        if (!facts)
+            return std::nullopt;
+        if (!facts->regular)
+            return errorWithDetail(err::PathFileAccess, QStringLiteral("non è un file"));
+        if (facts->size > MaxStoreBytes)
+            return errorWithDetail(err::PathFileAccess, QStringLiteral("il file supera 1 MB"));
+    } catch (const DvfError &e) {
+        return e;
+    }
+    if (!parsesAsSettings(storeFile()))
+        return errorWithDetail(err::PathFileAccess, QStringLiteral("il file non è una configurazione leggibile"));
+    return std::nullopt;
+}
+
+bool setAsideIfFaulty()
+{
+    const QString file = storeFile();
+    const auto fault = storeFault();
+    if (!fault || !QFile::exists(file))
+        return true;
+    QString aside = file + QStringLiteral(".illeggibile");
+    for (int n = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = file + QStringLiteral(".illeggibile.") + QString::number(n);
+    if (QFile::rename(file, aside))
+        return true;
+    qWarning("the stored configuration cannot be set aside: %s", qPrintable(fault->description()));
+    return false;
+}
+
+std::optional<int> toInt16(const QString &text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < -32768 || v > 32767)
+        return std::nullopt;
+    return v;
+}
+
+} // namespace settings

@@ -1,0 +1,40 @@
+#pragma once
+#include "inherited/errors.h"
+
+#include <QSettings>
+#include <QString>
+#include <optional>
+
+// The per-user store of the window's options, drive and folder. The window maps its controls
+// to the keys; everything about the file itself is here.
+namespace settings {
+
+// The store's group and keys, named once. The option keys are the check boxes' captions.
+inline const QString GroupKey = QStringLiteral("Settaggio");
+inline const QString DriveKey = QStringLiteral("Drive");
+inline const QString PathKey = QStringLiteral("Path");
+
+// A configuration of a few lines never comes near this; a bigger file is not read at all, as
+// reading it would hold the window for seconds.
+constexpr qint64 MaxStoreBytes = 1024 * 1024;
+
+// $XDG_CONFIG_HOME/Dravina Files/Dravina Files.ini, known without opening it: QSettings reads
+// the whole file as soon as it is made.
+QString storeFile();
+// The store itself. Check storeFault() first: it is read as soon as it is made.
+QSettings openStore();
+
+// Why the store cannot be used, or nothing when it can (a missing file is a first use). Only a
+// small regular file is ever parsed, and never without opening it first in a way that cannot
+// block (a FIFO in its place).
+std::optional<inherited::DvfError> storeFault();
+
+// A store that cannot be read would also refuse new values, and a huge one would hold the
+// closing window: it is renamed beside, never over an earlier one set aside, so that a new one
+// can be written. False when it is faulty and could not be moved.
+bool setAsideIfFaulty();
+
+// A stored option value as a 16-bit whole number, or nothing.
+std::optional<int> toInt16(const QString &text);
+
+} // namespace settings
