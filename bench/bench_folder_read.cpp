@@ -82,8 +82,8 @@ QStringList readFolder(const QString &folder)
 // Names as a photo, office and download folder holds them; about one in eight not plain ASCII.
 int make(long count, const char *folder)
 {
-    static const char *const stems[] = {"IMG_", "DSC", "Documento ", "relazione_", "Fattura n. ", "backup-",
-                                        "Scansione ", "foto vacanze ", "Report", "notes_"};
+    static const char *const stems[] = {"IMG_",    "DSC",        "Documento ",    "relazione_", "Fattura n. ",
+                                        "backup-", "Scansione ", "foto vacanze ", "Report",     "notes_"};
     static const char *const accented[] = {"Attività ", "Perché ", "Città di ", "Élite ", "Übersicht "};
     static const char *const extensions[] = {".jpg", ".JPG", ".pdf", ".docx", ".txt", ".png", ".tar.gz", ""};
     ::mkdir(folder, 0700);

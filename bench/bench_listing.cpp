@@ -178,7 +178,7 @@ int measureWindow(const QString &folder)
         window.Check2[2]->setChecked(true);
         f.dravina = medianMs([&] {
             window.Dravina();
-            QCoreApplication::processEvents();   // the view paints its first screen
+            QCoreApplication::processEvents(); // the view paints its first screen
         });
 
         stage("5 numbered listings");
@@ -197,7 +197,7 @@ int measureWindow(const QString &folder)
         stage("colouring and clearing");
 
         // Typing at the middle line of the coloured listing, with an assistive technology listening.
-        QAccessible::setActive(true);   // on a platform that has accessibility
+        QAccessible::setActive(true); // on a platform that has accessibility
         view::RichTextAccessible::setEventSink(screenReader);
         box.setFocus();
         box.setSelStart(box.lineIndex(box.lineCount() / 2));

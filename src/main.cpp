@@ -44,8 +44,9 @@ std::vector<HeldMessage> *heldMessages = nullptr;
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        print(stderr, QStringLiteral("dravina-files: nessuno schermo grafico raggiungibile (DISPLAY o "
-                                     "WAYLAND_DISPLAY): il programma funziona solo in una sessione grafica.\n"));
+        print(stderr,
+              QStringLiteral("dravina-files: nessuno schermo grafico raggiungibile (DISPLAY o "
+                             "WAYLAND_DISPLAY): il programma funziona solo in una sessione grafica.\n"));
         std::_Exit(1);
     }
     heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
@@ -59,14 +60,9 @@ int main(int argc, char *argv[])
     const app::StartRequest request = readCommandLine(argc, argv);
     switch (request.action) {
     case Action::Help:
-    case Action::Version:
-        print(stdout, request.message);
-        return 0;
-    case Action::UsageError:
-        print(stderr, request.message);
-        return 2;
-    case Action::Run:
-        break;
+    case Action::Version: print(stdout, request.message); return 0;
+    case Action::UsageError: print(stderr, request.message); return 2;
+    case Action::Run: break;
     }
 
     std::vector<HeldMessage> held;
@@ -89,7 +85,8 @@ int main(int argc, char *argv[])
     if (!request.folder.isEmpty() && !QDir::setCurrent(request.folder)) {
         problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(QDir::toNativeSeparators(request.folder));
         if (QDir::setCurrent(QDir::homePath()))
-            problem += QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));
+            problem +=
+                QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));
     }
     if (!problem.isEmpty())
         print(stderr, problem + u'\n');

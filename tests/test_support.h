@@ -39,7 +39,7 @@ class RecordingDesktop : public app::Desktop {
 public:
     QList<QUrl> opened;
     QList<MessageRecord> messages;
-    std::function<void()> onMessage;   // runs while the "box" is open
+    std::function<void()> onMessage; // runs while the "box" is open
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
@@ -106,8 +106,8 @@ inline void whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000)
 // came must not act on the next test's dialog, nor on that test's variables.
 inline void dropModalHelpers()
 {
-    for (QTimer *t : QCoreApplication::instance()->findChildren<QTimer *>(QStringLiteral("whenModal"),
-                                                                         Qt::FindDirectChildrenOnly))
+    for (QTimer *t :
+         QCoreApplication::instance()->findChildren<QTimer *>(QStringLiteral("whenModal"), Qt::FindDirectChildrenOnly))
         delete t;
 }
 
@@ -165,5 +165,6 @@ struct RegisterTest {
 
 // A test program is one or more files, each with one test class registered by DVF_TEST_CLASS;
 // test_main.cpp runs them all.
-#define DVF_TEST_CLASS(TestClass)                                                                                       \
-    static const testing::RegisterTest register##TestClass(#TestClass, []() -> std::unique_ptr<QObject> { return std::make_unique<TestClass>(); })
+#define DVF_TEST_CLASS(TestClass)                                                                                      \
+    static const testing::RegisterTest register##TestClass(                                                            \
+        #TestClass, []() -> std::unique_ptr<QObject> { return std::make_unique<TestClass>(); })

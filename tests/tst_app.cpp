@@ -48,10 +48,10 @@ void TestApp::initTestCase()
 
 void TestApp::commandLine_data()
 {
-    QTest::addColumn<QStringList>("arguments");   // after the program's name
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
     QTest::addColumn<Action>("action");
-    QTest::addColumn<QString>("folder");          // relative to the fixture; "~" the home folder
-    QTest::addColumn<QString>("message");         // a part of the message; empty: none at all
+    QTest::addColumn<QString>("folder"); // relative to the fixture; "~" the home folder
+    QTest::addColumn<QString>("message"); // a part of the message; empty: none at all
 
     const QString home = QStringLiteral("~");
     QTest::newRow("no arguments") << QStringList{} << Action::Run << QString() << QString();
@@ -64,18 +64,18 @@ void TestApp::commandLine_data()
                                       << "La cartella \"" + dir_.filePath("manca") + "\" non esiste.";
     QTest::newRow("a file, not a folder") << QStringList{dir_.filePath("file.txt")} << Action::Run << home
                                           << "\"" + dir_.filePath("file.txt") + "\" non è una cartella.";
-    if (::geteuid() != 0)   // root reads every folder
+    if (::geteuid() != 0) // root reads every folder
         QTest::newRow("an unreadable folder") << QStringList{dir_.filePath("chiusa")} << Action::Run << home
                                               << "La cartella \"" + dir_.filePath("chiusa") + "\" non si può leggere.";
     QTest::newRow("two folders") << QStringList{dir_.filePath("cartella"), dir_.path()} << Action::UsageError
                                  << QString() << "si può indicare una sola cartella";
     QTest::newRow("an unknown option") << QStringList{"--nonsense"} << Action::UsageError << QString()
                                        << "opzione sconosciuta: --nonsense";
-    QTest::newRow("an unknown short option") << QStringList{"-x"} << Action::UsageError << QString()
-                                             << "opzione sconosciuta: -x";
+    QTest::newRow("an unknown short option")
+        << QStringList{"-x"} << Action::UsageError << QString() << "opzione sconosciuta: -x";
     QTest::newRow("--help") << QStringList{"--help"} << Action::Help << QString() << "Uso: dravina-files";
-    QTest::newRow("-h, also with a folder") << QStringList{"-h", dir_.filePath("cartella")} << Action::Help
-                                            << QString() << "Opzioni:";
+    QTest::newRow("-h, also with a folder")
+        << QStringList{"-h", dir_.filePath("cartella")} << Action::Help << QString() << "Opzioni:";
     QTest::newRow("--version") << QStringList{"--version"} << Action::Version << QString()
                                << "Dravina Files " DRAVINA_VERSION "\n";
 }
@@ -88,7 +88,9 @@ void TestApp::commandLine()
     QFETCH(QString, message);
     const StartRequest r = app::parseCommandLine(QStringList{"/usr/bin/dravina-files"} + arguments);
     QCOMPARE(r.action, action);
-    const QString expectFolder = folder.isEmpty() ? QString() : folder == u'~' ? QDir::homePath() : dir_.filePath(folder);
+    const QString expectFolder = folder.isEmpty() ? QString()
+        : folder == u'~'                          ? QDir::homePath()
+                                                  : dir_.filePath(folder);
     QCOMPARE(r.folder, expectFolder);
     if (message.isEmpty())
         QCOMPARE(r.message, QString());
@@ -96,7 +98,7 @@ void TestApp::commandLine()
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
     if (folder == u'~')
         QVERIFY2(r.message.endsWith(" Si apre la cartella personale " + QDir::homePath() + '.'), qPrintable(r.message));
-    if (action == Action::UsageError) {   // the usage follows the problem
+    if (action == Action::UsageError) { // the usage follows the problem
         QVERIFY2(r.message.contains("\nUso: dravina-files [opzioni] [CARTELLA]\n"), qPrintable(r.message));
         QVERIFY(r.message.endsWith(u'\n'));
     }
@@ -106,8 +108,8 @@ void TestApp::theProgramAnswers_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("out");   // the whole standard output, or its start for the help
-    QTest::addColumn<QString>("err");   // a part of the standard error; empty: nothing there
+    QTest::addColumn<QString>("out"); // the whole standard output, or its start for the help
+    QTest::addColumn<QString>("err"); // a part of the standard error; empty: nothing there
 
     QTest::newRow("--help") << QStringList{"--help"} << 0
                             << "Uso: dravina-files [opzioni] [CARTELLA]\n"
@@ -133,7 +135,7 @@ void TestApp::theProgramAnswers()
     QFETCH(QString, err);
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("LC_ALL", "C.UTF-8");   // Italian whatever the user's language
+    env.insert("LC_ALL", "C.UTF-8"); // Italian whatever the user's language
     env.insert("LANGUAGE", "en");
     const QString shot = dir_.filePath("finestra.png");
     if (arguments.value(0) == u"/nessuna/cartella") {
@@ -200,11 +202,11 @@ void TestApp::designFontFitsTheCaptions()
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
         QCOMPARE(qApp->devicePixelRatio(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     const QFont font = app::designSansFont(8.25);
-    QCOMPARE(QFontInfo(font).family(), app::designSansFamily());   // fonts-liberation is installed
+    QCOMPARE(QFontInfo(font).family(), app::designSansFamily()); // fonts-liberation is installed
     QCOMPARE(QFontInfo(font).pointSizeF(), 8.25);
 
     const int width = inherited::twipsToPxX(widthTwips);
-    QCOMPARE(width, widthTwips / 15);   // the design's 96 DPI
+    QCOMPARE(width, widthTwips / 15); // the design's 96 DPI
     const qreal text = QFontMetricsF(font).horizontalAdvance(caption);
     QStyle *style = qApp->style();
     qreal room = width;
@@ -217,8 +219,8 @@ void TestApp::designFontFitsTheCaptions()
         QStyleOptionButton opt;
         opt.initFrom(&button);
         opt.text = caption;
-        room = style->subElementRect(QStyle::SE_PushButtonContents, &opt, &button).width() -
-               2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, &button);
+        room = style->subElementRect(QStyle::SE_PushButtonContents, &opt, &button).width()
+            - 2 * style->pixelMetric(QStyle::PM_ButtonMargin, &opt, &button);
     }
     QVERIFY2(text <= room, qPrintable(QStringLiteral("%1 px of text, %2 px of room").arg(text).arg(room)));
 }
@@ -246,7 +248,7 @@ void TestApp::titlesAtMostOncePerFrame()
     titles.setNow(QStringLiteral("20002"));
     QCOMPARE(window.windowTitle(), QStringLiteral("20002"));
     QTest::qWait(3 * app::TitleThrottle::FrameMs);
-    QCOMPARE(window.windowTitle(), QStringLiteral("20002"));   // nothing older comes after it
+    QCOMPARE(window.windowTitle(), QStringLiteral("20002")); // nothing older comes after it
 }
 
 DVF_TEST_CLASS(TestApp);

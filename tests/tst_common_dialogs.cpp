@@ -98,7 +98,7 @@ void typeAndAccept(QFileDialog *d, const QString &name)
     auto *edit = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(edit);
     edit->setText(name);
-    static_cast<QDialog *>(d)->accept();   // QFileDialog's own accept runs its checks
+    static_cast<QDialog *>(d)->accept(); // QFileDialog's own accept runs its checks
 }
 
 } // namespace
@@ -167,9 +167,9 @@ void TestCommonDialogs::filters()
 
 void TestCommonDialogs::openOffersTheFilters_data()
 {
-    QTest::addColumn<QString>("filter");     // empty: left out
+    QTest::addColumn<QString>("filter"); // empty: left out
     QTest::addColumn<int>("offered");
-    QTest::addColumn<int>("pick");           // the filter the user picks
+    QTest::addColumn<int>("pick"); // the filter the user picks
     QTest::addColumn<QString>("typed");
     QTest::newRow("the default filter, a name without a dot") << QString() << 1 << 0 << "README";
     QTest::newRow("two filters, the second picked") << "Testo|*.txt|Documenti|*.doc|" << 2 << 1 << "report.doc";
@@ -232,9 +232,9 @@ void TestCommonDialogs::filterCarriedOver()
 void TestCommonDialogs::defaultExtensionCarriedIntoOpen()
 {
     testing::whenModal([](QWidget *w) { w->close(); });
-    QCOMPARE(dlg_->ShowSave(nullptr, QStringLiteral("Salva"), dir_->path(), clsComDlg::DefaultFilter,
-                            QStringLiteral("txt")),
-             QString());
+    QCOMPARE(
+        dlg_->ShowSave(nullptr, QStringLiteral("Salva"), dir_->path(), clsComDlg::DefaultFilter, QStringLiteral("txt")),
+        QString());
     testing::whenModal([&](QWidget *w) {
         if (auto *d = modalAs<QFileDialog>(w))
             typeAndAccept(d, QStringLiteral("note"));
@@ -278,7 +278,7 @@ void TestCommonDialogs::pathMustExist()
         testing::whenModal([&](QWidget *box) {
             warned = qobject_cast<QMessageBox *>(box) != nullptr;
             static_cast<QDialog *>(box)->accept();
-            QTimer::singleShot(50, d, [d] { d->reject(); });   // the file dialog stayed open
+            QTimer::singleShot(50, d, [d] { d->reject(); }); // the file dialog stayed open
         });
         typeAndAccept(d, dir_->filePath("missing/file.txt"));
     });
@@ -293,7 +293,7 @@ void TestCommonDialogs::colour_data()
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<qint32>("flags");
     QTest::addColumn<qint32>("result");
-    QTest::addColumn<quint32>("custom3");   // the custom colour the user edited, afterwards
+    QTest::addColumn<quint32>("custom3"); // the custom colour the user edited, afterwards
     QTest::newRow("confirmed") << true << 0 << qint32(0x003264C8) << 0x00FF0000u;
     QTest::newRow("cancelled keeps the custom colours") << false << 0x2 << -1 << 0x00FFFFFFu;
 }
@@ -311,26 +311,26 @@ void TestCommonDialogs::colour()
             return;
         for (int i = 0; i < 16; ++i)
             shown << QColorDialog::customColor(i);
-        QColorDialog::setCustomColor(3, QColor(0, 0, 255));   // the user edits one
+        QColorDialog::setCustomColor(3, QColor(0, 0, 255)); // the user edits one
         d->setCurrentColor(QColor(200, 100, 50));
         if (confirm)
             static_cast<QDialog *>(d)->accept();
         else
             d->close();
     });
-    QColorDialog::setCustomColor(0, QColor(1, 1, 1));   // the application's own
+    QColorDialog::setCustomColor(0, QColor(1, 1, 1)); // the application's own
     QCOMPARE(dlg_->ShowColor(nullptr, 0, flags), result);
     QCOMPARE(shown, QList<QColor>(16, QColor(Qt::white)));
     std::array<quint32, 16> expect;
     expect.fill(0x00FFFFFF);
     expect[3] = custom3;
     QCOMPARE(dlg_->customColors(), expect);
-    QCOMPARE(QColorDialog::customColor(0), QColor(1, 1, 1));   // given back
+    QCOMPARE(QColorDialog::customColor(0), QColor(1, 1, 1)); // given back
 }
 
 void TestCommonDialogs::font_data()
 {
-    QTest::addColumn<QString>("picked");   // empty: the dialog is confirmed untouched
+    QTest::addColumn<QString>("picked"); // empty: the dialog is confirmed untouched
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QString>("result");
     // Liberation Serif (fonts-liberation2) is what "Times New Roman" resolves to here.
@@ -385,15 +385,17 @@ void TestCommonDialogs::pageSetup()
         }
     });
     QCOMPARE(dlg.ShowPageSetupDlg(nullptr, 0), 0);
-    QCOMPARE(real.orientation(), orientation);   // what was chosen is not kept
+    QCOMPARE(real.orientation(), orientation); // what was chosen is not kept
     testing::whenModal([](QWidget *w) { static_cast<QDialog *>(w)->reject(); });
     QCOMPARE(dlg.ShowPageSetupDlg(nullptr, 0), -1);
     // The default printer's settings are asked for without a dialog.
     bool shown = false;
-    testing::whenModal([&](QWidget *w) {
-        shown = true;
-        static_cast<QDialog *>(w)->reject();
-    }, 1000);
+    testing::whenModal(
+        [&](QWidget *w) {
+            shown = true;
+            static_cast<QDialog *>(w)->reject();
+        },
+        1000);
     QCOMPARE(dlg.ShowPageSetupDlg(nullptr, 0, clsComDlg::PSD_RETURNDEFAULT), 0);
     QVERIFY(!shown);
 }
@@ -401,8 +403,8 @@ void TestCommonDialogs::pageSetup()
 void TestCommonDialogs::pageSetupFlags_data()
 {
     QTest::addColumn<qint32>("flags");
-    QTest::addColumn<QStringList>("disabled");   // Qt's names of the parts greyed out
-    QTest::addColumn<int>("unit");               // QPageLayout::Unit shown; -1: Qt's own choice
+    QTest::addColumn<QStringList>("disabled"); // Qt's names of the parts greyed out
+    QTest::addColumn<int>("unit"); // QPageLayout::Unit shown; -1: Qt's own choice
     QTest::addColumn<bool>("preview");
     const QStringList margins{"topMargin", "bottomMargin", "leftMargin", "rightMargin"};
     const QStringList orientation{"portrait", "landscape", "reverseLandscape", "reversePortrait"};
@@ -432,9 +434,9 @@ void TestCommonDialogs::pageSetupFlags()
     auto *units = dialog.findChild<QComboBox *>(QStringLiteral("unitCombo"));
     QVERIFY(units);
     const QVariant qtUnit = units->currentData();
-    const QStringList parts{"topMargin",   "bottomMargin",     "leftMargin",      "rightMargin",
-                            "portrait",    "landscape",        "reverseLandscape", "reversePortrait",
-                            "pageSizeCombo", "pageWidth",      "pageHeight",      "paperSource"};
+    const QStringList parts{"topMargin",     "bottomMargin", "leftMargin",       "rightMargin",
+                            "portrait",      "landscape",    "reverseLandscape", "reversePortrait",
+                            "pageSizeCombo", "pageWidth",    "pageHeight",       "paperSource"};
     QList<bool> enabledBefore;
     for (const QString &name : parts) {
         auto *w = dialog.findChild<QWidget *>(name);
@@ -458,18 +460,17 @@ void TestCommonDialogs::printer_data()
     QTest::addColumn<QList<FakePrinter>>("installed");
     QTest::addColumn<int>("current");
     QTest::addColumn<bool>("confirm");
-    QTest::addColumn<FakePrinter>("chosen");     // what the user leaves in the dialog
+    QTest::addColumn<FakePrinter>("chosen"); // what the user leaves in the dialog
     QTest::addColumn<int>("expectCurrent");
-    QTest::addColumn<FakePrinter>("expect");     // the current printer afterwards
+    QTest::addColumn<FakePrinter>("expect"); // the current printer afterwards
 
     const FakePrinter laser{"Laser"}, inkjet{"Inkjet"};
     QTest::newRow("cancel changes nothing") << QList<FakePrinter>{laser, inkjet} << 0 << false
                                             << FakePrinter{"INKJET", 2, 8, 2, 3, 600, 1, 4} << 0 << laser;
     FakePrinter landscape = laser;
     landscape.orientation = 2;
-    QTest::newRow("same printer, other orientation")
-        << QList<FakePrinter>{FakePrinter{"LASER"}, inkjet} << 0 << true << FakePrinter{"LASER", 2} << 0
-        << FakePrinter{"LASER", 2};
+    QTest::newRow("same printer, other orientation") << QList<FakePrinter>{FakePrinter{"LASER"}, inkjet} << 0 << true
+                                                     << FakePrinter{"LASER", 2} << 0 << FakePrinter{"LASER", 2};
     QTest::newRow("another printer, all seven settings")
         << QList<FakePrinter>{laser, inkjet} << 0 << true << FakePrinter{"Inkjet", 2, 8, 2, 3, 600, 1, 4} << 1
         << FakePrinter{"Inkjet", 2, 8, 2, 3, 600, 1, 4};
@@ -484,9 +485,8 @@ void TestCommonDialogs::printer_data()
         << QList<FakePrinter>{oneSided} << 0 << true << FakePrinter{"Simplex", 2, 11, 2, 5, 1200, 1, 2} << 0
         << oneSidedAfter;
     const QString longName = QString(40, u'P');
-    QTest::newRow("a name longer than 32 characters")
-        << QList<FakePrinter>{laser, FakePrinter{longName}} << 0 << true << FakePrinter{longName} << 1
-        << FakePrinter{longName};
+    QTest::newRow("a name longer than 32 characters") << QList<FakePrinter>{laser, FakePrinter{longName}} << 0 << true
+                                                      << FakePrinter{longName} << 1 << FakePrinter{longName};
 }
 
 void TestCommonDialogs::printer()
@@ -575,8 +575,8 @@ void TestCommonDialogs::printDialogFlags_data()
     QTest::newRow("no page numbers") << F::PD_NOPAGENUMS << true << false << false << false << true;
     QTest::newRow("print to file hidden") << F::PD_HIDEPRINTTOFILE << true << false << true << false << false;
     QTest::newRow("print to file disabled") << F::PD_DISABLEPRINTTOFILE << true << false << true << false << false;
-    QTest::newRow("ignored: return DC, help, hooks") << (0x100 | 0x800 | 0x1000) << true << false << true << false
-                                                     << true;
+    QTest::newRow("ignored: return DC, help, hooks")
+        << (0x100 | 0x800 | 0x1000) << true << false << true << false << true;
 }
 
 // What Qt's print dialog shows for the request's flags.
@@ -595,7 +595,7 @@ void TestCommonDialogs::printDialogFlags()
         if (!d)
             return;
         seen = true;
-        const auto close = qScopeGuard([d] { d->reject(); });   // also after a failed check
+        const auto close = qScopeGuard([d] { d->reject(); }); // also after a failed check
         auto *selection = d->findChild<QAbstractButton *>(QStringLiteral("printSelection"));
         auto *collateBox = d->findChild<QAbstractButton *>(QStringLiteral("collate"));
         auto *printers = d->findChild<QComboBox *>(QStringLiteral("printers"));
@@ -605,7 +605,7 @@ void TestCommonDialogs::printDialogFlags()
         // Qt 6.4 keeps its "Pages from ... to" open whatever the option says.
         QCOMPARE(d->testOption(QAbstractPrintDialog::PrintPageRange), pagesOffered);
         QVERIFY(!collateBox->isHidden());
-        if (printers->count() > 0)   // with no printer at all to show, Qt shows no printer's settings
+        if (printers->count() > 0) // with no printer at all to show, Qt shows no printer's settings
             QCOMPARE(collateBox->isChecked(), collate);
         QCOMPARE(d->testOption(QAbstractPrintDialog::PrintToFile), toFileOffered);
         QCOMPARE(printers->findText(QStringLiteral("(PDF)"), Qt::MatchContains) >= 0, toFileOffered);

@@ -136,13 +136,16 @@ private slots:
 
 private:
     // A folder on the build tree's disk and one on /dev/shm (tmpfs).
-    QString diskParent() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/tst_platform-XXXXXX"); }
+    QString diskParent() const
+    {
+        return QCoreApplication::applicationDirPath() + QStringLiteral("/tst_platform-XXXXXX");
+    }
 };
 
 void TestFileOps::moveAcrossFileSystems_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("error");          // 0: the move succeeds
+    QTest::addColumn<int>("error"); // 0: the move succeeds
     QTest::addColumn<QString>("description"); // part of the reported text
     QTest::newRow("regular file, mode 0666, nanosecond times") << "regular" << 0 << "";
     QTest::newRow("set-user-ID file of nobody") << "setuid" << 0 << "";
@@ -170,7 +173,7 @@ void TestFileOps::moveAcrossFileSystems()
     const mode_t oldMask = ::umask(022);
     ScopeExit restoreMask{[oldMask] { ::umask(oldMask); }};
 
-    const QByteArray from = bytesOf(disk.path()) + "/caf\xe9 n.txt";   // not UTF-8: moved by its bytes
+    const QByteArray from = bytesOf(disk.path()) + "/caf\xe9 n.txt"; // not UTF-8: moved by its bytes
     QByteArray to = bytesOf(shm.path()) + "/caf\xe9 n.txt";
     const QByteArray content = bigContent(300000);
     const timespec atime{1111111111, 987654321};
@@ -204,7 +207,7 @@ void TestFileOps::moveAcrossFileSystems()
         if (::geteuid() != 0)
             QSKIP("giving a file to nobody needs root");
         QVERIFY(::chown(from.constData(), nobodyUid(), nobodyUid()) == 0);
-        QVERIFY(::chmod(from.constData(), 04755) == 0);   // chown cleared the bit
+        QVERIFY(::chmod(from.constData(), 04755) == 0); // chown cleared the bit
     } else if (kind == u"exists") {
         writeFile(to, "theirs", 0640);
     } else if (kind == u"full") {
@@ -212,7 +215,8 @@ void TestFileOps::moveAcrossFileSystems()
         QVERIFY(::mkdir(tinyMount.constData(), 0700) == 0);
         if (::mount("tmpfs", tinyMount.constData(), "tmpfs", 0, "size=64k") != 0) {
             tinyMount.clear();
-            QSKIP(qPrintable(QStringLiteral("cannot mount a small tmpfs here: %1").arg(QString::fromLocal8Bit(strerror(errno)))));
+            QSKIP(qPrintable(
+                QStringLiteral("cannot mount a small tmpfs here: %1").arg(QString::fromLocal8Bit(strerror(errno)))));
         }
         to = tinyMount + "/big";
     }
@@ -232,7 +236,7 @@ void TestFileOps::moveAcrossFileSystems()
         QVERIFY(!exists(from));
         const struct stat after = lstatOf(to);
         QVERIFY(after.st_ino != 0);
-        QCOMPARE(after.st_mode, before.st_mode);   // type and every permission bit, set-user-ID too
+        QCOMPARE(after.st_mode, before.st_mode); // type and every permission bit, set-user-ID too
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_gid, before.st_gid);
         QVERIFY(sameTime(after.st_mtim, mtime));
@@ -271,18 +275,26 @@ void TestFileOps::moveAcrossFileSystems()
 
 void TestFileOps::renameOnOneFileSystem_data()
 {
-    QTest::addColumn<QString>("source");   // made in the fixture: "a" file, "fifo" FIFO, "" nothing
-    QTest::addColumn<QString>("target");   // relative to the fixture; "" for an empty name
+    QTest::addColumn<QString>("source"); // made in the fixture: "a" file, "fifo" FIFO, "" nothing
+    QTest::addColumn<QString>("target"); // relative to the fixture; "" for an empty name
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("description");
-    QTest::newRow("into another folder") << "a" << "sub/b" << 0 << "";
-    QTest::newRow("a FIFO is renamed, not opened") << "fifo" << "sub/fifo" << 0 << "";
-    QTest::newRow("existing target") << "a" << "sub/taken" << 58 << "File già esistente";
-    QTest::newRow("existing target, same name") << "a" << "a" << 58 << "File già esistente";
-    QTest::newRow("old file gone") << "" << "sub/b" << 53 << "Impossibile trovare il file";
-    QTest::newRow("no such folder") << "a" << "nowhere/b" << 76 << "Impossibile trovare il percorso";
-    QTest::newRow("a file in the path") << "a" << "sub/taken/b" << 76 << "non è una cartella";
-    QTest::newRow("empty new name") << "a" << "" << 52 << "Nome o numero di file non valido";
+    QTest::newRow("into another folder") << "a"
+                                         << "sub/b" << 0 << "";
+    QTest::newRow("a FIFO is renamed, not opened") << "fifo"
+                                                   << "sub/fifo" << 0 << "";
+    QTest::newRow("existing target") << "a"
+                                     << "sub/taken" << 58 << "File già esistente";
+    QTest::newRow("existing target, same name") << "a"
+                                                << "a" << 58 << "File già esistente";
+    QTest::newRow("old file gone") << ""
+                                   << "sub/b" << 53 << "Impossibile trovare il file";
+    QTest::newRow("no such folder") << "a"
+                                    << "nowhere/b" << 76 << "Impossibile trovare il percorso";
+    QTest::newRow("a file in the path") << "a"
+                                        << "sub/taken/b" << 76 << "non è una cartella";
+    QTest::newRow("empty new name") << "a"
+                                    << "" << 52 << "Nome o numero di file non valido";
 }
 
 void TestFileOps::renameOnOneFileSystem()
@@ -308,7 +320,7 @@ void TestFileOps::renameOnOneFileSystem()
     if (error == 0) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
         QVERIFY(!exists(from));
-        QCOMPARE(lstatOf(to).st_ino, before.st_ino);   // renamed, not copied
+        QCOMPARE(lstatOf(to).st_ino, before.st_ino); // renamed, not copied
         return;
     }
     QCOMPARE(e.number(), error);
@@ -330,7 +342,7 @@ void TestFileOps::linkFallback()
     QCOMPARE(e.number(), 58);
     QCOMPARE(readFile(root + "/a"), QByteArray("mine"));
     QCOMPARE(readFile(root + "/taken"), QByteArray("taken"));
-    QCOMPARE(lstatOf(root + "/a").st_nlink, nlink_t(1));   // no second name left behind
+    QCOMPARE(lstatOf(root + "/a").st_nlink, nlink_t(1)); // no second name left behind
 
     fs::detail::renameByLink(root + "/a", root + "/b");
     QVERIFY(!exists(root + "/a"));
@@ -383,7 +395,7 @@ void TestFileOps::linkFallbackUndoesTheLink()
     const DvfError e = errorOf([&] { fs::detail::renameByLink(locked + "/a", root + "/b"); });
     QCOMPARE(e.number(), 70);
     QCOMPARE(e.description(), expected);
-    QVERIFY(!exists(root + "/b"));   // the link is undone
+    QVERIFY(!exists(root + "/b")); // the link is undone
     QCOMPARE(readFile(locked + "/a"), QByteArray("mine"));
     QCOMPARE(lstatOf(locked + "/a").st_nlink, nlink_t(1));
 }
@@ -409,7 +421,7 @@ void TestFileOps::openableFile()
     QFETCH(QString, kind);
     QFETCH(int, error);
     QFETCH(QString, description);
-    QTemporaryDir dir;   // under the temporary folder: a socket's name must be short
+    QTemporaryDir dir; // under the temporary folder: a socket's name must be short
     const QByteArray root = bytesOf(dir.path());
     QByteArray path = root + "/x";
     int sock = -1;
@@ -472,7 +484,7 @@ void TestFileOps::writePrivateFile()
     if (kind == u"existing")
         writeFile(path, "a much longer old content", 0644);
     else if (kind == u"fifo")
-        QVERIFY(::mkfifo(path.constData(), 0600) == 0);   // no reader: a blocking open would hang
+        QVERIFY(::mkfifo(path.constData(), 0600) == 0); // no reader: a blocking open would hang
     else if (kind == u"symlink")
         QVERIFY(::symlink("victim", path.constData()) == 0);
 
@@ -574,8 +586,10 @@ void TestFileOps::errorTexts_data()
     QTest::newRow("EEXIST") << EEXIST << 58 << "File già esistente";
     // Where one number stands for several causes, the cause follows.
     QTest::newRow("EROFS") << EROFS << 70 << "Autorizzazione negata (file system di sola lettura)";
-    QTest::newRow("EINVAL is no permission problem") << EINVAL << 52 << "Nome o numero di file non valido (argomento non valido)";
-    QTest::newRow("unknown") << EPROTO << 75 << QStringLiteral("Errore di accesso al percorso o al file (errore di sistema %1)").arg(EPROTO);
+    QTest::newRow("EINVAL is no permission problem")
+        << EINVAL << 52 << "Nome o numero di file non valido (argomento non valido)";
+    QTest::newRow("unknown")
+        << EPROTO << 75 << QStringLiteral("Errore di accesso al percorso o al file (errore di sistema %1)").arg(EPROTO);
 }
 
 void TestFileOps::errorTexts()
@@ -593,12 +607,27 @@ void TestFileOps::paths_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("joined");
-    QTest::addColumn<QString>("parent");   // of `folder`
-    QTest::newRow("root") << "/" << "a.txt" << "/a.txt" << "/";
-    QTest::newRow("just under the root") << "/home" << "a.txt" << "/home/a.txt" << "/";
-    QTest::newRow("deeper") << "/home/anna/doc" << "b" << "/home/anna/doc/b" << "/home/anna";
-    QTest::newRow("trailing separator") << "/home/anna/" << "c" << "/home/anna/c" << "/home/anna";
-    QTest::newRow("name with blanks") << "/tmp" << " x y " << "/tmp/ x y " << "/";
+    QTest::addColumn<QString>("parent"); // of `folder`
+    QTest::newRow("root") << "/"
+                          << "a.txt"
+                          << "/a.txt"
+                          << "/";
+    QTest::newRow("just under the root") << "/home"
+                                         << "a.txt"
+                                         << "/home/a.txt"
+                                         << "/";
+    QTest::newRow("deeper") << "/home/anna/doc"
+                            << "b"
+                            << "/home/anna/doc/b"
+                            << "/home/anna";
+    QTest::newRow("trailing separator") << "/home/anna/"
+                                        << "c"
+                                        << "/home/anna/c"
+                                        << "/home/anna";
+    QTest::newRow("name with blanks") << "/tmp"
+                                      << " x y "
+                                      << "/tmp/ x y "
+                                      << "/";
 }
 
 void TestFileOps::paths()

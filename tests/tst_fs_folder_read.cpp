@@ -118,17 +118,17 @@ void TestFolderRead::nameOrder_data()
     QTest::addColumn<Names>("expected");
 
     QTest::newRow("accents, capitals, small letters")
-        << Names{"zebra.txt", u8(u8"éclair.txt"), "Eclair.txt", "ebano.txt", "Zorro.txt", u8(u8"Ölmaß.txt"),
-                 "olio.txt", u8(u8"Ärger.txt"), "arco.txt", "_under.txt", "10.txt", "9.txt"}
-        << Names{"_under.txt", "10.txt", "9.txt", "arco.txt", u8(u8"Ärger.txt"), "ebano.txt", "Eclair.txt",
-                 u8(u8"éclair.txt"), "olio.txt", u8(u8"Ölmaß.txt"), "zebra.txt", "Zorro.txt"};
+        << Names{"zebra.txt", u8(u8"éclair.txt"), "Eclair.txt", "ebano.txt",  "Zorro.txt", u8(u8"Ölmaß.txt"),
+                 "olio.txt",  u8(u8"Ärger.txt"),  "arco.txt",   "_under.txt", "10.txt",    "9.txt"}
+        << Names{"_under.txt", "10.txt",           "9.txt",    "arco.txt",        u8(u8"Ärger.txt"), "ebano.txt",
+                 "Eclair.txt", u8(u8"éclair.txt"), "olio.txt", u8(u8"Ölmaß.txt"), "zebra.txt",       "Zorro.txt"};
     // Equal to the collation, so their bytes decide: capitals (0x4x) before small letters (0x6x).
-    QTest::newRow("differ only in case")
-        << Names{"readme", "Readme", "README", "ReadMe"}
-        << Names{"README", "ReadMe", "Readme", "readme"};
-    QTest::newRow("German sharp s")
-        << Names{"strasse.txt", "Strasze.txt", u8(u8"Straße.txt"), "Strasse.txt", "Strase.txt", "Strast.txt"}
-        << Names{"Strase.txt", "Strasse.txt", "strasse.txt", u8(u8"Straße.txt"), "Strast.txt", "Strasze.txt"};
+    QTest::newRow("differ only in case") << Names{"readme", "Readme", "README", "ReadMe"}
+                                         << Names{"README", "ReadMe", "Readme", "readme"};
+    QTest::newRow("German sharp s") << Names{"strasse.txt", "Strasze.txt", u8(u8"Straße.txt"),
+                                             "Strasse.txt", "Strase.txt",  "Strast.txt"}
+                                    << Names{"Strase.txt",       "Strasse.txt", "strasse.txt",
+                                             u8(u8"Straße.txt"), "Strast.txt",  "Strasze.txt"};
     QTest::newRow("punctuation, then digits, then letters")
         << Names{"a", "9nine", "0zero", "~tilde", "#hash", "@at", "(paren)", "-dash", "_low", "Z", "$dollar"}
         << Names{"_low", "-dash", "(paren)", "@at", "#hash", "~tilde", "$dollar", "0zero", "9nine", "a", "Z"};
@@ -146,10 +146,10 @@ void TestFolderRead::nameOrder_data()
         << Names{u8(u8"яблоко"), u8(u8"ωmega"), "zeta", u8(u8"Ωmega"), u8(u8"Ábaco"), "abaco"}
         << Names{"abaco", u8(u8"Ábaco"), "zeta", u8(u8"Ωmega"), u8(u8"ωmega"), u8(u8"яблоко")};
     QTest::newRow("long shared beginnings")
-        << Names{"photo_2023_0002.jpg", "Photo_2023_0001.JPG", u8(u8"photo_2023_000é.jpg"), "photo_2023_0001.jpg",
-                 "photo_2023_00010.jpg", "photo_2023_"}
-        << Names{"photo_2023_", "Photo_2023_0001.JPG", "photo_2023_0001.jpg", "photo_2023_00010.jpg",
-                 "photo_2023_0002.jpg", u8(u8"photo_2023_000é.jpg")};
+        << Names{"photo_2023_0002.jpg", "Photo_2023_0001.JPG",  u8(u8"photo_2023_000é.jpg"),
+                 "photo_2023_0001.jpg", "photo_2023_00010.jpg", "photo_2023_"}
+        << Names{"photo_2023_",          "Photo_2023_0001.JPG", "photo_2023_0001.jpg",
+                 "photo_2023_00010.jpg", "photo_2023_0002.jpg", u8(u8"photo_2023_000é.jpg")};
 }
 
 void TestFolderRead::nameOrder()
@@ -167,14 +167,15 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
 {
     // Printable ASCII names take a path of their own and meet the others only when the two runs are
     // merged; both must give exactly the collator's order, ties by bytes.
-    static const char16_t *const pieces[] = {u"a", u"A", u"b", u"B", u"e", u"E", u"é", u"É", u"è", u"s", u"ss", u"ß",
-                                             u"z", u"Z", u"0", u"1", u"9", u" ", u"-", u"_", u".", u",", u"~", u"(",
-                                             u"ö", u"Ö", u"ø", u"ω", u"я", u"\u0301", u"'", u"\uFFFD", u"\t"};
+    static const char16_t *const pieces[] = {
+        u"a", u"A", u"b", u"B", u"e", u"E", u"é", u"É", u"è", u"s", u"ss", u"ß", u"z",      u"Z", u"0",      u"1", u"9",
+        u" ", u"-", u"_", u".", u",", u"~", u"(", u"ö", u"Ö", u"ø", u"ω",  u"я", u"\u0301", u"'", u"\uFFFD", u"\t"};
     QRandomGenerator rng(20240611);
     QSet<QByteArray> unique;
     while (unique.size() < 1500) {
         // Shared beginnings end where the packed ranks do, so that the names differ just past them.
-        static const char *const beginnings[] = {"", "", "shared_", "shared_b", "shared_beginning", "shared_beginning_x"};
+        static const char *const beginnings[] = {
+            "", "", "shared_", "shared_b", "shared_beginning", "shared_beginning_x"};
         QString name = QString::fromLatin1(beginnings[rng.bounded(int(std::size(beginnings)))]);
         const int length = 1 + rng.bounded(10);
         for (int i = 0; i < length; ++i) {
@@ -188,7 +189,7 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
         if (raw.startsWith('.'))
             raw.prepend('x');
         if (rng.bounded(20) == 0)
-            raw.append('\xE9');   // invalid UTF-8
+            raw.append('\xE9'); // invalid UTF-8
         unique.insert(raw);
     }
     Fixture dir;
@@ -202,9 +203,10 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
     const QCollator collator = text::nameCollator();
     for (qsizetype i = 1; i < listed.size(); ++i) {
         if (!listedBefore(collator, listed[i - 1], listed[i]))
-            QFAIL(qPrintable(QStringLiteral("out of order at %1: %2 then %3")
-                                 .arg(i)
-                                 .arg(QString::fromLatin1(listed[i - 1].toHex()), QString::fromLatin1(listed[i].toHex()))));
+            QFAIL(qPrintable(
+                QStringLiteral("out of order at %1: %2 then %3")
+                    .arg(i)
+                    .arg(QString::fromLatin1(listed[i - 1].toHex()), QString::fromLatin1(listed[i].toHex()))));
         QCOMPARE(entries.shown(i), text::shownName(listed[i]));
     }
 }
@@ -225,9 +227,15 @@ void TestFolderRead::hostileFixture()
 {
     Fixture dir;
     const QByteArray longName = QByteArray(251, 'x') + ".txt";
-    const Names files{QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"), "line\nbreak.txt",
-                      "tab\there.txt", QByteArray("para\xEF\xB7\x90.txt"), QByteArray("rlo\xE2\x80\xAEtxt.exe"),
-                      longName, "plain.txt", ".hidden"};
+    const Names files{QByteArray("caf\xE9.txt"),
+                      QByteArray("caf\xEF\xBF\xBD.txt"),
+                      "line\nbreak.txt",
+                      "tab\there.txt",
+                      QByteArray("para\xEF\xB7\x90.txt"),
+                      QByteArray("rlo\xE2\x80\xAEtxt.exe"),
+                      longName,
+                      "plain.txt",
+                      ".hidden"};
     for (const QByteArray &n : files)
         makeFile(dir, n);
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
@@ -249,12 +257,13 @@ void TestFolderRead::hostileFixture()
     QCOMPARE(::symlink("sub", pathOf(dir, "linkdir").constData()), 0);
 
     const FolderEntries entries = fs::readFolder(dir.path(), ReadWhat::Files);
-    QCOMPARE(bytesOf(entries), (Names{QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"), "line\nbreak.txt",
-                                      "link.txt", QByteArray("para\xEF\xB7\x90.txt"), "plain.txt",
-                                      QByteArray("rlo\xE2\x80\xAEtxt.exe"), "tab\there.txt", longName}));
-    QCOMPARE(shownOf(entries), (QStringList{R(u"caf#.txt"), R(u"caf#.txt"), R(u"line#break.txt"),
-                                            "link.txt", R(u"para#.txt"), "plain.txt", R(u"rlo#txt.exe"),
-                                            R(u"tab#here.txt"), QString::fromLatin1(longName)}));
+    QCOMPARE(bytesOf(entries),
+             (Names{QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"), "line\nbreak.txt", "link.txt",
+                    QByteArray("para\xEF\xB7\x90.txt"), "plain.txt", QByteArray("rlo\xE2\x80\xAEtxt.exe"),
+                    "tab\there.txt", longName}));
+    QCOMPARE(shownOf(entries),
+             (QStringList{R(u"caf#.txt"), R(u"caf#.txt"), R(u"line#break.txt"), "link.txt", R(u"para#.txt"),
+                          "plain.txt", R(u"rlo#txt.exe"), R(u"tab#here.txt"), QString::fromLatin1(longName)}));
     QCOMPARE(entries.shownList(), shownOf(entries));
 
     // Every entry's bytes reach its file.
@@ -272,7 +281,7 @@ void TestFolderRead::hostileFixture()
 
 void TestFolderRead::readErrors_data()
 {
-    QTest::addColumn<QString>("inside");   // a path under a fresh temporary folder
+    QTest::addColumn<QString>("inside"); // a path under a fresh temporary folder
     QTest::addColumn<int>("number");
     QTest::newRow("missing") << QStringLiteral("gone") << inherited::err::PathNotFound;
     QTest::newRow("a file") << QStringLiteral("file.txt") << inherited::err::PathNotFound;

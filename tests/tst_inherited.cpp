@@ -23,11 +23,12 @@ private slots:
 
 void TestControls::extensionRows_data()
 {
-    QTest::addColumn<QStringList>("first");   // given at once to an empty list
-    QTest::addColumn<QStringList>("then");    // added one row at a time
+    QTest::addColumn<QStringList>("first"); // given at once to an empty list
+    QTest::addColumn<QStringList>("then"); // added one row at a time
     const QString noFilter = QStringLiteral(" Non filtrare");
-    const QStringList all{".txt", ".TXT", ".pdf", ".Pdf", ".exe", QString::fromUtf8(u8".éxe"), ".Z", ".a",
-                          ".10", ".9", "._x", QString::fromUtf8(u8".\uFFFD"), ".TxT", ".b"};
+    const QStringList all{".txt", ".TXT", ".pdf", ".Pdf", ".exe", QString::fromUtf8(u8".éxe"),
+                          ".Z",   ".a",   ".10",  ".9",   "._x",  QString::fromUtf8(u8".\uFFFD"),
+                          ".TxT", ".b"};
     QTest::newRow("all at once") << (QStringList{noFilter} + all) << QStringList{};
     QTest::newRow("at once, the blank row last") << (all + QStringList{noFilter}) << QStringList{};
     QTest::newRow("one at a time") << QStringList{noFilter} << all;
@@ -42,9 +43,9 @@ void TestControls::extensionRows()
     list.addSortedBatch(first);
     for (const QString &row : then)
         list.addSorted(row);
-    QCOMPARE(rowsOf(list), (QStringList{" Non filtrare", "._x", ".10", ".9", ".a", ".b", ".exe",
-                                        QString::fromUtf8(u8".éxe"), ".Pdf", ".pdf", ".TXT", ".TxT", ".txt", ".Z",
-                                        QString::fromUtf8(u8".\uFFFD")}));
+    QCOMPARE(rowsOf(list),
+             (QStringList{" Non filtrare", "._x", ".10", ".9", ".a", ".b", ".exe", QString::fromUtf8(u8".éxe"), ".Pdf",
+                          ".pdf", ".TXT", ".TxT", ".txt", ".Z", QString::fromUtf8(u8".\uFFFD")}));
 }
 
 DVF_TEST_CLASS(TestControls);

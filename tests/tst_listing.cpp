@@ -76,15 +76,17 @@ void TestListingCore::text_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("start");
-    QTest::addColumn<int>("opts");   // bit 0 hide, 1 number, 2 groups, 3 fold
+    QTest::addColumn<int>("opts"); // bit 0 hide, 1 number, 2 groups, 3 fold
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<QString>("next");      // Text1 after the build
-    QTest::addColumn<QString>("shownNum");  // " - Visualizzati:" value
+    QTest::addColumn<QString>("next"); // Text1 after the build
+    QTest::addColumn<QString>("shownNum"); // " - Visualizzati:" value
 
-    QTest::newRow("empty folder") << QStringList{} << QString() << 0 << QString() << QString() << "1" << "0";
+    QTest::newRow("empty folder") << QStringList{} << QString() << 0 << QString() << QString() << "1"
+                                  << "0";
     QTest::newRow("plain names") << QStringList{"b.txt", "a"} << QString() << 0 << QString() << lines({"b.txt", "a"})
-                                 << "3" << "2";
+                                 << "3"
+                                 << "2";
 
     QStringList twelve = numbered(1, 12);
     QStringList expect12;
@@ -93,7 +95,8 @@ void TestListingCore::text_data()
         if (i == 10)
             expect12 << QString();
     }
-    QTest::newRow("numbered groups from 1") << twelve << QString() << 6 << QString() << lines(expect12) << "13" << "12";
+    QTest::newRow("numbered groups from 1") << twelve << QString() << 6 << QString() << lines(expect12) << "13"
+                                            << "12";
 
     QStringList from5;
     for (int i = 5; i <= 16; ++i) {
@@ -101,43 +104,56 @@ void TestListingCore::text_data()
         if (i == 10)
             from5 << QString();
     }
-    QTest::newRow("groups from 5") << twelve << "5" << 6 << QString() << lines(from5) << "17" << "16";
+    QTest::newRow("groups from 5") << twelve << "5" << 6 << QString() << lines(from5) << "17"
+                                   << "16";
 
     QStringList from10{"10 - f01", QString(), "11 - f02", "12 - f03"};
-    QTest::newRow("groups from 10 break after first") << numbered(1, 3) << "10" << 6 << QString() << lines(from10)
-                                                       << "13" << "12";
+    QTest::newRow("groups from 10 break after first")
+        << numbered(1, 3) << "10" << 6 << QString() << lines(from10) << "13"
+        << "12";
 
     QStringList plainGroups = numbered(1, 11);
     plainGroups.insert(10, QString());
-    QTest::newRow("groups without numbering") << numbered(1, 11) << QString() << 4 << QString() << lines(plainGroups)
-                                              << "12" << "11";
+    QTest::newRow("groups without numbering")
+        << numbered(1, 11) << QString() << 4 << QString() << lines(plainGroups) << "12"
+        << "11";
 
-    QTest::newRow("start 007 verbatim then 8") << QStringList{"a.txt", "b.txt"} << "007" << 2 << QString()
-                                               << lines({"007 - a.txt", "8 - b.txt"}) << "9" << "8";
-    QTest::newRow("start 007, nothing shown") << QStringList{} << "007" << 2 << QString() << QString() << "007" << "6";
+    QTest::newRow("start 007 verbatim then 8")
+        << QStringList{"a.txt", "b.txt"} << "007" << 2 << QString() << lines({"007 - a.txt", "8 - b.txt"}) << "9"
+        << "8";
+    QTest::newRow("start 007, nothing shown") << QStringList{} << "007" << 2 << QString() << QString() << "007"
+                                              << "6";
 
     QStringList thirty = numbered(1, 30);
     QStringList from51;
     for (int i = 51; i <= 80; ++i)
         from51 << QString::number(i) + " - " + thirty[i - 51];
-    QTest::newRow("start 51 with 30 files") << thirty << "51" << 2 << QString() << lines(from51) << "81" << "80";
+    QTest::newRow("start 51 with 30 files") << thirty << "51" << 2 << QString() << lines(from51) << "81"
+                                            << "80";
 
     QTest::newRow("hide: two dots, no dot, leading dot")
         << QStringList{"archive.tar.gz", "README", ".profile"} << QString() << 1 << QString()
-        << lines({"archive.tar", "README", ""}) << "4" << "3";
-    QTest::newRow("fold keeps the shown case") << QStringList{"A.TXT", "b.txt"} << QString() << 8 << ".txt"
-                                               << lines({"A.TXT", "b.txt"}) << "3" << "2";
-    QTest::newRow("no fold: case-exact filter") << QStringList{"A.TXT", "b.txt"} << QString() << 0 << ".txt"
-                                                << lines({"b.txt"}) << "2" << "1";
+        << lines({"archive.tar", "README", ""}) << "4"
+        << "3";
+    QTest::newRow("fold keeps the shown case")
+        << QStringList{"A.TXT", "b.txt"} << QString() << 8 << ".txt" << lines({"A.TXT", "b.txt"}) << "3"
+        << "2";
+    QTest::newRow("no fold: case-exact filter")
+        << QStringList{"A.TXT", "b.txt"} << QString() << 0 << ".txt" << lines({"b.txt"}) << "2"
+        << "1";
     QTest::newRow("filter is a substring") << QStringList{"a.cpp", "notes.txt.bak", "page.html", "x.c.txt", "y.h"}
-                                           << QString() << 0 << ".c" << lines({"a.cpp", "x.c.txt"}) << "3" << "2";
+                                           << QString() << 0 << ".c" << lines({"a.cpp", "x.c.txt"}) << "3"
+                                           << "2";
     QTest::newRow("numbering over a filter") << QStringList{"a.doc", "b.txt", "c.doc"} << QString() << 2 << ".doc"
-                                             << lines({"1 - a.doc", "2 - c.doc"}) << "3" << "2";
-    QTest::newRow("huge start grows exactly") << QStringList{"a", "b"} << "99999999999999999999" << 2 << QString()
-                                              << lines({"99999999999999999999 - a", "100000000000000000000 - b"})
-                                              << "100000000000000000001" << "100000000000000000000";
-    QTest::newRow("negative start crosses zero") << QStringList{"a", "b", "c"} << "-1" << 2 << QString()
-                                                 << lines({"-1 - a", "0 - b", "1 - c"}) << "2" << "1";
+                                             << lines({"1 - a.doc", "2 - c.doc"}) << "3"
+                                             << "2";
+    QTest::newRow("huge start grows exactly")
+        << QStringList{"a", "b"} << "99999999999999999999" << 2 << QString()
+        << lines({"99999999999999999999 - a", "100000000000000000000 - b"}) << "100000000000000000001"
+        << "100000000000000000000";
+    QTest::newRow("negative start crosses zero")
+        << QStringList{"a", "b", "c"} << "-1" << 2 << QString() << lines({"-1 - a", "0 - b", "1 - c"}) << "2"
+        << "1";
 }
 
 void TestListingCore::text()
@@ -195,10 +211,10 @@ void TestListingCore::extensionCut()
 {
     Opts hide;
     hide.hide = true;
-    QVERIFY(run({"a.txt", "b"}, {}, hide).extensionCut);     // once per build: any cut name counts
+    QVERIFY(run({"a.txt", "b"}, {}, hide).extensionCut); // once per build: any cut name counts
     QVERIFY(!run({"a", "b"}, {}, hide).extensionCut);
     QVERIFY(!run({"a.txt"}, {}, Opts{}).extensionCut);
-    QVERIFY(!run({"a.txt", "b"}, {}, hide, "b").extensionCut);   // only shown names count
+    QVERIFY(!run({"a.txt", "b"}, {}, hide, "b").extensionCut); // only shown names count
 }
 
 void TestListingCore::progressEveryTenNames()
@@ -218,13 +234,20 @@ void TestListingCore::runningNumber_data()
     QTest::addColumn<int>("steps");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("minusOne");
-    QTest::newRow("9 to 10") << "9" << 1 << "10" << "9";
-    QTest::newRow("blanks and zeros kept until the first step") << " 0099 " << 0 << " 0099 " << "98";
-    QTest::newRow("after a step plain") << " 0099 " << 1 << "100" << "99";
-    QTest::newRow("-10 up") << "-10" << 3 << "-7" << "-8";
-    QTest::newRow("-1 to 0") << "-1" << 1 << "0" << "-1";
-    QTest::newRow("plus sign") << "+5" << 1 << "6" << "5";
-    QTest::newRow("zero minus one") << "0" << 0 << "0" << "-1";
+    QTest::newRow("9 to 10") << "9" << 1 << "10"
+                             << "9";
+    QTest::newRow("blanks and zeros kept until the first step") << " 0099 " << 0 << " 0099 "
+                                                                << "98";
+    QTest::newRow("after a step plain") << " 0099 " << 1 << "100"
+                                        << "99";
+    QTest::newRow("-10 up") << "-10" << 3 << "-7"
+                            << "-8";
+    QTest::newRow("-1 to 0") << "-1" << 1 << "0"
+                             << "-1";
+    QTest::newRow("plus sign") << "+5" << 1 << "6"
+                               << "5";
+    QTest::newRow("zero minus one") << "0" << 0 << "0"
+                                    << "-1";
 }
 
 void TestListingCore::runningNumber()
@@ -268,8 +291,9 @@ void TestListingCore::controlCharactersKeepOneLine()
     const QStringList names{QStringLiteral("two\nlines.txt"), QStringLiteral("tab\there"),
                             QString::fromUtf8("para\u2029graph")};
     const listing::Result r = run(names, {}, Opts{});
-    QCOMPARE(r.text, lines({QString::fromUtf8("two\uFFFDlines.txt"), QString::fromUtf8("tab\uFFFDhere"),
-                            QString::fromUtf8("para\uFFFDgraph")}));
+    QCOMPARE(r.text,
+             lines({QString::fromUtf8("two\uFFFDlines.txt"), QString::fromUtf8("tab\uFFFDhere"),
+                    QString::fromUtf8("para\uFFFDgraph")}));
 }
 
 void TestListingCore::entriesShownAs_data()
@@ -280,18 +304,21 @@ void TestListingCore::entriesShownAs_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QList<qsizetype>>("entries");
     const QStringList names{"readme", "readme.txt", "README.TXT", "notes.txt"};
-    QTest::newRow("as shown") << names << Opts{} << "" << "readme.txt" << QList<qsizetype>{1};
-    QTest::newRow("no such name") << names << Opts{} << "" << "readme.doc" << QList<qsizetype>{};
-    QTest::newRow("extensions hidden: two files, one line text")
-        << names << Opts{true, false, false, false} << "" << "readme" << QList<qsizetype>{0, 1};
-    QTest::newRow("extensions hidden, filtered to the text files")
-        << names << Opts{true, false, false, false} << ".txt" << "readme" << QList<qsizetype>{1};
-    QTest::newRow("filter with folded case shows the capitals too")
-        << names << Opts{true, false, false, true} << ".txt" << "README" << QList<qsizetype>{2};
-    QTest::newRow("filtered out") << names << Opts{} << ".doc" << "notes.txt" << QList<qsizetype>{};
-    QTest::newRow("a name that only shows as U+FFFD") << QStringList{QString::fromUtf8("a\nb"), QString::fromUtf8("a\uFFFDb")}
-                                                       << Opts{} << "" << QString::fromUtf8("a\uFFFDb")
-                                                       << QList<qsizetype>{0, 1};
+    QTest::newRow("as shown") << names << Opts{} << ""
+                              << "readme.txt" << QList<qsizetype>{1};
+    QTest::newRow("no such name") << names << Opts{} << ""
+                                  << "readme.doc" << QList<qsizetype>{};
+    QTest::newRow("extensions hidden: two files, one line text") << names << Opts{true, false, false, false} << ""
+                                                                 << "readme" << QList<qsizetype>{0, 1};
+    QTest::newRow("extensions hidden, filtered to the text files") << names << Opts{true, false, false, false} << ".txt"
+                                                                   << "readme" << QList<qsizetype>{1};
+    QTest::newRow("filter with folded case shows the capitals too") << names << Opts{true, false, false, true} << ".txt"
+                                                                    << "README" << QList<qsizetype>{2};
+    QTest::newRow("filtered out") << names << Opts{} << ".doc"
+                                  << "notes.txt" << QList<qsizetype>{};
+    QTest::newRow("a name that only shows as U+FFFD")
+        << QStringList{QString::fromUtf8("a\nb"), QString::fromUtf8("a\uFFFDb")} << Opts{} << ""
+        << QString::fromUtf8("a\uFFFDb") << QList<qsizetype>{0, 1};
 }
 
 void TestListingCore::entriesShownAs()

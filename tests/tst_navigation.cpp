@@ -51,8 +51,9 @@ void TestFolders::fileListKeepsOnlyRegularFiles()
 void TestFolders::fileListOrderAndPath()
 {
     QTemporaryDir d;
-    testing::makeFiles(d.path(), {"b.txt", "a.txt", "A.txt", "_x", "Zeta", "10.txt", "9.txt",
-                                  QString::fromUtf8("\u00e9t\u00e9.txt"), QString::fromUtf8("\u00c9cole")});
+    testing::makeFiles(d.path(),
+                       {"b.txt", "a.txt", "A.txt", "_x", "Zeta", "10.txt", "9.txt",
+                        QString::fromUtf8("\u00e9t\u00e9.txt"), QString::fromUtf8("\u00c9cole")});
     QCOMPARE(fs::normalFolder(d.path() + QStringLiteral("/sub/../")), QFileInfo(d.path()).canonicalFilePath());
     QCOMPARE(fs::normalFolder(QStringLiteral("/")), QStringLiteral("/"));
     navigation::FileListBox files;
@@ -100,9 +101,9 @@ void TestFolders::dirListShowsAncestorsThenSubfolders()
     const QString top = d.filePath("top");
     dirs.setPath(top + QStringLiteral("/beta/.."));
     QCOMPARE(dirs.path(), top);
-    QCOMPARE(changes, QStringList{top});   // the change carries the clean path
+    QCOMPARE(changes, QStringList{top}); // the change carries the clean path
     const QStringList parts = top.split(u'/', Qt::SkipEmptyParts);
-    QCOMPARE(dirs.count(), parts.size() + 1 + 2);   // "/", each ancestor, then two sub-folders
+    QCOMPARE(dirs.count(), parts.size() + 1 + 2); // "/", each ancestor, then two sub-folders
     QCOMPARE(dirs.item(0)->text(), QStringLiteral("/"));
     QCOMPARE(dirs.item(dirs.count() - 2)->text().trimmed(), QStringLiteral("Alpha"));
     QCOMPARE(dirs.item(dirs.count() - 1)->text().trimmed(), QStringLiteral("beta"));
@@ -127,7 +128,8 @@ void TestFolders::dirListNeverEntersALookAlike()
     QStringList opened;
     QList<int> refused;
     QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QString &f) { opened.append(f); });
-    QObject::connect(&dirs, &navigation::DirListBox::openFailed, [&](const DvfError &e) { refused.append(e.number()); });
+    QObject::connect(&dirs, &navigation::DirListBox::openFailed,
+                     [&](const DvfError &e) { refused.append(e.number()); });
     // Each entry opened from the fixture folder's own list (an opening rebuilds the list).
     auto entriesShowing = [&](const QString &text) {
         QList<int> rows;
@@ -158,17 +160,15 @@ void TestFolders::dirListDriveTextAndFailure()
     QTemporaryDir d;
     testing::makeFiles(d.path(), {"vol/inner/", "gone/"});
     const QString vol = d.filePath("vol");
-    navigation::DriveListBox drives(nullptr, [&] {
-        return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}};
-    });
+    navigation::DriveListBox drives(nullptr, [&] { return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}}; });
     navigation::DirListBox dirs(nullptr, &drives);
     // A drive text shows that drive's current folder: its root, which browsing does not change.
     dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
     QCOMPARE(dirs.path(), vol);
-    QCOMPARE(dirs.item(0)->text(), vol);   // the drive's root heads the list
+    QCOMPARE(dirs.item(0)->text(), vol); // the drive's root heads the list
     dirs.setPath(vol + QStringLiteral("/inner"));
     dirs.setPath(QStringLiteral("/"));
-    QCOMPARE(dirs.path(), QStringLiteral("/"));   // a folder path, though "/" is also a drive text
+    QCOMPARE(dirs.path(), QStringLiteral("/")); // a folder path, though "/" is also a drive text
     dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
     QCOMPARE(dirs.path(), vol);
     dirs.setPath(vol + QStringLiteral("/inner"));
@@ -186,7 +186,8 @@ void TestFolders::dirListDriveTextAndFailure()
 
     // The user opening a folder that has gone meanwhile is reported, not thrown.
     QList<int> reported;
-    QObject::connect(&dirs, &navigation::DirListBox::openFailed, [&](const DvfError &e) { reported.append(e.number()); });
+    QObject::connect(&dirs, &navigation::DirListBox::openFailed,
+                     [&](const DvfError &e) { reported.append(e.number()); });
     auto *stale = new QListWidgetItem(QStringLiteral("gone"), &dirs);
     stale->setData(Qt::UserRole, d.filePath("gone"));
     emit dirs.itemActivated(stale);
@@ -199,9 +200,7 @@ void TestFolders::driveList()
     QTemporaryDir d;
     const QString vol = d.path();
     QDir::setCurrent(vol);
-    navigation::DriveListBox drives(nullptr, [&] {
-        return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}};
-    });
+    navigation::DriveListBox drives(nullptr, [&] { return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}}; });
     // The start-up drive is the one holding the current folder.
     QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));
     QCOMPARE(drives.currentFolderOf(drives.drive()), vol);
@@ -209,12 +208,12 @@ void TestFolders::driveList()
 
     int changes = 0;
     QObject::connect(&drives, &navigation::DriveListBox::changed, [&] { ++changes; });
-    drives.setDrive(vol + QStringLiteral(" [DATA]"));   // no real change
+    drives.setDrive(vol + QStringLiteral(" [DATA]")); // no real change
     QCOMPARE(changes, 0);
     drives.setDrive(QStringLiteral("/"));
     QCOMPARE(changes, 1);
     QCOMPARE(drives.drive(), QStringLiteral("/"));
-    drives.setDrive(vol);   // the root path alone names the drive too
+    drives.setDrive(vol); // the root path alone names the drive too
     QCOMPARE(changes, 2);
     try {
         drives.setDrive(QStringLiteral("/no/such/volume"));

@@ -38,12 +38,16 @@ void TestShownName::shownName_data()
     QTest::newRow("accents") << u8(u8"città è già.txt") << QString::fromUtf8(u8"città è già.txt");
     QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x98\x80.png") << QString::fromUtf8(u8"😀.png");
     QTest::newRow("real U+FFFD") << QByteArray("a\xEF\xBF\xBD") << R(u"a#");
-    QTest::newRow("no-break space kept") << QByteArray("a\xC2\xA0" "b") << QString::fromUtf8(u8"a\u00A0b");
+    QTest::newRow("no-break space kept") << QByteArray("a\xC2\xA0"
+                                                       "b")
+                                         << QString::fromUtf8(u8"a\u00A0b");
     QTest::newRow("U+FDCF kept") << QByteArray("\xEF\xB7\x8F") << QString(QChar(0xFDCF));
     QTest::newRow("U+202F kept") << QByteArray("\xE2\x80\xAF") << QString(QChar(0x202F));
     QTest::newRow("U+2065 kept") << QByteArray("\xE2\x81\xA5") << QString(QChar(0x2065));
 
-    QTest::newRow("U+0001") << QByteArray("a\x01" "b") << R(u"a#b");
+    QTest::newRow("U+0001") << QByteArray("a\x01"
+                                          "b")
+                            << R(u"a#b");
     QTest::newRow("TAB") << QByteArray("a\tb") << R(u"a#b");
     QTest::newRow("LF") << QByteArray("a\nb") << R(u"a#b");
     QTest::newRow("CR") << QByteArray("a\rb") << R(u"a#b");
@@ -51,11 +55,19 @@ void TestShownName::shownName_data()
     QTest::newRow("U+001F") << QByteArray("\x1F") << R(u"#");
     QTest::newRow("DEL") << QByteArray("a\x7F") << R(u"a#");
     QTest::newRow("U+0080") << QByteArray("\xC2\x80") << R(u"#");
-    QTest::newRow("NEL U+0085") << QByteArray("a\xC2\x85" "b") << R(u"a#b");
+    QTest::newRow("NEL U+0085") << QByteArray("a\xC2\x85"
+                                              "b")
+                                << R(u"a#b");
     QTest::newRow("U+009F") << QByteArray("\xC2\x9F") << R(u"#");
-    QTest::newRow("U+2028") << QByteArray("a\xE2\x80\xA8" "b") << R(u"a#b");
-    QTest::newRow("U+2029") << QByteArray("a\xE2\x80\xA9" "b") << R(u"a#b");
-    QTest::newRow("U+FDD0") << QByteArray("a\xEF\xB7\x90" "b") << R(u"a#b");
+    QTest::newRow("U+2028") << QByteArray("a\xE2\x80\xA8"
+                                          "b")
+                            << R(u"a#b");
+    QTest::newRow("U+2029") << QByteArray("a\xE2\x80\xA9"
+                                          "b")
+                            << R(u"a#b");
+    QTest::newRow("U+FDD0") << QByteArray("a\xEF\xB7\x90"
+                                          "b")
+                            << R(u"a#b");
     QTest::newRow("U+FDD1") << QByteArray("\xEF\xB7\x91") << R(u"#");
     QTest::newRow("U+202A") << QByteArray("\xE2\x80\xAA") << R(u"#");
     QTest::newRow("U+202E poses as .txt") << QByteArray("rlo\xE2\x80\xAEtxt.exe") << R(u"rlo#txt.exe");
@@ -64,7 +76,9 @@ void TestShownName::shownName_data()
 
     QTest::newRow("lone 0xE9") << QByteArray("caf\xE9.txt") << R(u"caf#.txt");
     QTest::newRow("0xFF 0xFE") << QByteArray("\xFF\xFE") << R(u"##");
-    QTest::newRow("lone continuation") << QByteArray("a\x80" "b") << R(u"a#b");
+    QTest::newRow("lone continuation") << QByteArray("a\x80"
+                                                     "b")
+                                       << R(u"a#b");
     QTest::newRow("truncated at the end") << QByteArray("a\xE2\x82") << R(u"a#");
     QTest::newRow("truncated before ASCII") << QByteArray("\xE2\x82x") << R(u"#x");
     QTest::newRow("truncated four-byte") << QByteArray("\xF0\x9F\x98.") << R(u"#.");
@@ -136,25 +150,29 @@ void TestTextEdits::affix_data()
     QTest::newRow("both empty") << QString() << QString() << qsizetype(0) << qsizetype(0);
     QTest::newRow("first empty") << QString() << QStringLiteral("abc") << qsizetype(0) << qsizetype(0);
     QTest::newRow("second empty") << QStringLiteral("abc") << QString() << qsizetype(0) << qsizetype(0);
-    QTest::newRow("identical: all start") << QStringLiteral("abc") << QStringLiteral("abc") << qsizetype(3) << qsizetype(0);
+    QTest::newRow("identical: all start")
+        << QStringLiteral("abc") << QStringLiteral("abc") << qsizetype(3) << qsizetype(0);
     QTest::newRow("nothing shared") << QStringLiteral("abc") << QStringLiteral("xyz") << qsizetype(0) << qsizetype(0);
-    QTest::newRow("inserted inside") << QStringLiteral("abcd") << QStringLiteral("abXYcd") << qsizetype(2) << qsizetype(2);
-    QTest::newRow("removed inside") << QStringLiteral("abXYcd") << QStringLiteral("abcd") << qsizetype(2) << qsizetype(2);
-    QTest::newRow("replaced at the start") << QStringLiteral("a.txt") << QStringLiteral("bb.txt") << qsizetype(0)
-                                           << qsizetype(4);
+    QTest::newRow("inserted inside") << QStringLiteral("abcd") << QStringLiteral("abXYcd") << qsizetype(2)
+                                     << qsizetype(2);
+    QTest::newRow("removed inside") << QStringLiteral("abXYcd") << QStringLiteral("abcd") << qsizetype(2)
+                                    << qsizetype(2);
+    QTest::newRow("replaced at the start")
+        << QStringLiteral("a.txt") << QStringLiteral("bb.txt") << qsizetype(0) << qsizetype(4);
     QTest::newRow("grown: no overlap") << QStringLiteral("aa") << QStringLiteral("aaa") << qsizetype(2) << qsizetype(0);
-    QTest::newRow("shrunk: no overlap") << QStringLiteral("aaa") << QStringLiteral("aa") << qsizetype(2) << qsizetype(0);
+    QTest::newRow("shrunk: no overlap") << QStringLiteral("aaa") << QStringLiteral("aa") << qsizetype(2)
+                                        << qsizetype(0);
     QTest::newRow("repeat inserted") << QStringLiteral("abab") << QStringLiteral("ababab") << qsizetype(4)
                                      << qsizetype(0);
     QTest::newRow("line break inserted") << QStringLiteral("a\r\nb") << QStringLiteral("a\r\n\r\nb") << qsizetype(3)
                                          << qsizetype(1);
-    QTest::newRow("accented letter replaced") << QString::fromUtf8("perché") << QString::fromUtf8("perchè")
-                                              << qsizetype(5) << qsizetype(0);
+    QTest::newRow("accented letter replaced")
+        << QString::fromUtf8("perché") << QString::fromUtf8("perchè") << qsizetype(5) << qsizetype(0);
     // Code units, not characters: two pairs that share a half count that half as common.
-    QTest::newRow("pair split at the start") << QString::fromUtf8("x\U0001F600y") << QString::fromUtf8("x\U0001F601y")
-                                             << qsizetype(2) << qsizetype(1);
-    QTest::newRow("pair split at the end") << QString::fromUtf8("\U00010000") << QString::fromUtf8("\U00010400")
-                                           << qsizetype(0) << qsizetype(1);
+    QTest::newRow("pair split at the start")
+        << QString::fromUtf8("x\U0001F600y") << QString::fromUtf8("x\U0001F601y") << qsizetype(2) << qsizetype(1);
+    QTest::newRow("pair split at the end")
+        << QString::fromUtf8("\U00010000") << QString::fromUtf8("\U00010400") << qsizetype(0) << qsizetype(1);
 }
 
 void TestTextEdits::affix()
@@ -172,13 +190,20 @@ void TestTextEdits::toCrLf_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no break") << "a.txt" << "a.txt";
-    QTest::newRow("CR LF stays") << "a\r\nb\r\n" << "a\r\nb\r\n";
-    QTest::newRow("LF") << "a\nb\n" << "a\r\nb\r\n";
-    QTest::newRow("lone CR") << "a\rb" << "a\r\nb";
-    QTest::newRow("LF CR is two breaks") << "a\n\rb" << "a\r\n\r\nb";
-    QTest::newRow("mixed, never doubled") << "a\r\n\nb\r" << "a\r\n\r\nb\r\n";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no break") << "a.txt"
+                              << "a.txt";
+    QTest::newRow("CR LF stays") << "a\r\nb\r\n"
+                                 << "a\r\nb\r\n";
+    QTest::newRow("LF") << "a\nb\n"
+                        << "a\r\nb\r\n";
+    QTest::newRow("lone CR") << "a\rb"
+                             << "a\r\nb";
+    QTest::newRow("LF CR is two breaks") << "a\n\rb"
+                                         << "a\r\n\r\nb";
+    QTest::newRow("mixed, never doubled") << "a\r\n\nb\r"
+                                          << "a\r\n\r\nb\r\n";
 }
 
 void TestTextEdits::toCrLf()
@@ -191,7 +216,7 @@ void TestTextEdits::toCrLf()
 void TestTextEdits::toLf()
 {
     QCOMPARE(text::toLf(QByteArray("a\r\nb\r\n")), QByteArray("a\nb\n"));
-    QCOMPARE(text::toLf(QByteArray("a\rb\n\r")), QByteArray("a\rb\n\r"));   // only CR LF pairs change
+    QCOMPARE(text::toLf(QByteArray("a\rb\n\r")), QByteArray("a\rb\n\r")); // only CR LF pairs change
     QCOMPARE(text::toLf(QByteArray("caf\xC3\xA8\r\n")), QByteArray("caf\xC3\xA8\n"));
 }
 

@@ -64,14 +64,14 @@ void recordA11yEvent(QAccessibleEvent *ev)
     }
     case QAccessible::TextUpdated: {
         const auto *e = static_cast<QAccessibleTextUpdateEvent *>(ev);
-        a11yEvents << QStringLiteral("updated %1 %2>%3").arg(e->changePosition()).arg(e->textRemoved(), e->textInserted());
+        a11yEvents
+            << QStringLiteral("updated %1 %2>%3").arg(e->changePosition()).arg(e->textRemoved(), e->textInserted());
         break;
     }
     case QAccessible::TextCaretMoved:
         a11yEvents << QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent *>(ev)->cursorPosition());
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -187,7 +187,7 @@ void TestRichTextBox::positions()
         QCOMPARE(v.selEnd(), pos);
         qint32 len = qint32(text.size()) - pos;
         if (len > 3)
-            len = text.at(pos + 2).isHighSurrogate() ? 4 : 3;   // a whole character
+            len = text.at(pos + 2).isHighSurrogate() ? 4 : 3; // a whole character
         v.setSelLength(len);
         QCOMPARE(v.selStart(), pos);
         QCOMPARE(v.selLength(), len);
@@ -225,9 +225,9 @@ void TestRichTextBox::selectionBeyondTheEnd()
     v.setSelStart(-5);
     QCOMPARE(v.selStart(), 0);
     v.setSelStart(5);
-    v.setSelLength(999);   // stops at the end
+    v.setSelLength(999); // stops at the end
     QCOMPARE(v.selLength(), 2);
-    v.setSelLength(-3);    // nothing selected
+    v.setSelLength(-3); // nothing selected
     QCOMPARE(v.selLength(), 0);
     QCOMPARE(v.lineFromChar(999), 1);
 }
@@ -280,8 +280,8 @@ void TestRichTextBox::selColorColoursAndClears()
     QAccessibleTextInterface *t = textInterfaceOf(&v);
     QVERIFY(t);
     v.setSelStart(1);
-    v.setSelLength(9);   // across the line break
-    v.setSelColor(0x00FF8000);   // 0x00BBGGRR: blue 255, green 128
+    v.setSelLength(9); // across the line break
+    v.setSelColor(0x00FF8000); // 0x00BBGGRR: blue 255, green 128
     int s = 0, e = 0;
     QCOMPARE(t->attributes(4, &s, &e), QStringLiteral("color:rgb(0,128,255);"));
     QCOMPARE(s, 1);
@@ -305,7 +305,7 @@ void TestRichTextBox::typingKeepsTheColourInPlace()
     v.colourRanges({9}, 3, 255);
     QAccessibleTextInterface *t = textInterfaceOf(&v);
     QVERIFY(t);
-    v.setSelStart(5);   // start of "two"
+    v.setSelStart(5); // start of "two"
     QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("è"));
     QApplication::sendEvent(&v, &press);
     commit(&v, QString::fromUtf8("\U0001F600"));
@@ -333,10 +333,11 @@ void TestRichTextBox::tabKeys_data()
 {
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("focus");   // "view", "after", "before"
+    QTest::addColumn<QString>("focus"); // "view", "after", "before"
     QTest::newRow("Tab moves on") << int(Qt::NoModifier) << QStringLiteral("ab") << QStringLiteral("after");
     QTest::newRow("Shift+Tab moves back") << int(Qt::ShiftModifier) << QStringLiteral("ab") << QStringLiteral("before");
-    QTest::newRow("Ctrl+Tab types a tab") << int(Qt::ControlModifier) << QStringLiteral("a\tb") << QStringLiteral("view");
+    QTest::newRow("Ctrl+Tab types a tab")
+        << int(Qt::ControlModifier) << QStringLiteral("a\tb") << QStringLiteral("view");
 }
 
 void TestRichTextBox::tabKeys()
@@ -363,13 +364,12 @@ void TestRichTextBox::signalsComeBeforeTheViewActs()
     v.setSelStart(1);
     QStringList log;
     connect(&v, &view::RichTextBox::keyDown, this, [&](int code, Qt::KeyboardModifiers m) {
-        if (code >= 16 && code <= 18)   // the modifier keys themselves
+        if (code >= 16 && code <= 18) // the modifier keys themselves
             return;
         log << QStringLiteral("keyDown %1 %2 text=%3").arg(code).arg(int(m)).arg(v.text().left(4));
     });
-    connect(&v, &view::RichTextBox::keyPressed, this, [&](int ch) {
-        log << QStringLiteral("keyPressed %1 text=%2").arg(ch).arg(v.text().left(4));
-    });
+    connect(&v, &view::RichTextBox::keyPressed, this,
+            [&](int ch) { log << QStringLiteral("keyPressed %1 text=%2").arg(ch).arg(v.text().left(4)); });
     connect(&v, &view::RichTextBox::mouseDown, this, [&](Qt::MouseButton b, Qt::KeyboardModifiers, QPoint) {
         log << QStringLiteral("mouseDown %1 caret=%2").arg(int(b)).arg(v.selStart());
     });
@@ -379,10 +379,11 @@ void TestRichTextBox::signalsComeBeforeTheViewActs()
     QTest::keyClick(&v, Qt::Key_X);
     QTest::keyClick(&v, Qt::Key_F1, Qt::ShiftModifier);
     QTest::keyClick(&v, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(log, (QStringList{QStringLiteral("keyDown 88 0 text=abc\r"), QStringLiteral("keyPressed 120 text=abc\r"),
-                               QStringLiteral("keyDown 112 %1 text=axbc").arg(int(Qt::ShiftModifier)),
-                               QStringLiteral("keyDown 67 %1 text=axbc").arg(int(Qt::ControlModifier)),
-                               QStringLiteral("keyPressed 3 text=axbc")}));
+    QCOMPARE(log,
+             (QStringList{QStringLiteral("keyDown 88 0 text=abc\r"), QStringLiteral("keyPressed 120 text=abc\r"),
+                          QStringLiteral("keyDown 112 %1 text=axbc").arg(int(Qt::ShiftModifier)),
+                          QStringLiteral("keyDown 67 %1 text=axbc").arg(int(Qt::ControlModifier)),
+                          QStringLiteral("keyPressed 3 text=axbc")}));
 
     // The press is reported before the caret moves; the double click after the word is selected.
     log.clear();
@@ -412,7 +413,7 @@ void TestRichTextBox::rightPressLeavesTheCaret()
     QCOMPARE(spy.at(0).at(2).toPoint(), onGhi);
     QCOMPARE(v.selStart(), 1);
     QCOMPARE(v.selLength(), 1);
-    QVERIFY(!QApplication::activePopupWidget());   // the view's own menu stays off
+    QVERIFY(!QApplication::activePopupWidget()); // the view's own menu stays off
 }
 
 void TestRichTextBox::accessibleTextFollowsTheLines()
@@ -441,7 +442,8 @@ void TestRichTextBox::accessibleTextFollowsTheLines()
     // After a final line break the end stands on an empty last line.
     v.setText(text + QStringLiteral("\r\n"));
     QCOMPARE(t->textAtOffset(int(text.size()) + 2, QAccessible::LineBoundary, &s, &e), QString());
-    QCOMPARE(t->textBeforeOffset(int(text.size()) + 2, QAccessible::LineBoundary, &s, &e), QStringLiteral("ultima\r\n"));
+    QCOMPARE(t->textBeforeOffset(int(text.size()) + 2, QAccessible::LineBoundary, &s, &e),
+             QStringLiteral("ultima\r\n"));
     v.setText(text);
 
     v.setSelStart(14);
@@ -502,7 +504,7 @@ void TestRichTextBox::accessibilityEventsInCharacters()
 {
     view::RichTextBox &v = *view_;
     v.setText(QString::fromUtf8("è\U0001F600\r\nab\r\n"));
-    v.setSelStart(6);   // between a and b
+    v.setSelStart(6); // between a and b
     view::RichTextAccessible::setEventSink(recordA11yEvent);
     a11yEvents.clear();
     // A key reports the caret at once; a move by the program when the view next paints.
@@ -516,9 +518,10 @@ void TestRichTextBox::accessibilityEventsInCharacters()
     v.setSelLength(2);
     QCoreApplication::processEvents();
     commit(&v, QStringLiteral("y"));
-    const QStringList expected{QStringLiteral("inserted 6 x"), QStringLiteral("caret 7"), QStringLiteral("removed 6 x"),
-                               QStringLiteral("caret 6"), QStringLiteral("inserted 6 \r\n"), QStringLiteral("caret 8"),
-                               QStringLiteral("caret 3"), QString::fromUtf8("updated 1 \U0001F600>y"),
+    const QStringList expected{QStringLiteral("inserted 6 x"),    QStringLiteral("caret 7"),
+                               QStringLiteral("removed 6 x"),     QStringLiteral("caret 6"),
+                               QStringLiteral("inserted 6 \r\n"), QStringLiteral("caret 8"),
+                               QStringLiteral("caret 3"),         QString::fromUtf8("updated 1 \U0001F600>y"),
                                QStringLiteral("caret 2")};
     QTRY_COMPARE(a11yEvents, expected);
     view::RichTextAccessible::setEventSink(nullptr);

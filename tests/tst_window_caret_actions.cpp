@@ -87,19 +87,17 @@ void TestCaretActions::lineInfo_data()
     using LI = Module1::LineInfo;
     const QList<int> all{3, 4, 5, 6, 7, 8};
     const QString two = QStringLiteral("a.txt\r\nbeta.doc\r\n");
-    QTest::newRow("empty view") << QString() << 0 << 0 << all
-                                << QList<LI>{0, 0, 0, 0, 1, QString()};
-    QTest::newRow("empty last line") << two << 17 << 0 << all
-                                     << QList<LI>{2, 17, 17, 0, 3, QString()};
-    QTest::newRow("mid-line, whole line returned") << two << 10 << 0 << all
-                                                   << QList<LI>{1, 10, 7, 8, 3, QStringLiteral("beta.doc")};
-    QTest::newRow("selection across lines: where it ends") << two << 2 << 7 << all
-                                                           << QList<LI>{1, 9, 7, 8, 3, QStringLiteral("beta.doc")};
-    QTest::newRow("whole line with its break: the next line") << two << 0 << 7 << QList<int>{3, 8}
-                                                              << QList<LI>{1, QStringLiteral("beta.doc")};
+    QTest::newRow("empty view") << QString() << 0 << 0 << all << QList<LI>{0, 0, 0, 0, 1, QString()};
+    QTest::newRow("empty last line") << two << 17 << 0 << all << QList<LI>{2, 17, 17, 0, 3, QString()};
+    QTest::newRow("mid-line, whole line returned")
+        << two << 10 << 0 << all << QList<LI>{1, 10, 7, 8, 3, QStringLiteral("beta.doc")};
+    QTest::newRow("selection across lines: where it ends")
+        << two << 2 << 7 << all << QList<LI>{1, 9, 7, 8, 3, QStringLiteral("beta.doc")};
+    QTest::newRow("whole line with its break: the next line")
+        << two << 0 << 7 << QList<int>{3, 8} << QList<LI>{1, QStringLiteral("beta.doc")};
     const QString longLine = QString(600, u'x') + QStringLiteral(".txt");
-    QTest::newRow("several hundred characters") << longLine + "\r\n" << 300 << 0 << QList<int>{6, 8}
-                                                << QList<LI>{604, longLine};
+    QTest::newRow("several hundred characters") << longLine + "\r\n"
+                                                << 300 << 0 << QList<int>{6, 8} << QList<LI>{604, longLine};
     QString many;
     for (int i = 0; i < 10000; ++i)
         many += QStringLiteral("line %1\r\n").arg(i, 5, 10, QChar(u'0'));
@@ -155,18 +153,30 @@ void TestCaretActions::entryPath_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("numbered");
     QTest::addColumn<QString>("path");
-    QTest::newRow("numbered") << "/x/docs" << "12 - report.txt" << true << "/x/docs/report.txt";
-    QTest::newRow("numbered from 007") << "/x" << "007 - a.txt" << true << "/x/a.txt";
-    QTest::newRow("only the first hyphen-blank") << "/x" << "3 - a - b.txt" << true << "/x/a - b.txt";
-    QTest::newRow("unnumbered keeps it all") << "/x" << "x - y.txt" << false << "/x/x - y.txt";
-    QTest::newRow("root folder: one separator") << "/" << "a.txt" << false << "/a.txt";
-    QTest::newRow("hidden extension") << "/x/docs" << "report" << false << "/x/docs/report";
-    QTest::newRow("empty line") << "/x/docs" << "" << false << "/x/docs/";
-    QTest::newRow("empty line, root") << "/" << "" << false << "/";
-    QTest::newRow("empty line while numbered does not fail") << "/x" << "" << true << "/x/";
-    QTest::newRow("blanks kept") << "/x" << "  a b  " << false << "/x/  a b  ";
-    QTest::newRow("numbering off, listing not rebuilt") << "/x" << "3 - a.txt" << false << "/x/3 - a.txt";
-    QTest::newRow("numbering on, listing not rebuilt") << "/x" << "report.txt" << true << "/x/eport.txt";
+    QTest::newRow("numbered") << "/x/docs"
+                              << "12 - report.txt" << true << "/x/docs/report.txt";
+    QTest::newRow("numbered from 007") << "/x"
+                                       << "007 - a.txt" << true << "/x/a.txt";
+    QTest::newRow("only the first hyphen-blank") << "/x"
+                                                 << "3 - a - b.txt" << true << "/x/a - b.txt";
+    QTest::newRow("unnumbered keeps it all") << "/x"
+                                             << "x - y.txt" << false << "/x/x - y.txt";
+    QTest::newRow("root folder: one separator") << "/"
+                                                << "a.txt" << false << "/a.txt";
+    QTest::newRow("hidden extension") << "/x/docs"
+                                      << "report" << false << "/x/docs/report";
+    QTest::newRow("empty line") << "/x/docs"
+                                << "" << false << "/x/docs/";
+    QTest::newRow("empty line, root") << "/"
+                                      << "" << false << "/";
+    QTest::newRow("empty line while numbered does not fail") << "/x"
+                                                             << "" << true << "/x/";
+    QTest::newRow("blanks kept") << "/x"
+                                 << "  a b  " << false << "/x/  a b  ";
+    QTest::newRow("numbering off, listing not rebuilt") << "/x"
+                                                        << "3 - a.txt" << false << "/x/3 - a.txt";
+    QTest::newRow("numbering on, listing not rebuilt") << "/x"
+                                                       << "report.txt" << true << "/x/eport.txt";
 }
 
 void TestCaretActions::entryPath()
@@ -182,7 +192,7 @@ void TestCaretActions::pulFileReadsTheWindow()
 {
     auto f = open();
     f->Check2[1]->setChecked(true);
-    f->Dravina();   // "1 - alpha.txt", "2 - beta file.doc", ...
+    f->Dravina(); // "1 - alpha.txt", "2 - beta file.doc", ...
     f->RichTextBox1->setSelStart(20);
     f->PulFile();
     QCOMPARE(f->EntryPath, dir_->filePath("beta file.doc"));
@@ -211,12 +221,12 @@ void TestCaretActions::clipboardFormats()
 void TestCaretActions::fileActionsGoThroughTheDesktop()
 {
     auto f = open();
-    f->RichTextBox1->setSelStart(12);   // on "beta file.doc"
+    f->RichTextBox1->setSelStart(12); // on "beta file.doc"
     f->AprFil_Click();
     f->Adir_Click();
     f->CoFi_Click();
-    QCOMPARE(desktop_.opened, (QList<QUrl>{QUrl::fromLocalFile(dir_->filePath("beta file.doc")),
-                                           QUrl::fromLocalFile(dir_->path())}));
+    QCOMPARE(desktop_.opened,
+             (QList<QUrl>{QUrl::fromLocalFile(dir_->filePath("beta file.doc")), QUrl::fromLocalFile(dir_->path())}));
     const QMimeData *m = QGuiApplication::clipboard()->mimeData();
     QCOMPARE(m->data("x-special/gnome-copied-files"),
              "copy\n" + QUrl::fromLocalFile(dir_->filePath("beta file.doc")).toEncoded());
@@ -237,7 +247,7 @@ void TestCaretActions::renameDialogSizes()
 void TestCaretActions::renameSucceedsAndCaretComesBack()
 {
     auto f = open();
-    f->RichTextBox1->setSelStart(13);   // inside "beta file.doc"
+    f->RichTextBox1->setSelStart(13); // inside "beta file.doc"
     f->rinomina_Click();
     Form2 *dlg = f->loadedForm2();
     QVERIFY(dlg && dlg->isVisible());
@@ -252,7 +262,7 @@ void TestCaretActions::renameSucceedsAndCaretComesBack()
 
     dlg->Text1->setText(dir_->filePath("renamed.doc"));
     dlg->Text1->setFocus();
-    QTest::keyClick(dlg->Text1, Qt::Key_Return);   // Enter renames
+    QTest::keyClick(dlg->Text1, Qt::Key_Return); // Enter renames
     QVERIFY(QFile::exists(dir_->filePath("renamed.doc")));
     QVERIFY(!QFile::exists(dir_->filePath("beta file.doc")));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("alpha.txt\ngamma.pdf\nrenamed.doc\n"));
@@ -263,15 +273,18 @@ void TestCaretActions::renameSucceedsAndCaretComesBack()
 
 void TestCaretActions::renameFailures_data()
 {
-    QTest::addColumn<QString>("target");   // relative to the fixture; "" for an empty path
-    QTest::addColumn<QString>("source");   // file whose line the caret is on
+    QTest::addColumn<QString>("target"); // relative to the fixture; "" for an empty path
+    QTest::addColumn<QString>("source"); // file whose line the caret is on
     QTest::addColumn<bool>("removeSource");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("target exists") << "gamma.pdf" << "alpha.txt" << false << "Rinomina file: File già esistente";
-    QTest::newRow("empty name") << "" << "alpha.txt" << false << "Rinomina file: Nome o numero di file non valido";
-    QTest::newRow("old file gone") << "new.txt" << "alpha.txt" << true << "Rinomina file: Impossibile trovare il file";
-    QTest::newRow("no such folder") << "nowhere/new.txt" << "alpha.txt" << false
-                                    << "Rinomina file: Impossibile trovare il percorso";
+    QTest::newRow("target exists") << "gamma.pdf"
+                                   << "alpha.txt" << false << "Rinomina file: File già esistente";
+    QTest::newRow("empty name") << ""
+                                << "alpha.txt" << false << "Rinomina file: Nome o numero di file non valido";
+    QTest::newRow("old file gone") << "new.txt"
+                                   << "alpha.txt" << true << "Rinomina file: Impossibile trovare il file";
+    QTest::newRow("no such folder") << "nowhere/new.txt"
+                                    << "alpha.txt" << false << "Rinomina file: Impossibile trovare il percorso";
 }
 
 void TestCaretActions::renameFailures()
@@ -294,7 +307,7 @@ void TestCaretActions::renameFailures()
     QCOMPARE(dlg->windowTitle(), caption);
     QVERIFY(dlg->isVisible());
     QCOMPARE(dlg->Text1->text(), typed);
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), listing);   // nothing rebuilt
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), listing); // nothing rebuilt
     QCOMPARE(QFile::exists(dir_->filePath(source)), !removeSource);
     if (target == QLatin1String("gamma.pdf"))
         QCOMPARE(readAll(dir_->filePath("gamma.pdf")), QByteArray("x"));
@@ -311,7 +324,7 @@ void TestCaretActions::renameFailures()
 void TestCaretActions::renameMovesToAnotherFolder()
 {
     auto f = open();
-    f->rinomina_Click();   // caret at 0: alpha.txt
+    f->rinomina_Click(); // caret at 0: alpha.txt
     f->loadedForm2()->Text1->setText(dir_->filePath("moved/alpha.txt"));
     f->loadedForm2()->Command1_Click();
     QVERIFY(QFile::exists(dir_->filePath("moved/alpha.txt")));
@@ -321,18 +334,18 @@ void TestCaretActions::renameMovesToAnotherFolder()
 void TestCaretActions::renameDialogLifecycle()
 {
     auto f = open();
-    QVERIFY(f->loadedForm2());   // loaded, hidden, by the first build
+    QVERIFY(f->loadedForm2()); // loaded, hidden, by the first build
     QVERIFY(!f->loadedForm2()->isVisible());
     QVERIFY(!f->windowIcon().isNull());
     QCOMPARE(f->loadedForm2()->windowIcon().cacheKey(), f->windowIcon().cacheKey());
     f->rinomina_Click();
-    f->loadedForm2()->close();   // the close box unloads it
+    f->loadedForm2()->close(); // the close box unloads it
     QTRY_VERIFY(!f->loadedForm2());
     // An abandoned dialog still hands its caret to the next build.
     QCOMPARE(f->SavedSelStart, std::optional<qint32>(0));
     f->RichTextBox1->setSelStart(5);
     f->Command1_Click();
-    QVERIFY(f->loadedForm2());   // the build loads it again, hidden
+    QVERIFY(f->loadedForm2()); // the build loads it again, hidden
     QCOMPARE(f->RichTextBox1->selStart(), 0);
 }
 
@@ -345,12 +358,12 @@ void TestCaretActions::contextMenuFollowsHiddenExtensions()
     QVERIFY(f->testo->isVisible());
     QVERIFY(f->AprFil->isVisible() && f->rinomina->isVisible() && f->CoFi->isVisible());
     f->testo->hide();
-    QCOMPARE(f->RichTextBox1->selStart(), 3);   // the caret stays
+    QCOMPARE(f->RichTextBox1->selStart(), 3); // the caret stays
 
     f->Check2[0]->setChecked(true);
     f->Command1_Click();
     QVERIFY(f->ExtHidden);
-    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(5, 5));   // a left press sets them too
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(5, 5)); // a left press sets them too
     QVERIFY(!f->testo->isVisible());
     QVERIFY(!f->AprFil->isVisible() && !f->rinomina->isVisible());
     QTest::mouseClick(vp, Qt::RightButton, {}, QPoint(40, 40));
@@ -364,7 +377,7 @@ void TestCaretActions::hiddenExtensionLineCopiesItsOwnFile()
     auto f = open();
     f->Check2[0]->setChecked(true);
     f->Command1_Click();
-    f->RichTextBox1->setSelStart(0);   // "alpha"
+    f->RichTextBox1->setSelStart(0); // "alpha"
     f->CoFi_Click();
     QCOMPARE(QGuiApplication::clipboard()->mimeData()->data("x-special/gnome-copied-files"),
              "copy\n" + QUrl::fromLocalFile(dir_->filePath("alpha.txt")).toEncoded());
@@ -398,9 +411,9 @@ void TestCaretActions::contextMenuFromTheKeyboard()
     QFETCH(bool, opens);
     auto f = open();
     f->Check2[0]->setChecked(true);
-    f->Command1_Click();   // extensions hidden: open and rename are left out
+    f->Command1_Click(); // extensions hidden: open and rename are left out
     f->RichTextBox1->setFocus();
-    f->RichTextBox1->setSelStart(12);   // second line
+    f->RichTextBox1->setSelStart(12); // second line
     QTest::keyClick(f->RichTextBox1, Qt::Key(key), mods);
     QCOMPARE(f->testo->isVisible(), opens);
     QCOMPARE(f->RichTextBox1->selStart(), 12);
@@ -423,7 +436,8 @@ void TestCaretActions::doubleClickAndF1()
 
     f->RichTextBox1->setSelStart(0);
     f->RichTextBox1->setSelLength(5);
-    for (auto mods : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier)})
+    for (auto mods : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers(Qt::ShiftModifier),
+                      Qt::KeyboardModifiers(Qt::ControlModifier)})
         QTest::keyClick(f->RichTextBox1, Qt::Key_F1, mods);
     QCOMPARE(desktop_.opened.size(), 4);
     QCOMPARE(desktop_.opened.last().toString(), file_actions::siteAddress() + QStringLiteral("/ricerca/?q=alpha"));
@@ -478,9 +492,12 @@ void TestCaretActions::webAddresses_data()
 {
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("query");
-    QTest::newRow("blank and ampersand") << "a b&c" << "a+b%26c";
-    QTest::newRow("plus and percent encoded") << "a+b 5%" << "a%2Bb+5%25";
-    QTest::newRow("nothing selected") << "" << "";
+    QTest::newRow("blank and ampersand") << "a b&c"
+                                         << "a+b%26c";
+    QTest::newRow("plus and percent encoded") << "a+b 5%"
+                                              << "a%2Bb+5%25";
+    QTest::newRow("nothing selected") << ""
+                                      << "";
     QTest::newRow("non-ASCII as UTF-8") << QString::fromUtf8("perch\u00e9") << QStringLiteral("perch%C3%A9");
 }
 
@@ -488,8 +505,10 @@ void TestCaretActions::webAddresses()
 {
     QFETCH(QString, selected);
     QFETCH(QString, query);
-    QCOMPARE(file_actions::searchAddress(selected), file_actions::siteAddress() + QStringLiteral("/ricerca/?q=") + query);
-    QCOMPARE(file_actions::programPageAddress(), file_actions::siteAddress() + QStringLiteral("/ftp/?prog=dravinafiles&ver=1.0.1"));
+    QCOMPARE(file_actions::searchAddress(selected),
+             file_actions::siteAddress() + QStringLiteral("/ricerca/?q=") + query);
+    QCOMPARE(file_actions::programPageAddress(),
+             file_actions::siteAddress() + QStringLiteral("/ftp/?prog=dravinafiles&ver=1.0.1"));
 
     auto f = open();
     f->RichTextBox1->setText(selected + QStringLiteral("\r\n"));
@@ -515,7 +534,7 @@ void TestCaretActions::wordPadFile()
     QCOMPARE(readAll(f->TempFilePath), QByteArray("alpha.txt\r\nbeta file.doc\r\ngamma.pdf\r\n\r\n"));
     QCOMPARE(QFileInfo(f->TempFilePath).permissions() & 0x7777,
              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
-    f->Timer1_Timer();   // the one tick
+    f->Timer1_Timer(); // the one tick
     QVERIFY(f->awp->isEnabled());
     QVERIFY(!f->Timer1->isActive());
 
@@ -523,7 +542,7 @@ void TestCaretActions::wordPadFile()
     f->RichTextBox1->setText(QString::fromUtf8("citt\u00e0"));
     f->awp_Click();
     QCOMPARE(readAll(f->TempFilePath), QByteArray("citt\xc3\xa0\r\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(f->awp->isEnabled(), 4000);   // the real timer gives it back
+    QTRY_VERIFY_WITH_TIMEOUT(f->awp->isEnabled(), 4000); // the real timer gives it back
 
     // Shut-down removes the file.
     f->close();
@@ -550,7 +569,7 @@ void TestCaretActions::twoWindowsKeepTheirOwnListing()
     QCOMPARE(readAll(first->TempFilePath), QByteArray("alpha.txt\r\nbeta file.doc\r\ngamma.pdf\r\n\r\n"));
     first->close();
     first.reset();
-    QVERIFY(!QFileInfo::exists(folder));   // the window's folder goes with it
+    QVERIFY(!QFileInfo::exists(folder)); // the window's folder goes with it
 }
 
 void TestCaretActions::wordPadWriteFailureKeepsEntryDisabled()

@@ -17,16 +17,25 @@
 
 namespace {
 
-const QByteArray Long = QByteArray(251, 'n') + ".txt";   // 255 bytes, the longest a name may be
+const QByteArray Long = QByteArray(251, 'n') + ".txt"; // 255 bytes, the longest a name may be
 
 // Every name of the fixture, by its bytes. Regular files unless said otherwise below.
 const QList<QByteArray> FileNames{
-    "caf\xe9.txt",           "caf\xef\xbf\xbd.txt",       // invalid UTF-8 beside a real U+FFFD
-    "lf\nname.txt",          "lf\xef\xbf\xbdname.txt",    // a line feed beside a real U+FFFD
-    "\xff\xfe.txt",          "\xef\xbf\xbd\xef\xbf\xbd.txt",
-    "cr\rname.txt",          "tab\tname.txt",            "ls\xe2\x80\xa8x.txt",
-    "fdd0\xef\xb7\x90x.txt", "rlo\xe2\x80\xaetxt.exe",    "iso\xe2\x81\xa6x.txt",
-    "alone\xe9.txt",         "plain.txt",                 Long,
+    "caf\xe9.txt",
+    "caf\xef\xbf\xbd.txt", // invalid UTF-8 beside a real U+FFFD
+    "lf\nname.txt",
+    "lf\xef\xbf\xbdname.txt", // a line feed beside a real U+FFFD
+    "\xff\xfe.txt",
+    "\xef\xbf\xbd\xef\xbf\xbd.txt",
+    "cr\rname.txt",
+    "tab\tname.txt",
+    "ls\xe2\x80\xa8x.txt",
+    "fdd0\xef\xb7\x90x.txt",
+    "rlo\xe2\x80\xaetxt.exe",
+    "iso\xe2\x81\xa6x.txt",
+    "alone\xe9.txt",
+    "plain.txt",
+    Long,
 };
 
 QString shown(const char *utf8)
@@ -127,7 +136,7 @@ void TestHostileNames::everyFileHasOneLine()
 void TestHostileNames::actionsReachTheLinesOwnFile_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QByteArray>("name");   // the file the line must reach; empty: refused (twins)
+    QTest::addColumn<QByteArray>("name"); // the file the line must reach; empty: refused (twins)
     QTest::addColumn<QByteArrayList>("untouched");
     QTest::newRow("invalid byte beside a real U+FFFD")
         << shown("caf\uFFFD.txt") << QByteArray() << QByteArrayList{"caf\xe9.txt", "caf\xef\xbf\xbd.txt"};
@@ -139,10 +148,11 @@ void TestHostileNames::actionsReachTheLinesOwnFile_data()
     QTest::newRow("tab") << shown("tab\uFFFDname.txt") << QByteArray("tab\tname.txt") << QByteArrayList{};
     QTest::newRow("U+2028") << shown("ls\uFFFDx.txt") << QByteArray("ls\xe2\x80\xa8x.txt") << QByteArrayList{};
     QTest::newRow("U+FDD0") << shown("fdd0\uFFFDx.txt") << QByteArray("fdd0\xef\xb7\x90x.txt") << QByteArrayList{};
-    QTest::newRow("right-to-left override") << shown("rlo\uFFFDtxt.exe") << QByteArray("rlo\xe2\x80\xaetxt.exe")
-                                            << QByteArrayList{};
+    QTest::newRow("right-to-left override")
+        << shown("rlo\uFFFDtxt.exe") << QByteArray("rlo\xe2\x80\xaetxt.exe") << QByteArrayList{};
     QTest::newRow("isolate") << shown("iso\uFFFDx.txt") << QByteArray("iso\xe2\x81\xa6x.txt") << QByteArrayList{};
-    QTest::newRow("invalid UTF-8, alone") << shown("alone\uFFFD.txt") << QByteArray("alone\xe9.txt") << QByteArrayList{};
+    QTest::newRow("invalid UTF-8, alone")
+        << shown("alone\uFFFD.txt") << QByteArray("alone\xe9.txt") << QByteArrayList{};
     QTest::newRow("255 bytes") << QString::fromLatin1(Long) << Long << QByteArrayList{};
     QTest::newRow("a link to a file") << QStringLiteral("link.txt") << QByteArray("link.txt") << QByteArrayList{};
 }
@@ -193,15 +203,19 @@ void TestHostileNames::actionsReachTheLinesOwnFile()
 void TestHostileNames::renameKeepsWhatWasNotRetyped_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<QString>("from");       // the part of the shown name the user changes
+    QTest::addColumn<QString>("from"); // the part of the shown name the user changes
     QTest::addColumn<QString>("to");
-    QTest::addColumn<QByteArray>("arrives");  // empty: refused, the file stays
-    QTest::newRow("the extension only") << shown("alone\uFFFD.txt") << ".txt" << ".doc" << QByteArray("alone\xe9.doc");
-    QTest::newRow("the start only") << shown("alone\uFFFD.txt") << "alone" << "ALONE" << QByteArray("ALONE\xe9.txt");
-    QTest::newRow("a control character kept") << shown("cr\uFFFDname.txt") << "name" << "nome" << QByteArray("cr\rnome.txt");
+    QTest::addColumn<QByteArray>("arrives"); // empty: refused, the file stays
+    QTest::newRow("the extension only") << shown("alone\uFFFD.txt") << ".txt"
+                                        << ".doc" << QByteArray("alone\xe9.doc");
+    QTest::newRow("the start only") << shown("alone\uFFFD.txt") << "alone"
+                                    << "ALONE" << QByteArray("ALONE\xe9.txt");
+    QTest::newRow("a control character kept") << shown("cr\uFFFDname.txt") << "name"
+                                              << "nome" << QByteArray("cr\rnome.txt");
     QTest::newRow("the replacement character retyped")
         << shown("alone\uFFFD.txt") << shown("\uFFFD") << "e" << QByteArray("alonee.txt");
-    QTest::newRow("nothing changed: the name exists") << shown("alone\uFFFD.txt") << "" << "" << QByteArray();
+    QTest::newRow("nothing changed: the name exists") << shown("alone\uFFFD.txt") << ""
+                                                      << "" << QByteArray();
 }
 
 void TestHostileNames::renameKeepsWhatWasNotRetyped()
@@ -233,10 +247,14 @@ void TestHostileNames::typedLinesNamingSpecialFiles_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("title");
-    QTest::newRow("a FIFO") << "pipe" << "Errore: Errore di accesso al percorso o al file";
-    QTest::newRow("a socket") << "sock" << "Errore: Errore di accesso al percorso o al file";
-    QTest::newRow("a dangling link") << "dangling.txt" << "Errore: Impossibile trovare il file";
-    QTest::newRow("nothing at all") << "missing.txt" << "Errore: Impossibile trovare il file";
+    QTest::newRow("a FIFO") << "pipe"
+                            << "Errore: Errore di accesso al percorso o al file";
+    QTest::newRow("a socket") << "sock"
+                              << "Errore: Errore di accesso al percorso o al file";
+    QTest::newRow("a dangling link") << "dangling.txt"
+                                     << "Errore: Impossibile trovare il file";
+    QTest::newRow("nothing at all") << "missing.txt"
+                                    << "Errore: Impossibile trovare il file";
 }
 
 void TestHostileNames::typedLinesNamingSpecialFiles()

@@ -11,7 +11,7 @@
 namespace {
 constexpr quint32 Rest = Form1::RefreshRestColor;
 constexpr quint32 Signal = Form1::RefreshSignalColor;
-}
+} // namespace
 
 class TestNavigation : public QObject, testing::WindowFixture {
     Q_OBJECT
@@ -91,7 +91,7 @@ void TestNavigation::signalAndFilter_data()
     QTest::addColumn<bool>("keep");
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("listing");
-    QTest::addColumn<int>("selectedRow");   // -1: do not look
+    QTest::addColumn<int>("selectedRow"); // -1: do not look
 
     const QString all = "a.txt\nb.doc\nc.TXT\nd.txt.bak\n";
     const QString txt = "a.txt\nd.txt.bak\n";
@@ -101,23 +101,31 @@ void TestNavigation::signalAndFilter_data()
     QTest::newRow("release outside too") << QStringList{"outside 1"} << true << false << "" << all << 0;
     QTest::newRow("keyboard does not") << QStringList{"pick none", "key 1"} << false << true << "" << all << 0;
     QTest::newRow("refresh ends it") << QStringList{"press 1", "refresh"} << false << false << ""
-                                     << "1 - a.txt\n2 - b.doc\n3 - c.TXT\n4 - d.txt.bak\n" << 0;
+                                     << "1 - a.txt\n2 - b.doc\n3 - c.TXT\n4 - d.txt.bak\n"
+                                     << 0;
     QTest::newRow("folder change ends it") << QStringList{"press 1", "folder"} << false << false << ""
-                                           << "1 - x.pdf\n2 - y.txt\n" << 0;
-    QTest::newRow("pick keeps it blinking") << QStringList{"press 2", "pick .txt"} << true << true << ".txt" << txt
-                                            << -1;
+                                           << "1 - x.pdf\n2 - y.txt\n"
+                                           << 0;
+    QTest::newRow("pick keeps it blinking")
+        << QStringList{"press 2", "pick .txt"} << true << true << ".txt" << txt << -1;
     QTest::newRow("pick is a substring filter") << QStringList{"pick .txt"} << false << true << ".txt" << txt << 4;
-    QTest::newRow("pick none shows all, list kept") << QStringList{"pick .txt", "pick none"} << false << true << ""
-                                                    << all << 0;
+    QTest::newRow("pick none shows all, list kept")
+        << QStringList{"pick .txt", "pick none"} << false << true << "" << all << 0;
     QTest::newRow("press after pick: filter stays, no build")
-        << QStringList{"pick .doc", "press 0"} << true << false << ".doc" << "b.doc\n" << -1;
+        << QStringList{"pick .doc", "press 0"} << true << false << ".doc"
+        << "b.doc\n"
+        << -1;
     QTest::newRow("press and refresh after pick: list rebuilt, still filtered")
-        << QStringList{"pick .doc", "press 0", "refresh"} << false << false << ".doc" << "b\n" << 0;
+        << QStringList{"pick .doc", "press 0", "refresh"} << false << false << ".doc"
+        << "b\n"
+        << 0;
     QTest::newRow("fold then refresh: lower-case filter matches both cases")
-        << QStringList{"pick .txt", "press 3", "refresh"} << false << false << ".txt" << "a.txt\nc.TXT\nd.txt.bak\n"
+        << QStringList{"pick .txt", "press 3", "refresh"} << false << false << ".txt"
+        << "a.txt\nc.TXT\nd.txt.bak\n"
         << 0;
     QTest::newRow("folder change after pick clears it") << QStringList{"pick .txt", "folder"} << false << false << ""
-                                                        << "x.pdf\ny.txt\n" << 0;
+                                                        << "x.pdf\ny.txt\n"
+                                                        << 0;
 }
 
 void TestNavigation::signalAndFilter()
@@ -155,7 +163,7 @@ void TestNavigation::blinkIsVisible()
         return QColor(img.pixel(5, img.height() / 2));
     };
     QCOMPARE(faceAt(), QColor(224, 224, 224));
-    f->Timer2_Timer();   // the tick, without waiting 500 ms
+    f->Timer2_Timer(); // the tick, without waiting 500 ms
     QCOMPARE(f->Command1->backColor(), Signal);
     QCOMPARE(faceAt(), QColor(255, 192, 192));
     f->Timer2_Timer();
@@ -216,7 +224,7 @@ void TestNavigation::folderChangeClearsFilter()
     for (int i = 0; i < f->Dir1->count(); ++i)
         if (f->Dir1->item(i)->data(Qt::UserRole).toString() == other)
             entry = f->Dir1->item(i);
-    QVERIFY(entry == nullptr);   // a sibling is not in the list; go up first
+    QVERIFY(entry == nullptr); // a sibling is not in the list; go up first
     emit f->Dir1->itemActivated(f->Dir1->item(f->Dir1->currentRow() - 1));
     for (int i = 0; i < f->Dir1->count(); ++i)
         if (f->Dir1->item(i)->data(Qt::UserRole).toString() == other)
@@ -248,12 +256,12 @@ void TestNavigation::aDriveKeepsItsCurrentFolder()
         f->Drive1->setCurrentIndex(i);
         emit f->Drive1->activated(i);
     };
-    f->Dir1->setPath(dir_->path());   // browse away from the start folder on the start-up drive
+    f->Dir1->setPath(dir_->path()); // browse away from the start folder on the start-up drive
     choose(second + QStringLiteral(" [DATA]"));
     QCOMPARE(f->File1.path(), second);
     f->Dir1->setPath(second + QStringLiteral("/deeper"));
     choose(dir_->path() + QStringLiteral(" [HOME]"));
-    QCOMPARE(f->File1.path(), start);   // the drive's current folder, not the last one visited
+    QCOMPARE(f->File1.path(), start); // the drive's current folder, not the last one visited
     choose(second + QStringLiteral(" [DATA]"));
     QCOMPARE(f->File1.path(), second);
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
@@ -278,7 +286,7 @@ void TestNavigation::unreadableDriveReturnsToStartDrive()
     QCOMPARE(f->File1.path(), second);
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
 
-    QVERIFY(doomed.remove());   // the medium is gone
+    QVERIFY(doomed.remove()); // the medium is gone
     QString listingWhileBoxOpen;
     desktop_.onMessage = [&] { listingWhileBoxOpen = f->RichTextBox1->text().remove(u'\r'); };
     choose(doomed.path() + QStringLiteral(" [USB]"));
@@ -318,14 +326,15 @@ void TestNavigation::realMessageBoxStyle()
         auto *box = qobject_cast<QMessageBox *>(w);
         if (!box)
             return;
-        QTest::keyClick(box, Qt::Key_F1);   // no help file: harmless
+        QTest::keyClick(box, Qt::Key_F1); // no help file: harmless
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
         buttons = box->standardButtons();
         box->accept();
     });
-    real.criticalBox(nullptr, QStringLiteral("Errore: Periferica non disponibile"), QStringLiteral("Controllare il disco!"));
+    real.criticalBox(nullptr, QStringLiteral("Errore: Periferica non disponibile"),
+                     QStringLiteral("Controllare il disco!"));
     QCOMPARE(title, QStringLiteral("Errore: Periferica non disponibile"));
     QCOMPARE(text, QStringLiteral("Controllare il disco!"));
     QCOMPARE(icon, QMessageBox::Critical);

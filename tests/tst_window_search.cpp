@@ -62,13 +62,20 @@ void TestSearch::search_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("word");
     QTest::addColumn<QList<int>>("hits");
-    QTest::newRow("no hit") << "alpha.txt\r\n" << "zzz" << QList<int>{};
-    QTest::newRow("case ignored") << "a.txt\r\nB.TXT\r\n" << "TXT" << QList<int>{2, 9};
-    QTest::newRow("inside a longer word") << "documento.doc\r\n" << "doc" << QList<int>{0, 10};
-    QTest::newRow("no overlap") << "aaaa\r\n" << "aa" << QList<int>{0, 2};
-    QTest::newRow("at position 0 of a numbered listing") << "1 - a\r\n2 - b\r\n" << "1" << QList<int>{0};
-    QTest::newRow("empty word") << "abc\r\n" << "" << QList<int>{};
-    QTest::newRow("blanks are part of the word") << "a b\r\nab\r\n" << "a b" << QList<int>{0};
+    QTest::newRow("no hit") << "alpha.txt\r\n"
+                            << "zzz" << QList<int>{};
+    QTest::newRow("case ignored") << "a.txt\r\nB.TXT\r\n"
+                                  << "TXT" << QList<int>{2, 9};
+    QTest::newRow("inside a longer word") << "documento.doc\r\n"
+                                          << "doc" << QList<int>{0, 10};
+    QTest::newRow("no overlap") << "aaaa\r\n"
+                                << "aa" << QList<int>{0, 2};
+    QTest::newRow("at position 0 of a numbered listing") << "1 - a\r\n2 - b\r\n"
+                                                         << "1" << QList<int>{0};
+    QTest::newRow("empty word") << "abc\r\n"
+                                << "" << QList<int>{};
+    QTest::newRow("blanks are part of the word") << "a b\r\nab\r\n"
+                                                 << "a b" << QList<int>{0};
 }
 
 void TestSearch::search()
@@ -93,7 +100,7 @@ void TestSearch::search()
     for (int i = 0; i < hits.size(); ++i)
         QCOMPARE(f->Combo1->itemText(i), QString::number(hits[i]));
     const QString base = QStringLiteral("La parola '") + word + QStringLiteral("' è stata trovata ")
-                         + QString::number(hits.size()) + QStringLiteral(" volte");
+        + QString::number(hits.size()) + QStringLiteral(" volte");
     QCOMPARE(f->Label2->Tag, base);
     // Centred over the view at the width it took for the count; the hit number added later
     // widens it without centring it again.
@@ -101,7 +108,7 @@ void TestSearch::search()
     probe.setFont(f->Label2->font());
     probe.setCaption(base);
     const float left = inherited::leftTwips(f->RichTextBox1)
-                       + (inherited::widthTwips(f->RichTextBox1) - inherited::widthTwips(&probe)) / 2;
+        + (inherited::widthTwips(f->RichTextBox1) - inherited::widthTwips(&probe)) / 2;
     QVERIFY(qAbs(inherited::leftTwips(f->Label2) - left) <= 15);
     if (hits.isEmpty()) {
         QCOMPARE(f->Label2->text(), base);
@@ -120,18 +127,18 @@ void TestSearch::search()
 void TestSearch::stepping_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("steps");     // "down", "up", "pagedown", "pageup"; keys "Down", "Up"
-    QTest::addColumn<QList<int>>("current");    // hit number after each step, from 1
+    QTest::addColumn<QStringList>("steps"); // "down", "up", "pagedown", "pageup"; keys "Down", "Up"
+    QTest::addColumn<QList<int>>("current"); // hit number after each step, from 1
     QTest::newRow("one hit, up and down") << "x\r\n" << QStringList{"up", "down"} << QList<int>{1, 1};
-    QTest::newRow("three hits down wraps") << "x\r\nx\r\nx\r\n" << QStringList{"down", "down", "down"}
-                                           << QList<int>{2, 3, 1};
-    QTest::newRow("up from the first goes to the last") << "x\r\nx\r\nx\r\n" << QStringList{"up", "up"}
-                                                        << QList<int>{3, 2};
-    QTest::newRow("the track steps too") << "x\r\nx\r\nx\r\n" << QStringList{"pagedown", "pageup", "pageup"}
-                                         << QList<int>{2, 1, 3};
-    QTest::newRow("Down and Up keys step as the arrows do") << "x\r\nx\r\nx\r\n"
-                                                            << QStringList{"Down", "Down", "Up", "Up", "Up"}
-                                                            << QList<int>{2, 3, 2, 1, 3};
+    QTest::newRow("three hits down wraps") << "x\r\nx\r\nx\r\n"
+                                           << QStringList{"down", "down", "down"} << QList<int>{2, 3, 1};
+    QTest::newRow("up from the first goes to the last") << "x\r\nx\r\nx\r\n"
+                                                        << QStringList{"up", "up"} << QList<int>{3, 2};
+    QTest::newRow("the track steps too") << "x\r\nx\r\nx\r\n"
+                                         << QStringList{"pagedown", "pageup", "pageup"} << QList<int>{2, 1, 3};
+    QTest::newRow("Down and Up keys step as the arrows do")
+        << "x\r\nx\r\nx\r\n"
+        << QStringList{"Down", "Down", "Up", "Up", "Up"} << QList<int>{2, 3, 2, 1, 3};
 }
 
 void TestSearch::stepping()
@@ -152,12 +159,12 @@ void TestSearch::stepping()
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->VScroll1));
             QTest::keyClick(f->VScroll1, s == "Down" ? Qt::Key_Down : Qt::Key_Up);
         } else {
-            f->VScroll1->triggerAction(s == "down"       ? QAbstractSlider::SliderSingleStepAdd
-                                       : s == "up"       ? QAbstractSlider::SliderSingleStepSub
-                                       : s == "pagedown" ? QAbstractSlider::SliderPageStepAdd
-                                                         : QAbstractSlider::SliderPageStepSub);
+            f->VScroll1->triggerAction(s == "down"           ? QAbstractSlider::SliderSingleStepAdd
+                                           : s == "up"       ? QAbstractSlider::SliderSingleStepSub
+                                           : s == "pagedown" ? QAbstractSlider::SliderPageStepAdd
+                                                             : QAbstractSlider::SliderPageStepSub);
         }
-        QCOMPARE(f->VScroll1->value(), 1);   // back at rest after each step
+        QCOMPARE(f->VScroll1->value(), 1); // back at rest after each step
         QCOMPARE(f->Combo1->listIndex() + 1, current[i]);
         QCOMPARE(f->RichTextBox1->selStart(), hits[current[i] - 1]);
         QVERIFY(f->Label2->text().endsWith(QStringLiteral(" => ") + QString::number(current[i])));
@@ -188,7 +195,7 @@ void TestSearch::enterSearchesAndRelistingResets()
     f->Text2->setFocus();
     f->Text2->setText(QStringLiteral("o"));
     QTest::keyClick(f->Text2, Qt::Key_Return);
-    QCOMPARE(f->Combo1->listCount(), 3);   // "one.txt", "two.doc"
+    QCOMPARE(f->Combo1->listCount(), 3); // "one.txt", "two.doc"
     QVERIFY(f->VScroll1->isVisible());
     // The search does not move the focus.
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(f->Text2));
@@ -214,8 +221,10 @@ void TestSearch::hitsReadInBlocksOfLines_data()
     };
     QTest::newRow("many blocks") << repeat(QStringLiteral("ab x\r\n"), 40000) << "X";
     QTest::newRow("accents and characters outside the BMP")
-        << repeat(QString::fromUtf8("\U0001F600 caff\u00e8 \u00c8 x\r\n"), 20000) + QStringLiteral("x") << QString::fromUtf8("\u00e8");
-    QTest::newRow("last line without a line end") << repeat(QStringLiteral("a\r\n"), 16384) + QStringLiteral("aa") << "a";
+        << repeat(QString::fromUtf8("\U0001F600 caff\u00e8 \u00c8 x\r\n"), 20000) + QStringLiteral("x")
+        << QString::fromUtf8("\u00e8");
+    QTest::newRow("last line without a line end")
+        << repeat(QStringLiteral("a\r\n"), 16384) + QStringLiteral("aa") << "a";
     QTest::newRow("a word with a line break") << QStringLiteral("a\r\nb\r\na\r\nb") << "a\r\nb";
 }
 

@@ -47,10 +47,10 @@ FakeIo designIo(float sw, float sh)
 {
     using enum layout::Item;
     FakeIo io;
-    io.v = {{ScaleWidth, sw}, {ScaleHeight, sh}, {Dir1Width, 4700}, {Dir1Top, 810}, {Dir1Height, 5190},
-            {Drive1Height, 345}, {Frame2Height, 465}, {Frame2Width, 13290}, {Frame1Height, 255},
-            {Frame1Top, 6060}, {List1Top, 6360}, {List1Height, 960}, {ViewLeft, 4700}, {ViewWidth, 6135},
-            {ViewHeight, 6435}, {Label2Width, 75}, {Label2Left, 4740}, {VScroll1Width, 270}, {VScroll1Left, 4890}};
+    io.v = {{ScaleWidth, sw},    {ScaleHeight, sh},   {Dir1Width, 4700},    {Dir1Top, 810},      {Dir1Height, 5190},
+            {Drive1Height, 345}, {Frame2Height, 465}, {Frame2Width, 13290}, {Frame1Height, 255}, {Frame1Top, 6060},
+            {List1Top, 6360},    {List1Height, 960},  {ViewLeft, 4700},     {ViewWidth, 6135},   {ViewHeight, 6435},
+            {Label2Width, 75},   {Label2Left, 4740},  {VScroll1Width, 270}, {VScroll1Left, 4890}};
     return io;
 }
 
@@ -105,7 +105,7 @@ void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()
     QVERIFY(f->Check2[1]->isChecked());
     QVERIFY(f->Check2[2]->isChecked());
     QVERIFY(!f->Check2[3]->isChecked());
-    QVERIFY(!f->Timer2->isActive());   // setting the boxes starts no refresh signal
+    QVERIFY(!f->Timer2->isActive()); // setting the boxes starts no refresh signal
     QCOMPARE(f->File1.path(), dir_->filePath("kept"));
     QCOMPARE(f->Dir1->path(), dir_->filePath("kept"));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("1 - a.txt\n2 - b.txt\n"));
@@ -145,7 +145,7 @@ void TestSettingsLayout::badStoredValueStopsAfterTheBoxesBefore()
     QVERIFY(f->Check2[1]->isChecked());
     QVERIFY(!f->Check2[2]->isChecked());
     QVERIFY(!f->Check2[3]->isChecked());
-    QCOMPARE(f->File1.path(), dir_->filePath("elsewhere"));   // folder not touched
+    QCOMPARE(f->File1.path(), dir_->filePath("elsewhere")); // folder not touched
     QCOMPARE(store().value(QStringLiteral("Settaggio/Gruppi di 10")).toString(), QStringLiteral("abc"));
 
     // A value a check box does not take stops it the same way.
@@ -185,17 +185,18 @@ void TestSettingsLayout::unreadableStoredDriveIsReportedAndLoadGoesOn()
 
 void TestSettingsLayout::unusableSettingsFile_data()
 {
-    QTest::addColumn<QByteArray>("content");   // "<dir>": a folder in the file's place
+    QTest::addColumn<QByteArray>("content"); // "<dir>": a folder in the file's place
     QTest::addColumn<QString>("title");
     // Valid lines, but far more than a configuration ever holds.
     QByteArray big = "[Settaggio]\nDrive=/\n";
     while (big.size() <= 1024 * 1024)
         big += "Riempitivo" + QByteArray::number(big.size()) + "=0\n";
     QTest::newRow("over 1 MB") << big << "Errore: Errore di accesso al percorso o al file (il file supera 1 MB)";
-    QTest::newRow("not a configuration") << QByteArray("[Settaggio\nNascondi le estensioni=1\n\x89PNG")
-                                         << "Errore: Errore di accesso al percorso o al file (il file non è una configurazione leggibile)";
-    QTest::newRow("a folder in its place") << QByteArray("<dir>")
-                                           << "Errore: Errore di accesso al percorso o al file (non è un file)";
+    QTest::newRow("not a configuration")
+        << QByteArray("[Settaggio\nNascondi le estensioni=1\n\x89PNG")
+        << "Errore: Errore di accesso al percorso o al file (il file non è una configurazione leggibile)";
+    QTest::newRow("a folder in its place")
+        << QByteArray("<dir>") << "Errore: Errore di accesso al percorso o al file (non è un file)";
 }
 
 void TestSettingsLayout::unusableSettingsFile()
@@ -309,7 +310,8 @@ void TestSettingsLayout::windowOfTheDesignSize()
     const float tpp = float(inherited::twipsPerPixelY());
     QVERIFY(qAbs(inherited::widthTwips(f->RichTextBox1) - 8560) <= tpp);
     QVERIFY(qAbs(inherited::heightTwips(f->Dir1) - 4746) <= tpp);
-    QVERIFY(qAbs(inherited::topTwips(f->Frame1) - (inherited::topTwips(f->Dir1) + inherited::heightTwips(f->Dir1))) <= tpp);
+    QVERIFY(qAbs(inherited::topTwips(f->Frame1) - (inherited::topTwips(f->Dir1) + inherited::heightTwips(f->Dir1)))
+            <= tpp);
     const float bottom = f->ScaleHeight();
     QVERIFY(qAbs(inherited::topTwips(f->List1) + inherited::heightTwips(f->List1) - bottom) <= 2 * tpp);
     QVERIFY(qAbs(inherited::topTwips(f->RichTextBox1) + inherited::heightTwips(f->RichTextBox1) - bottom) <= 2 * tpp);

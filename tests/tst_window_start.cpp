@@ -25,7 +25,6 @@ private slots:
     void buildFailureIsSilent();
     void startFolderThatCannotBeRead();
     void viewOperations();
-
 };
 
 void TestMainWindow::init()
@@ -72,16 +71,18 @@ void TestMainWindow::controlsAndMenus()
     for (QAction *a : f->menuBar()->actions())
         if (a->isVisible())
             bar << a->text();
-    QCOMPARE(bar, (QStringList{"Apri testo in WordPad", "Apri Directory con Explorer", "Carica Ultima Configurazione",
-                               "Vai al sito del programma"}));
+    QCOMPARE(bar,
+             (QStringList{"Apri testo in WordPad", "Apri Directory con Explorer", "Carica Ultima Configurazione",
+                          "Vai al sito del programma"}));
     QVERIFY(!f->testo->menuAction()->isVisible());
     QStringList popup;
     for (QAction *a : f->testo->actions())
         popup << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(popup, (QStringList{"Seleziona tutto" + QString(15, u' ') + "CTRL+A",
-                                 "Copia testo" + QString(21, u' ') + "CTRL+C",
-                                 "Incolla" + QString(29, u' ') + "CTRL+V", "-", "Rinomina file", "Copia il file",
-                                 "Apri il file", "-", "Cerca il testo evidenziato nel web"}));
+    QCOMPARE(
+        popup,
+        (QStringList{"Seleziona tutto" + QString(15, u' ') + "CTRL+A", "Copia testo" + QString(21, u' ') + "CTRL+C",
+                     "Incolla" + QString(29, u' ') + "CTRL+V", "-", "Rinomina file", "Copia il file", "Apri il file",
+                     "-", "Cerca il testo evidenziato nel web"}));
     for (QAction *a : f->testo->actions())
         QVERIFY(a->shortcut().isEmpty());
 
@@ -131,7 +132,8 @@ void TestMainWindow::accessibleNames()
     }
     // Qt on Linux gives a combo box's current text as its name; the name is still set for the rest.
     QCOMPARE(f->Drive1->accessibleName(), QStringLiteral("Unità"));
-    QCOMPARE(QAccessible::queryAccessibleInterface(f->Text2)->text(QAccessible::Name), QStringLiteral("Parola da cercare"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(f->Text2)->text(QAccessible::Name),
+             QStringLiteral("Parola da cercare"));
 }
 
 void TestMainWindow::captionsFitTheirControls()
@@ -157,13 +159,14 @@ void TestMainWindow::captionsFitTheirControls()
 void TestMainWindow::buildOptionsAndCaret()
 {
     auto f = open();
-    f->Check2[0]->setChecked(true);   // hide
-    f->Check2[1]->setChecked(true);   // numbering
+    f->Check2[0]->setChecked(true); // hide
+    f->Check2[1]->setChecked(true); // numbering
     f->Check1->setChecked(true);
     f->Text1->setText(QStringLiteral("007"));
     f->SavedSelStart = 12;
     f->Dravina();
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("007 - A\n8 - b\n9 - c\n10 - d\n11 - e\n12 - README\n"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'),
+             QStringLiteral("007 - A\n8 - b\n9 - c\n10 - d\n11 - e\n12 - README\n"));
     QCOMPARE(f->windowTitle(), f->AppCaption + QStringLiteral(" | Presenti:6 - Visualizzati:12"));
     QCOMPARE(f->Text1->text(), QStringLiteral("13"));
     QVERIFY(f->ExtHidden);
@@ -183,7 +186,7 @@ void TestMainWindow::buildFailureIsSilent()
     auto f = open();
     const QString before = f->windowTitle();
     QVERIFY(QDir(dir_->path()).removeRecursively());
-    f->Dravina();   // the folder vanished: the build ends where it failed
+    f->Dravina(); // the folder vanished: the build ends where it failed
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QString());
     QCOMPARE(f->windowTitle(), before);
 }

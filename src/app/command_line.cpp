@@ -56,8 +56,9 @@ StartRequest parseCommandLine(const QStringList &arguments)
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
             const QString name = unknown.first();
-            return usageError(program, QStringLiteral("opzione sconosciuta: %1%2")
-                                           .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
+            return usageError(program,
+                              QStringLiteral("opzione sconosciuta: %1%2")
+                                  .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
         }
         return usageError(program, QStringLiteral("riga di comando non valida"));
     }
@@ -93,7 +94,8 @@ StartRequest parseCommandLine(const QStringList &arguments)
         r.folder = fi.absoluteFilePath();
     } else {
         r.folder = QDir::homePath();
-        r.message = problem + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(r.folder));
+        r.message =
+            problem + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(r.folder));
     }
     return r;
 }

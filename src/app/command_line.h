@@ -8,10 +8,10 @@ namespace app {
 // current folder before the window is made, so the window starts there.
 struct StartRequest {
     enum class Action {
-        Run,          // open the window in `folder`
-        Help,         // print `message` on standard output and end with status 0
-        Version,      // same
-        UsageError,   // print `message` on standard error and end with status 2
+        Run, // open the window in `folder`
+        Help, // print `message` on standard output and end with status 0
+        Version, // same
+        UsageError, // print `message` on standard error and end with status 2
     };
     Action action = Action::Run;
     // Run only: the absolute folder to start in; empty to stay in the current folder.

@@ -32,8 +32,9 @@ protected:
         if (pathMustExist) {
             const QStringList files = selectedFiles();
             if (!files.isEmpty() && !QFileInfo(QFileInfo(files.first()).absolutePath()).isDir()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QStringLiteral("Il percorso non esiste:\n%1").arg(QFileInfo(files.first()).absolutePath()));
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    QStringLiteral("Il percorso non esiste:\n%1").arg(QFileInfo(files.first()).absolutePath()));
                 return;
             }
         }
@@ -91,7 +92,7 @@ QStringList clsComDlg::nameFilters(const QString &filter)
         for (QString &p : patterns) {
             p = p.trimmed();
             if (p == QLatin1String("*.*"))
-                p = QStringLiteral("*");   // every name, also one without a dot
+                p = QStringLiteral("*"); // every name, also one without a dot
         }
         // The description is shown as it is; the patterns go in the last parentheses.
         out << parts[i] + QStringLiteral(" (") + patterns.join(u' ') + u')';
@@ -135,7 +136,7 @@ QString clsComDlg::ShowOpen(QWidget *Owner_hWnd, const QString &Title, const QSt
 QString clsComDlg::ShowSave(QWidget *Owner_hWnd, const QString &Title, const QString &InitDir, const QString &Filter,
                             const QString &DefExt, qint32 Flags)
 {
-    defExt_ = DefExt;   // stays in force for later file dialogs of this object
+    defExt_ = DefExt; // stays in force for later file dialogs of this object
     return showFileDialog(Owner_hWnd, true, Title, InitDir, Filter, Flags);
 }
 
@@ -174,7 +175,8 @@ void clsComDlg::applyPageSetupFlags(QPageSetupDialog *dialog, qint32 flags)
             preview->hide();
     if (flags & (PSD_INTHOUSANDTHSOFINCHES | PSD_INHUNDREDTHSOFMILLIMETERS))
         if (auto *units = dialog->findChild<QComboBox *>(QStringLiteral("unitCombo"))) {
-            const QPageLayout::Unit unit = flags & PSD_INTHOUSANDTHSOFINCHES ? QPageLayout::Inch : QPageLayout::Millimeter;
+            const QPageLayout::Unit unit =
+                flags & PSD_INTHOUSANDTHSOFINCHES ? QPageLayout::Inch : QPageLayout::Millimeter;
             if (const int i = units->findData(QVariant::fromValue(unit)); i >= 0)
                 units->setCurrentIndex(i);
         }
@@ -189,9 +191,9 @@ qint32 clsComDlg::ShowPageSetupDlg(QWidget *Owner_hWnd, qintptr, qint32 Flags)
     // On a copy: what is chosen here is not kept.
     std::unique_ptr<QPrinter> printer = printers_->printerCopy();
     if (printer->outputFormat() != QPrinter::NativeFormat)
-        return -1;   // no print queue: Qt has no page setup to show
+        return -1; // no print queue: Qt has no page setup to show
     if (Flags & PSD_RETURNDEFAULT)
-        return 0;    // the default printer's settings, without a dialog
+        return 0; // the default printer's settings, without a dialog
     QPageSetupDialog dlg(printer.get(), Owner_hWnd);
     applyPageSetupFlags(&dlg, Flags);
     return dlg.exec() == QDialog::Accepted ? 0 : -1;
@@ -225,7 +227,7 @@ void clsComDlg::ShowPrinter(QWidget *frmOwner, qint32 PrintFlags)
         const QStringList installed = printers_->installedPrinters();
         for (int i = 0; i < installed.size(); ++i)
             if (installed.at(i).toUpper() == newName)
-                printers_->makeCurrent(i);   // the last match stays current
+                printers_->makeCurrent(i); // the last match stays current
     }
     auto trySet = [](auto set) {
         try {
@@ -265,7 +267,7 @@ bool runQtPrintDialog(QWidget *owner, PrintRecord &rec, qint32 flags)
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, pagesOffered);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, toFileOffered);
     dlg.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    printer.setCollateCopies(flags & F::PD_COLLATE);   // QPrinter would start ticked
+    printer.setCollateCopies(flags & F::PD_COLLATE); // QPrinter would start ticked
     // A print queue's own defaults tick "Collate" again as the dialog takes up its printer: the
     // request's choice is put back once the dialog stands.
     QTimer::singleShot(0, &dlg, [&dlg, collate = bool(flags & F::PD_COLLATE)] {

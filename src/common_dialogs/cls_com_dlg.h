@@ -11,8 +11,8 @@ class QWidget;
 
 // The settings a print dialog starts from and comes back with, in printer-mode codes.
 struct PrintRecord {
-    QString deviceName;   // never cut to 32 characters
-    int fields = 0;       // which settings the dialog is asked to take: orientation, duplex
+    QString deviceName; // never cut to 32 characters
+    int fields = 0; // which settings the dialog is asked to take: orientation, duplex
     int orientation = 0;
     int paperSize = 0;
     int paperWidth = 0;
@@ -54,12 +54,12 @@ public:
     static constexpr qint32 OFN_PATHMUSTEXIST = 0x800;
     static constexpr qint32 OFN_FILEMUSTEXIST = 0x1000;
     // The print dialog's flags that Qt's dialog can show.
-    static constexpr qint32 PD_SELECTION = 0x1;            // "Selection" chosen
-    static constexpr qint32 PD_PAGENUMS = 0x2;             // "Pages" chosen
-    static constexpr qint32 PD_NOSELECTION = 0x4;          // "Selection" not offered
-    static constexpr qint32 PD_NOPAGENUMS = 0x8;           // "Pages" not offered
-    static constexpr qint32 PD_COLLATE = 0x10;             // "Collate" ticked
-    static constexpr qint32 PD_PRINTTOFILE = 0x20;         // printing to a file chosen
+    static constexpr qint32 PD_SELECTION = 0x1; // "Selection" chosen
+    static constexpr qint32 PD_PAGENUMS = 0x2; // "Pages" chosen
+    static constexpr qint32 PD_NOSELECTION = 0x4; // "Selection" not offered
+    static constexpr qint32 PD_NOPAGENUMS = 0x8; // "Pages" not offered
+    static constexpr qint32 PD_COLLATE = 0x10; // "Collate" ticked
+    static constexpr qint32 PD_PRINTTOFILE = 0x20; // printing to a file chosen
     static constexpr qint32 PD_DISABLEPRINTTOFILE = 0x80000;
     static constexpr qint32 PD_HIDEPRINTTOFILE = 0x100000;
     // The page-setup flags that Qt's dialog can show.
@@ -87,7 +87,7 @@ private:
     common_dialogs::PrinterRuntime *printers_;
     std::array<quint32, 16> customColors_{};
     // What the file dialogs share from one call to the next.
-    int filterIndex_ = 0;   // 1-based; 0 none chosen yet
+    int filterIndex_ = 0; // 1-based; 0 none chosen yet
     QString defExt_;
 };
 

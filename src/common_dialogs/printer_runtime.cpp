@@ -70,7 +70,7 @@ public:
     int printQuality() const override { return printer_.resolution(); }
     void setPrintQuality(int v) override
     {
-        static const int draftDpi[] = {150, 300, 600, 1200};   // draft, low, medium, high
+        static const int draftDpi[] = {150, 300, 600, 1200}; // draft, low, medium, high
         if (v == 0 || v < -4)
             refuse();
         printer_.setResolution(v > 0 ? v : draftDpi[-v - 1]);
@@ -135,6 +135,5 @@ PrinterRuntime &applicationPrinter()
     static QtPrinterRuntime runtime;
     return runtime;
 }
-
 
 } // namespace common_dialogs

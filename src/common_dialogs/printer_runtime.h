@@ -23,7 +23,7 @@ public:
     virtual void setOrientation(int v) = 0;
     virtual int paperSize() const = 0;
     virtual void setPaperSize(int v) = 0;
-    virtual int paperWidth() const = 0;   // tenths of a millimetre
+    virtual int paperWidth() const = 0; // tenths of a millimetre
     virtual int duplex() const = 0;
     virtual void setDuplex(int v) = 0;
     virtual int copies() const = 0;

@@ -52,10 +52,11 @@ QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSourc
     return source.first(headBytes) + middle.toUtf8() + source.last(tailBytes);
 }
 
-Form2::Form2(const QWidget *mainWindow) : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-                            main_(mainWindow)
+Form2::Form2(const QWidget *mainWindow)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      main_(mainWindow)
 {
-    setAttribute(Qt::WA_DeleteOnClose);   // the close box unloads it
+    setAttribute(Qt::WA_DeleteOnClose); // the close box unloads it
     setWindowTitle(QStringLiteral("Rinomina file"));
     const int clientW = twipsToPxX(11565), clientH = twipsToPxY(465);
     setFixedHeight(clientH);
@@ -74,7 +75,8 @@ Form2::Form2(const QWidget *mainWindow) : QWidget(nullptr, Qt::Tool | Qt::Custom
     setTabOrder(Text1, Command1);
 
     connect(Text1, &QLineEdit::textChanged, this, [this] { guarded("Form2::Text1_Change", [&] { Text1_Change(); }); });
-    connect(Command1, &QPushButton::clicked, this, [this] { guarded("Form2::Command1_Click", [&] { Command1_Click(); }); });
+    connect(Command1, &QPushButton::clicked, this,
+            [this] { guarded("Form2::Command1_Click", [&] { Command1_Click(); }); });
     Text1->installEventFilter(this);
     // Only the left edge follows the text; the dialog first stands at mid-height.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -108,7 +110,8 @@ void Form2::Text1_Change()
 {
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const float screenW = screen ? pxToTwipsX(screen->geometry().width()) : 0;
-    const RenameDialogSizes s = renameDialogSizes(Text1->text().size(), widthTwips(Command1), leftTwips(Text1), screenW);
+    const RenameDialogSizes s =
+        renameDialogSizes(Text1->text().size(), widthTwips(Command1), leftTwips(Text1), screenW);
     setWidthTwips(Text1, s.textWidth);
     // The outer width includes the frame; the client area gets what the frame leaves.
     const int frame = frameGeometry().width() - width();

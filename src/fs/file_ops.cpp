@@ -97,7 +97,7 @@ int copyXattrs(List list, Get get, Set set)
             names.resize(size_t(m));
             break;
         }
-        if (errno != ERANGE)   // ERANGE: the list grew meanwhile
+        if (errno != ERANGE) // ERANGE: the list grew meanwhile
             return errno;
     }
     std::vector<char> value;
@@ -116,7 +116,7 @@ int copyXattrs(List list, Get get, Set set)
         }
         if (len < 0) {
             if (errno == ENODATA)
-                continue;   // removed meanwhile
+                continue; // removed meanwhile
             return errno;
         }
         if (set(name, value.data(), size_t(len)) != 0 && errno != ENOTSUP && errno != EPERM && errno != EACCES)
@@ -155,7 +155,8 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
     if (!S_ISREG(st.st_mode))
         throw notAFile(st.st_mode);
     if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)
-        throw inherited::errorWithDetail(inherited::err::PathFileAccess, QStringLiteral("il file è stato sostituito durante lo spostamento"));
+        throw inherited::errorWithDetail(inherited::err::PathFileAccess,
+                                         QStringLiteral("il file è stato sostituito durante lo spostamento"));
 
     // Made private first: the real mode is given once the copy has its owner.
     UniqueFd out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
@@ -187,7 +188,7 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
         bool ownerKept = false;
         e = copyOwner([&](uid_t u, gid_t g) { return ::fchown(out.get(), u, g); }, st, ownerKept);
         if (!ownerKept)
-            mode &= ~mode_t(S_ISUID | S_ISGID);   // as mv: no set-ID bits on a file of another owner
+            mode &= ~mode_t(S_ISUID | S_ISGID); // as mv: no set-ID bits on a file of another owner
     }
     // After the owner: a change of owner clears security.capability.
     if (e == 0)
@@ -208,7 +209,8 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
     struct stat now;
     if (e == 0 && (::lstat(from.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
         removeMade(to, made);
-        throw inherited::errorWithDetail(inherited::err::PathFileAccess, QStringLiteral("il file è stato sostituito durante lo spostamento"));
+        throw inherited::errorWithDetail(inherited::err::PathFileAccess,
+                                         QStringLiteral("il file è stato sostituito durante lo spostamento"));
     }
     if (e == 0 && ::unlink(from.constData()) != 0)
         e = errno;
@@ -229,7 +231,7 @@ void moveSymbolicLink(const QByteArray &from, const QByteArray &to, const struct
             target.truncate(n);
             break;
         }
-        target.resize(target.size() * 2);   // it grew since the lstat
+        target.resize(target.size() * 2); // it grew since the lstat
     }
     if (::symlink(target.constData(), to.constData()) != 0)
         failWith(errno, from);
@@ -240,14 +242,12 @@ void moveSymbolicLink(const QByteArray &from, const QByteArray &to, const struct
         throw fromErrno(e);
     }
     int e = 0;
-    bool ownerKept = false;   // a link has no set-ID bits to drop
+    bool ownerKept = false; // a link has no set-ID bits to drop
     e = copyOwner([&](uid_t u, gid_t g) { return ::lchown(to.constData(), u, g); }, st, ownerKept);
     if (e == 0)
         e = copyXattrs([&](char *l, size_t n) { return ::llistxattr(from.constData(), l, n); },
                        [&](const char *k, void *v, size_t n) { return ::lgetxattr(from.constData(), k, v, n); },
-                       [&](const char *k, const void *v, size_t n) {
-                           return ::lsetxattr(to.constData(), k, v, n, 0);
-                       });
+                       [&](const char *k, const void *v, size_t n) { return ::lsetxattr(to.constData(), k, v, n, 0); });
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (e == 0 && ::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOTSUP)
         e = errno;
@@ -364,7 +364,8 @@ void requireOpenableFile(const QByteArray &path)
     if (S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) != 0) {
         const int e = errno;
         if (e == ENOENT)
-            throw inherited::errorWithDetail(inherited::err::FileNotFound, QStringLiteral("il collegamento simbolico non porta a nessun file"));
+            throw inherited::errorWithDetail(inherited::err::FileNotFound,
+                                             QStringLiteral("il collegamento simbolico non porta a nessun file"));
         throw fromErrno(e);
     }
     if (!S_ISREG(st.st_mode))

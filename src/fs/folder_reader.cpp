@@ -75,8 +75,8 @@ int compareBytes(QByteArrayView a, QByteArrayView b)
 // A printable ASCII name: sorted by its collation ranks, the first sixteen packed in two integers
 // so that most comparisons are integer comparisons, even where many names share a long beginning.
 struct PlainName {
-    quint64 head;   // ranks of bytes 0-7, the first in the highest byte; 0 past the end
-    quint64 next;   // ranks of bytes 8-15
+    quint64 head; // ranks of bytes 0-7, the first in the highest byte; 0 past the end
+    quint64 next; // ranks of bytes 8-15
     quint32 slot;
 };
 
@@ -84,7 +84,7 @@ struct PlainName {
 struct OtherName {
     QCollatorSortKey key;
     quint32 slot;
-    quint32 shownFrom;   // its shown text in Sorter::otherShown_
+    quint32 shownFrom; // its shown text in Sorter::otherShown_
     quint32 shownEnd;
 };
 
@@ -252,20 +252,20 @@ FolderEntries readFolder(const QString &folder, ReadWhat what)
     UniqueDir open(::fdopendir(dfd));
     if (!open.get())
         throw fromErrno(errno);
-    folderFd.release();   // the stream owns it now
+    folderFd.release(); // the stream owns it now
 
     RawNames raw;
     const unsigned char wanted = what == ReadWhat::Files ? DT_REG : DT_DIR;
     errno = 0;
     while (const dirent *ent = ::readdir(open.get())) {
         if (ent->d_name[0] == '.')
-            continue;   // hidden names, "." and ".."
+            continue; // hidden names, "." and ".."
         unsigned char type = ent->d_type;
         if (type == DT_LNK || type == DT_UNKNOWN) {
             struct stat st;
             if (::fstatat(dfd, ent->d_name, &st, 0) != 0) {
                 errno = 0;
-                continue;   // a dangling link, or a name gone since
+                continue; // a dangling link, or a name gone since
             }
             type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
         }

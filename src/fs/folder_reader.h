@@ -30,10 +30,10 @@ public:
 
 private:
     friend FolderEntries readFolder(const QString &folder, ReadWhat what);
-    QByteArray bytes_;                 // every name, back to back, in listed order
-    QString shown_;                    // every shown text, back to back, in listed order
-    std::vector<quint32> byteEnds_;    // entry i ends at byteEnds_[i] in bytes_
-    std::vector<quint32> shownEnds_;   // and at shownEnds_[i] in shown_
+    QByteArray bytes_; // every name, back to back, in listed order
+    QString shown_; // every shown text, back to back, in listed order
+    std::vector<quint32> byteEnds_; // entry i ends at byteEnds_[i] in bytes_
+    std::vector<quint32> shownEnds_; // and at shownEnds_[i] in shown_
 };
 
 // Reads one folder in one pass of readdir, using the entry type; stat only for links and where the

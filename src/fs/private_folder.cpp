@@ -21,15 +21,15 @@ namespace {
 bool onlyMine(const QByteArray &folder)
 {
     struct stat st;
-    return !folder.isEmpty() && ::lstat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0 && ::access(folder.constData(), W_OK | X_OK) == 0;
+    return !folder.isEmpty() && ::lstat(folder.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
+        && (st.st_mode & 077) == 0 && ::access(folder.constData(), W_OK | X_OK) == 0;
 }
 
 // Empties the folder open at `dfd`. unlinkat never follows a link, and a sub-folder is
 // entered only through O_NOFOLLOW, so nothing outside is touched.
 void removeContents(int dfd)
 {
-    std::vector<QByteArray> names;   // listed first: removing while reading may skip names
+    std::vector<QByteArray> names; // listed first: removing while reading may skip names
     {
         UniqueFd listFd(::dup(dfd));
         if (!listFd.valid())
@@ -37,7 +37,7 @@ void removeContents(int dfd)
         UniqueDir dir(::fdopendir(listFd.get()));
         if (!dir.get())
             return;
-        listFd.release();   // the stream owns it now
+        listFd.release(); // the stream owns it now
         while (const dirent *ent = ::readdir(dir.get())) {
             const QByteArray name(ent->d_name);
             if (name != "." && name != "..")
@@ -57,10 +57,7 @@ void removeContents(int dfd)
 
 } // namespace
 
-PrivateFolder::PrivateFolder()
-    : PrivateFolder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-{
-}
+PrivateFolder::PrivateFolder() : PrivateFolder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)) {}
 
 PrivateFolder::PrivateFolder(const QString &runtimeFolder)
 {
@@ -84,7 +81,7 @@ PrivateFolder::PrivateFolder(const QString &runtimeFolder)
         const UniqueFd fd(::open(made.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd.valid())
             e = errno;
-        else if (::fchmod(fd.get(), 0700) != 0 || ::fstat(fd.get(), &st) != 0)   // mkdtemp's 0700 less the umask
+        else if (::fchmod(fd.get(), 0700) != 0 || ::fstat(fd.get(), &st) != 0) // mkdtemp's 0700 less the umask
             e = errno;
     }
     if (e != 0) {

@@ -9,16 +9,16 @@ namespace {
 bool isPseudo(const QByteArray &fs)
 {
     static const QSet<QByteArray> pseudo = {
-        "proc", "sysfs", "tmpfs", "devtmpfs", "devpts", "overlay", "squashfs", "cgroup", "cgroup2",
-        "securityfs", "debugfs", "tracefs", "pstore", "bpf", "configfs", "fusectl", "mqueue",
-        "hugetlbfs", "autofs", "binfmt_misc", "efivarfs", "ramfs", "nsfs", "rpc_pipefs", "fuse.portal",
-        "fuse.gvfsd-fuse", "fuse.lxcfs", "selinuxfs"};
+        "proc",     "sysfs",   "tmpfs",      "devtmpfs",    "devpts",          "overlay",     "squashfs",
+        "cgroup",   "cgroup2", "securityfs", "debugfs",     "tracefs",         "pstore",      "bpf",
+        "configfs", "fusectl", "mqueue",     "hugetlbfs",   "autofs",          "binfmt_misc", "efivarfs",
+        "ramfs",    "nsfs",    "rpc_pipefs", "fuse.portal", "fuse.gvfsd-fuse", "fuse.lxcfs",  "selinuxfs"};
     return pseudo.contains(fs);
 }
 bool isNetwork(const QByteArray &fs)
 {
-    return fs.startsWith("nfs") || fs == "cifs" || fs == "smb3" || fs == "smbfs" || fs == "fuse.sshfs"
-        || fs == "9p" || fs == "virtiofs";
+    return fs.startsWith("nfs") || fs == "cifs" || fs == "smb3" || fs == "smbfs" || fs == "fuse.sshfs" || fs == "9p"
+        || fs == "virtiofs";
 }
 } // namespace
 

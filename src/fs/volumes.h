@@ -6,8 +6,8 @@
 namespace fs {
 
 struct Volume {
-    QString root;   // "/", "/media/usb", ...
-    QString label;  // may be empty
+    QString root; // "/", "/media/usb", ...
+    QString label; // may be empty
     QString driveText() const { return label.isEmpty() ? root : root + QStringLiteral(" [") + label + u']'; }
 };
 

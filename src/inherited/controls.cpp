@@ -10,7 +10,6 @@
 
 namespace inherited {
 
-
 ColorButton::ColorButton(const QString &caption, QWidget *parent) : QPushButton(caption, parent) {}
 
 void ColorButton::setBackColor(quint32 ref)
@@ -62,7 +61,7 @@ namespace {
 struct KeyedRow {
     QCollatorSortKey key;
     QString text;
-    QByteArray utf8;   // decides between rows the collation finds equal (".txt", ".TXT")
+    QByteArray utf8; // decides between rows the collation finds equal (".txt", ".TXT")
 };
 
 KeyedRow keyedRow(const QCollator &collator, QString text)

@@ -36,8 +36,8 @@ class PressCheckBox : public QCheckBox {
     Q_OBJECT
 public:
     using QCheckBox::QCheckBox;
-    int value() const;              // 0 unticked, 1 ticked, 2 greyed
-    void setValue(int v);           // throws for anything else
+    int value() const; // 0 unticked, 1 ticked, 2 greyed
+    void setValue(int v); // throws for anything else
 
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);

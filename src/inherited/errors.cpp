@@ -2,7 +2,6 @@
 
 namespace inherited {
 
-
 QString describe(int number)
 {
     switch (number) {

@@ -31,7 +31,7 @@ constexpr int PermissionDenied = 70;
 constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
 constexpr int InvalidPropertyValue = 380;
-}
+} // namespace err
 
 // The Italian text for one of the numbers above.
 QString describe(int number);

@@ -11,8 +11,8 @@ namespace listing {
 // A running number of any length: decimal digits and a sign, increased exactly.
 class RunningNumber {
 public:
-    RunningNumber() = default;                      // 1
-    static std::optional<RunningNumber> parse(const QString &text);   // whole numbers only
+    RunningNumber() = default; // 1
+    static std::optional<RunningNumber> parse(const QString &text); // whole numbers only
     // As typed for a start text, else plain decimal.
     QString text() const
     {
@@ -21,12 +21,12 @@ public:
         return negative_ ? u'-' + digits_ : digits_;
     }
     void increment();
-    QString minusOne() const;                       // plain decimal
+    QString minusOne() const; // plain decimal
 
 private:
     bool negative_ = false;
-    QString digits_ = QStringLiteral("1");          // the magnitude: no leading zeros, "0" for zero
-    QString typed_;                                 // the start text, until the first increase
+    QString digits_ = QStringLiteral("1"); // the magnitude: no leading zeros, "0" for zero
+    QString typed_; // the start text, until the first increase
 };
 
 struct Options {
@@ -37,20 +37,20 @@ struct Options {
 };
 
 struct Input {
-    const fs::FolderEntries *names = nullptr;   // the file list's items, in its order
-    RunningNumber start;                  // 1, or the start text as typed
+    const fs::FolderEntries *names = nullptr; // the file list's items, in its order
+    RunningNumber start; // 1, or the start text as typed
     Options options;
-    QString filter;                       // empty: no filter
-    bool rebuildExtensions = true;        // collect the extension rows
+    QString filter; // empty: no filter
+    bool rebuildExtensions = true; // collect the extension rows
 };
 
 struct Result {
-    QString text;                 // CR LF after every line
-    QStringList extensionRows;    // " Non filtrare" first when rebuilt, then new extensions
+    QString text; // CR LF after every line
+    QStringList extensionRows; // " Non filtrare" first when rebuilt, then new extensions
     qsizetype present = 0;
-    RunningNumber finalNumber;    // the number the next shown file would get
+    RunningNumber finalNumber; // the number the next shown file would get
     qsizetype shown = 0;
-    bool extensionCut = false;    // some shown name lost its extension
+    bool extensionCut = false; // some shown name lost its extension
 };
 
 inline const QString NoFilterRow = QStringLiteral(" Non filtrare");

@@ -85,14 +85,14 @@ void Form1::createControls(const fs::VolumeSource &volumes)
     VScroll1->setPageStep(1);
     VScroll1->setValue(1);
     VScroll1->Tag = QStringLiteral("1");
-    VScroll1->setFocusPolicy(Qt::TabFocus);   // Up and Down step through the hits, as its arrows do
+    VScroll1->setFocusPolicy(Qt::TabFocus); // Up and Down step through the hits, as its arrows do
     VScroll1->hide();
 
     Combo1 = new inherited::ClickCombo(w);
     placeTwips(Combo1, 12855, 480, 330, 315);
     Combo1->hide();
 
-    Dir1 = new navigation::DirListBox(w, nullptr);   // it meets the drive list below
+    Dir1 = new navigation::DirListBox(w, nullptr); // it meets the drive list below
     placeTwips(Dir1, 0, 810, 4700, 5190);
     setBack(Dir1, 0x00C0FFC0);
     Dir1->setFont(timesNewRoman());
@@ -116,7 +116,7 @@ void Form1::createControls(const fs::VolumeSource &volumes)
     Check1 = new QCheckBox(QStringLiteral("Numera da >"), Frame2);
     placeTwips(Check1, 9000, 60, 1725, 345);
     setBack(Check1, 0x8000000B, QPalette::Window);
-    Text1->raise();   // the check box's place overlaps the start box; the box stays readable
+    Text1->raise(); // the check box's place overlaps the start box; the box stays readable
 
     Command1 = new inherited::ColorButton(QStringLiteral("<= Aggiorna"), Frame2);
     placeTwips(Command1, 7560, 60, 1200, 345);
@@ -135,7 +135,7 @@ void Form1::createControls(const fs::VolumeSource &volumes)
     for (const BoxDesign &b : boxes) {
         auto *box = new inherited::PressCheckBox(QString::fromUtf8(b.caption), Frame2);
         placeTwips(box, b.left, 120, b.width, 255);
-        Check2[b.index] = box;   // drawn on the strip's own background
+        Check2[b.index] = box; // drawn on the strip's own background
     }
     // The design places overlap: each box's tick stays above the tail of the box to its left.
     for (auto *box : Check2)
@@ -197,8 +197,8 @@ void Form1::createControls(const fs::VolumeSource &volumes)
 
     // Tab order: drive list, folder list, view, extension list, the strip left to right, then
     // the hit stepper while it is shown.
-    const QList<QWidget *> tabOrder = {Drive1, Dir1, RichTextBox1, List1, Check2[0], Check2[1], Check2[2],
-                                       Check2[3], Command1, Text1, Check1, Text2, Command2, VScroll1};
+    const QList<QWidget *> tabOrder = {Drive1,    Dir1,     RichTextBox1, List1,  Check2[0], Check2[1], Check2[2],
+                                       Check2[3], Command1, Text1,        Check1, Text2,     Command2,  VScroll1};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -309,7 +309,8 @@ void Form1::connectHandlers()
             [this](const QString &folder) { guarded("Dir1_Change", [&] { Dir1_Change(folder); }); });
     connect(Dir1, &navigation::DirListBox::openFailed, this, &Form1::reportFolderError);
     connect(Combo1, &inherited::ClickCombo::click, this, [this] { guarded("Combo1_Click", [&] { Combo1_Click(); }); });
-    connect(VScroll1, &QScrollBar::valueChanged, this, [this] { guarded("VScroll1_Change", [&] { VScroll1_Change(); }); });
+    connect(VScroll1, &QScrollBar::valueChanged, this,
+            [this] { guarded("VScroll1_Change", [&] { VScroll1_Change(); }); });
     connect(RichTextBox1, &view::RichTextBox::mouseDown, this,
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
                 guarded("RichTextBox1_MouseDown", [&] { RichTextBox1_MouseDown(b, m, p); });
@@ -378,8 +379,7 @@ float Form1::ScaleHeight() const
 
 void Form1::reportFolderError(const inherited::DvfError &e)
 {
-    app::showError(*desktop_, this, e,
-                          QStringLiteral("Impossibile aprire la cartella!"));
+    app::showError(*desktop_, this, e, QStringLiteral("Impossibile aprire la cartella!"));
 }
 
 void Form1::closeEvent(QCloseEvent *e)

@@ -35,11 +35,10 @@ class QTimer;
 namespace navigation {
 class DirListBox;
 class DriveListBox;
-}
+} // namespace navigation
 namespace view {
 class RichTextBox;
 }
-
 
 // The program's only long-lived window. It owns every control, menu entry and the fields
 // that carry state between handlers.
@@ -68,7 +67,7 @@ public:
     inherited::ReleaseListBox *List1 = nullptr;
     QTimer *Timer1 = nullptr;
     view::RichTextBox *RichTextBox1 = nullptr;
-    navigation::FileListBox File1;   // never shown
+    navigation::FileListBox File1; // never shown
     navigation::DriveListBox *Drive1 = nullptr;
     QFrame *Frame1 = nullptr;
     QLabel *Label1 = nullptr;
@@ -81,24 +80,24 @@ public:
             *CoFi = nullptr, *AprFil = nullptr, *sepa = nullptr, *CerEv = nullptr;
 
     // The refresh button's colours: at rest, and while an option waits for a rebuild.
-    static constexpr quint32 RefreshRestColor = 14737632;     // &HE0E0E0
-    static constexpr quint32 RefreshSignalColor = 12632319;   // &HC0C0FF
+    static constexpr quint32 RefreshRestColor = 14737632; // &HE0E0E0
+    static constexpr quint32 RefreshSignalColor = 12632319; // &HC0C0FF
 
     // Window-level fields.
     QString AppCaption;
     QString TempFilePath;
     QString LastDrive;
-    bool KeepExtList = false;                // empty, or 1 after a pick in the extension list
+    bool KeepExtList = false; // empty, or 1 after a pick in the extension list
     std::optional<qint32> SavedSelStart;
     std::optional<qint32> RestoreSelStart;
-    bool ExtHidden = false;                  // empty, or 1 when the listing cut extensions
+    bool ExtHidden = false; // empty, or 1 when the listing cut extensions
     QString EntryPath;
 
     // Public procedures.
     void Dravina();
     void PulFile();
     QString GetTempDir();
-    Form2 *form2();                          // loads the rename dialog when it is not loaded
+    Form2 *form2(); // loads the rename dialog when it is not loaded
     Form2 *loadedForm2() const { return form2_; }
     app::Desktop &desktop() const { return *desktop_; }
 
@@ -155,7 +154,7 @@ private:
     void reportFolderError(const inherited::DvfError &e);
 
     std::unique_ptr<app::Desktop> ownDesktop_;
-    std::unique_ptr<fs::PrivateFolder> tempFolder_;   // this window's own, for dvftmp.txt
+    std::unique_ptr<fs::PrivateFolder> tempFolder_; // this window's own, for dvftmp.txt
     app::TitleThrottle *captions_ = nullptr;
     app::Desktop *desktop_ = nullptr;
     QWidget *client_ = nullptr;
@@ -172,6 +171,6 @@ private:
 };
 
 struct Form1::Services {
-    app::Desktop *desktop = nullptr;   // the real desktop when null
-    fs::VolumeSource volumes;         // the mounted volumes when empty
+    app::Desktop *desktop = nullptr; // the real desktop when null
+    fs::VolumeSource volumes; // the mounted volumes when empty
 };

@@ -14,8 +14,9 @@ void Form1::PulFile()
     EntryPath = listing::entryPathFor(File1.path(), line, numbered);
     // A listed file is reached by its own bytes, never by its shown text; a line the user
     // typed or changed names no listed file and works by its text.
-    const QList<qsizetype> found =
-        lastBuild_.names ? listing::entriesShownAs(lastBuild_, listing::entryNameFor(line, numbered)) : QList<qsizetype>{};
+    const QList<qsizetype> found = lastBuild_.names
+        ? listing::entriesShownAs(lastBuild_, listing::entryNameFor(line, numbered))
+        : QList<qsizetype>{};
     entryTwins_ = found.size() > 1;
     entryBytes_ = found.size() == 1 ? File1.pathBytes(found.first()) : QFile::encodeName(EntryPath);
 }
@@ -24,14 +25,13 @@ bool Form1::caretEntryUsable()
 {
     if (entryTwins_) {
         app::showError(*desktop_, this, QStringLiteral("nome non univoco"),
-                              QStringLiteral("Più file della cartella si mostrano con questo nome: nessuno è stato toccato."));
+                       QStringLiteral("Più file della cartella si mostrano con questo nome: nessuno è stato toccato."));
         return false;
     }
     try {
-        fs::requireOpenableFile(entryBytes_);   // never opens it: a FIFO would block
+        fs::requireOpenableFile(entryBytes_); // never opens it: a FIFO would block
     } catch (const inherited::DvfError &e) {
-        app::showError(*desktop_, this, e,
-                              QStringLiteral("Impossibile usare questo file!"));
+        app::showError(*desktop_, this, e, QStringLiteral("Impossibile usare questo file!"));
         return false;
     }
     return true;

@@ -19,14 +19,23 @@ public:
     {
         using enum layout::Item;
         switch (item) {
-        case Dir1Width: case Dir1Top: case Dir1Height: return f_.Dir1;
+        case Dir1Width:
+        case Dir1Top:
+        case Dir1Height: return f_.Dir1;
         case Drive1Height: return f_.Drive1;
-        case Frame2Height: case Frame2Width: return f_.Frame2;
-        case Frame1Height: case Frame1Top: return f_.Frame1;
-        case List1Top: case List1Height: return f_.List1;
-        case ViewLeft: case ViewWidth: case ViewHeight: return f_.RichTextBox1;
-        case Label2Width: case Label2Left: return f_.Label2;
-        case VScroll1Width: case VScroll1Left: return f_.VScroll1;
+        case Frame2Height:
+        case Frame2Width: return f_.Frame2;
+        case Frame1Height:
+        case Frame1Top: return f_.Frame1;
+        case List1Top:
+        case List1Height: return f_.List1;
+        case ViewLeft:
+        case ViewWidth:
+        case ViewHeight: return f_.RichTextBox1;
+        case Label2Width:
+        case Label2Left: return f_.Label2;
+        case VScroll1Width:
+        case VScroll1Left: return f_.VScroll1;
         default: return f_.client();
         }
     }
@@ -38,10 +47,18 @@ public:
         switch (item) {
         case ScaleWidth: return f_.ScaleWidth();
         case ScaleHeight: return f_.ScaleHeight();
-        case Dir1Top: case Frame1Top: case List1Top: return inherited::topTwips(w);
-        case ViewLeft: case Label2Left: case VScroll1Left: return inherited::leftTwips(w);
-        case Dir1Height: case Drive1Height: case Frame2Height: case Frame1Height: case List1Height: case ViewHeight:
-            return inherited::heightTwips(w);
+        case Dir1Top:
+        case Frame1Top:
+        case List1Top: return inherited::topTwips(w);
+        case ViewLeft:
+        case Label2Left:
+        case VScroll1Left: return inherited::leftTwips(w);
+        case Dir1Height:
+        case Drive1Height:
+        case Frame2Height:
+        case Frame1Height:
+        case List1Height:
+        case ViewHeight: return inherited::heightTwips(w);
         default: return inherited::widthTwips(w);
         }
     }
@@ -54,9 +71,13 @@ public:
         if (!(place ? inherited::acceptsPlace(v) : inherited::acceptsSize(v)))
             return false;
         switch (item) {
-        case Frame1Top: case List1Top: inherited::setTopTwips(w, v); break;
-        case Label2Left: case VScroll1Left: inherited::setLeftTwips(w, v); break;
-        case Dir1Height: case List1Height: case ViewHeight: inherited::setHeightTwips(w, v); break;
+        case Frame1Top:
+        case List1Top: inherited::setTopTwips(w, v); break;
+        case Label2Left:
+        case VScroll1Left: inherited::setLeftTwips(w, v); break;
+        case Dir1Height:
+        case List1Height:
+        case ViewHeight: inherited::setHeightTwips(w, v); break;
         default: inherited::setWidthTwips(w, v); break;
         }
         return true;

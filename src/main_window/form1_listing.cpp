@@ -40,9 +40,8 @@ void Form1::Dravina()
             List1->clear();
         const QString progressCaption = QStringLiteral("Dravina files directory by Vindrasco - n°");
         lastBuild_ = in;
-        const listing::Result r = listing::build(in, [&](qsizetype index) {
-            captions_->set(progressCaption + QString::number(index + 1));
-        });
+        const listing::Result r =
+            listing::build(in, [&](qsizetype index) { captions_->set(progressCaption + QString::number(index + 1)); });
         if (!KeepExtList)
             List1->addSortedBatch(r.extensionRows);
         ExtHidden = r.extensionCut;
@@ -61,7 +60,7 @@ void Form1::Dravina()
         }
         // The counts in the caption.
         captions_->setNow(AppCaption + QStringLiteral(" | Presenti:") + QString::number(r.present)
-                       + QStringLiteral(" - Visualizzati:") + r.finalNumber.minusOne());
+                          + QStringLiteral(" - Visualizzati:") + r.finalNumber.minusOne());
         // The number the next build would start from.
         Text1->setText(r.finalNumber.text());
         // A rebuilt extension list starts on " Non filtrare".

@@ -11,8 +11,7 @@ void Form1::Drive1_Change()
     try {
         Dir1->setDrivePath(Drive1->drive());
     } catch (const inherited::DvfError &e) {
-        app::showError(*desktop_, this, e,
-                              QStringLiteral("Controllare il disco!"));
+        app::showError(*desktop_, this, e, QStringLiteral("Controllare il disco!"));
         // Back to the start-up drive; its own change event lists it. Should that fail too,
         // the recursion ends here, as the drive then no longer changes.
         inherited::guarded("Form1::Drive1_Change", [&] { Drive1->setDrive(LastDrive); });
@@ -21,7 +20,7 @@ void Form1::Drive1_Change()
 
 void Form1::Dir1_Change(const QString &folder)
 {
-    File1.setPath(folder);   // the build below reads it
+    File1.setPath(folder); // the build below reads it
     List1->Tag.clear();
     KeepExtList = false;
     Timer2->stop();

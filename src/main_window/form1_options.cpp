@@ -25,7 +25,7 @@ void Form1::List1_MouseUp(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)
 {
     const int index = List1->currentRow();
     if (index < 0)
-        return;   // nothing selected (an emptied list): nothing to apply
+        return; // nothing selected (an emptied list): nothing to apply
     List1->Tag = index == 0 ? QString() : List1->item(index)->text();
     KeepExtList = true;
     Dravina();

@@ -42,8 +42,8 @@ void Form1::MarkWordHits(view::RichTextBox &box, const QString &word, quint32 hi
     Label2->setCaption(QStringLiteral("La parola '") + Text2->text() + QStringLiteral("' è stata trovata ")
                        + QString::number(count) + QStringLiteral(" volte"));
     Label2->Tag = Label2->text();
-    inherited::setLeftTwips(Label2, inherited::leftTwips(&box)
-                                       + (inherited::widthTwips(&box) - inherited::widthTwips(Label2)) / 2);
+    inherited::setLeftTwips(
+        Label2, inherited::leftTwips(&box) + (inherited::widthTwips(&box) - inherited::widthTwips(Label2)) / 2);
     if (found) {
         VScroll1->show();
         Combo1->setListIndex(0);

@@ -32,8 +32,7 @@ void Form1::CUC_Click()
 {
     if (const auto fault = settings::storeFault()) {
         // Nothing is applied from a file that cannot be read whole.
-        app::showError(*desktop_, this, *fault,
-                              QStringLiteral("Impossibile caricare l'ultima configurazione!"));
+        app::showError(*desktop_, this, *fault, QStringLiteral("Impossibile caricare l'ultima configurazione!"));
         return;
     }
     // A stored value the window cannot take ends the load there, as an error would.
@@ -44,7 +43,7 @@ void Form1::CUC_Click()
             const auto v = settings::toInt16(store.value(box->text(), QStringLiteral("0")).toString());
             if (!v)
                 return;
-            box->setValue(*v);   // throws for a value a check box does not take
+            box->setValue(*v); // throws for a value a check box does not take
         }
         for (auto *box : Check2)
             store.setValue(box->text(), QString::number(box->value()));

@@ -42,7 +42,7 @@ void Form1::RichTextBox1_DblClick()
 
 void Form1::RichTextBox1_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
 {
-    if (keyCode == KeyF1)   // with any modifiers
+    if (keyCode == KeyF1) // with any modifiers
         CerEv_Click();
     else if (keyCode == KeyMenu || (keyCode == KeyF10 && shift == Qt::ShiftModifier))
         popUpViewMenu(RichTextBox1->mapToGlobal(RichTextBox1->caretPoint()));
@@ -50,7 +50,7 @@ void Form1::RichTextBox1_KeyDown(int keyCode, Qt::KeyboardModifiers shift)
 
 void Form1::RichTextBox1_KeyPress(int charCode)
 {
-    if (charCode == CtrlC && RichTextBox1->selLength() == 0)   // with nothing selected
+    if (charCode == CtrlC && RichTextBox1->selLength() == 0) // with nothing selected
         CoFi_Click();
 }
 

@@ -6,14 +6,25 @@
 namespace layout {
 
 enum class Item {
-    ScaleWidth, ScaleHeight,
-    Dir1Width, Dir1Top, Dir1Height,
-    Drive1Height, Frame2Height, Frame2Width,
-    Frame1Height, Frame1Top,
-    List1Top, List1Height,
-    ViewLeft, ViewWidth, ViewHeight,
-    Label2Width, Label2Left,
-    VScroll1Width, VScroll1Left,
+    ScaleWidth,
+    ScaleHeight,
+    Dir1Width,
+    Dir1Top,
+    Dir1Height,
+    Drive1Height,
+    Frame2Height,
+    Frame2Width,
+    Frame1Height,
+    Frame1Top,
+    List1Top,
+    List1Height,
+    ViewLeft,
+    ViewWidth,
+    ViewHeight,
+    Label2Width,
+    Label2Left,
+    VScroll1Width,
+    VScroll1Left,
 };
 
 class Io {

@@ -13,7 +13,7 @@ constexpr int PathRole = Qt::UserRole;
 // A sub-folder whose name its shown text cannot spell (bytes that are not UTF-8, a control
 // character): a path made from that text would reach another folder or none.
 constexpr int UnreachableRole = Qt::UserRole + 1;
-}
+} // namespace
 
 DirListBox::DirListBox(QWidget *parent, DriveListBox *drives) : QListWidget(parent), drives_(drives)
 {
@@ -28,7 +28,7 @@ void DirListBox::open(QListWidgetItem *item)
     try {
         if (item->data(UnreachableRole).toBool())
             throw inherited::errorWithDetail(inherited::err::BadFileName,
-                                            QStringLiteral("il nome della cartella non è un testo valido"));
+                                             QStringLiteral("il nome della cartella non è un testo valido"));
         setPath(target);
     } catch (const inherited::DvfError &e) {
         emit openFailed(e);
@@ -58,7 +58,7 @@ void DirListBox::setPath(const QString &path)
         clear();
         // Ancestors from the root down, each indented one step more; the folder itself is current.
         QStringList chain;
-        for (QString p = folder;; ) {
+        for (QString p = folder;;) {
             chain.prepend(p);
             if (p == root || p == QLatin1String("/"))
                 break;

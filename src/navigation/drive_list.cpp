@@ -43,8 +43,8 @@ int DriveListBox::volumeIndexFor(const QString &folder) const
     qsizetype bestLen = -1;
     for (int i = 0; i < volumes_.size(); ++i) {
         const QString &root = volumes_.at(i).root;
-        const bool inside = folder == root || root == QLatin1String("/")
-            || folder.startsWith(root.endsWith(u'/') ? root : root + u'/');
+        const bool inside =
+            folder == root || root == QLatin1String("/") || folder.startsWith(root.endsWith(u'/') ? root : root + u'/');
         if (inside && root.size() > bestLen) {
             best = i;
             bestLen = root.size();

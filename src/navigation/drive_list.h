@@ -36,7 +36,7 @@ private:
     int indexOfDrive(const QString &text) const;
     int volumeIndexFor(const QString &folder) const;
     QList<fs::Volume> volumes_;
-    QHash<QString, QString> folders_;   // root -> current folder
+    QHash<QString, QString> folders_; // root -> current folder
     int last_ = -1;
 };
 

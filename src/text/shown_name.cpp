@@ -10,8 +10,8 @@ constexpr char16_t Replacement = 0xFFFD;
 // of the text after them. The control ranges are tested before this is asked.
 bool breaksOrReorders(char32_t c)
 {
-    return c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1
-        || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || (c >= 0x202A && c <= 0x202E)
+        || (c >= 0x2066 && c <= 0x2069);
 }
 
 void appendShown(QString &out, char32_t c)
@@ -59,7 +59,7 @@ QString shownName(QByteArrayView raw)
         // which shows as one U+FFFD; a byte that cannot start anything is one U+FFFD too.
         int need;
         char32_t c;
-        unsigned char lo = 0x80, hi = 0xBF;   // the range allowed for the second byte
+        unsigned char lo = 0x80, hi = 0xBF; // the range allowed for the second byte
         if (b >= 0xC2 && b <= 0xDF) {
             need = 1;
             c = b & 0x1F;
@@ -67,16 +67,16 @@ QString shownName(QByteArrayView raw)
             need = 2;
             c = b & 0x0F;
             if (b == 0xE0)
-                lo = 0xA0;   // overlong below
+                lo = 0xA0; // overlong below
             else if (b == 0xED)
-                hi = 0x9F;   // surrogates
+                hi = 0x9F; // surrogates
         } else if (b >= 0xF0 && b <= 0xF4) {
             need = 3;
             c = b & 0x07;
             if (b == 0xF0)
-                lo = 0x90;   // overlong below
+                lo = 0x90; // overlong below
             else if (b == 0xF4)
-                hi = 0x8F;   // above U+10FFFF
+                hi = 0x8F; // above U+10FFFF
         } else {
             out.append(QChar(Replacement));
             ++i;

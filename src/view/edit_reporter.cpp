@@ -21,7 +21,7 @@ EditReporter::Window EditReporter::before(bool wholeText) const
 {
     Window w;
     if (!RichTextAccessible::listening())
-        return w;   // no lines: no report
+        return w; // no lines: no report
     w.lineCountBefore = box_->lineCount();
     if (wholeText) {
         w.firstLine = 0;
@@ -43,7 +43,8 @@ void EditReporter::after(const Window &was)
     if (was.lines == 0)
         return;
     const qint32 count = box_->lineCount();
-    const qint32 endLine = qMin(count, qMax(was.firstLine + 1, was.firstLine + was.lines + count - was.lineCountBefore));
+    const qint32 endLine =
+        qMin(count, qMax(was.firstLine + 1, was.firstLine + was.lines + count - was.lineCountBefore));
     const QString now = box_->textBetween(box_->lineIndex(was.firstLine),
                                           endLine < count ? box_->lineIndex(endLine) : box_->charCount());
     if (now == was.text)

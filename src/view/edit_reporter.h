@@ -17,7 +17,7 @@ public:
     // The lines an edit may change, as they stood before it.
     struct Window {
         qint32 firstLine = 0;
-        qint32 lines = 0;   // none: nothing to report
+        qint32 lines = 0; // none: nothing to report
         qint32 lineCountBefore = 0;
         qint32 startChar = 0;
         QString text;

@@ -47,8 +47,8 @@ qsizetype Positions::byteFromChar(qint32 pos) const
     // inside a surrogate pair, walks to the end of the text before it gives up.
     // The line's end, its CR LF included: a position may stand between the two.
     const long lineEnd = line + 1 < sci_->SendScintilla(Sci::SCI_GETLINECOUNT)
-                             ? sci_->SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1)
-                             : sci_->SendScintilla(Sci::SCI_GETLENGTH);
+        ? sci_->SendScintilla(Sci::SCI_POSITIONFROMLINE, line + 1)
+        : sci_->SendScintilla(Sci::SCI_GETLENGTH);
     const auto *p = reinterpret_cast<const unsigned char *>(
         sci_->SendScintilla(Sci::SCI_GETRANGEPOINTER, lineByte, lineEnd - lineByte));
     long units = pos - lineChar;
@@ -56,9 +56,9 @@ qsizetype Positions::byteFromChar(qint32 pos) const
     while (units > 0 && lineByte + at < lineEnd) {
         const unsigned char lead = p[at];
         const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        const int width = length == 4 ? 2 : 1;   // UTF-16 code units
+        const int width = length == 4 ? 2 : 1; // UTF-16 code units
         if (width > units)
-            break;   // inside a pair: the character's start
+            break; // inside a pair: the character's start
         units -= width;
         at += length;
     }
@@ -109,8 +109,7 @@ qint32 Positions::lineLength(qint32 line) const
 }
 
 Positions::Run::Run(const Positions &positions)
-    : positions_(positions), total_(positions.charCount()), lines_(positions.lineCount()),
-      bytes_(positions.byteCount())
+    : positions_(positions), total_(positions.charCount()), lines_(positions.lineCount()), bytes_(positions.byteCount())
 {
 }
 

@@ -52,7 +52,7 @@ public:
         const qsizetype bytes_;
         qint32 line_ = -1;
         qint32 lineChar_ = 0;
-        qint64 nextChar_ = 0;   // past the end on the last line
+        qint64 nextChar_ = 0; // past the end on the last line
         qsizetype lineByte_ = 0;
         bool oneByteChars_ = false;
     };

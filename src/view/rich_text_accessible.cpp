@@ -159,13 +159,13 @@ bool RichTextAccessible::unitAt(int offset, QAccessible::TextBoundaryType type, 
     if (offset == count && !lines) {
         if (type == QAccessible::CharBoundary)
             return false;
-        offset = count - 1;   // the end belongs to the last word or sentence
+        offset = count - 1; // the end belongs to the last word or sentence
     }
     // A line's unit at the end is the last line, which is empty after a final CR LF.
     const RichTextBox *b = box();
     const int line = b->lineFromChar(offset);
     const int lineStart = b->lineIndex(line);
-    const int lineEnd = line + 1 < b->lineCount() ? b->lineIndex(line + 1) : count;   // line break included
+    const int lineEnd = line + 1 < b->lineCount() ? b->lineIndex(line + 1) : count; // line break included
     if (lines) {
         *start = lineStart;
         *end = lineEnd;
@@ -174,8 +174,8 @@ bool RichTextAccessible::unitAt(int offset, QAccessible::TextBoundaryType type, 
     // Characters, words and sentences never cross a line of the listing, so they are found
     // within the one line.
     const QString text = b->textBetween(lineStart, lineEnd);
-    const QTextBoundaryFinder::BoundaryType finderType =
-        type == QAccessible::CharBoundary   ? QTextBoundaryFinder::Grapheme
+    const QTextBoundaryFinder::BoundaryType finderType = type == QAccessible::CharBoundary
+        ? QTextBoundaryFinder::Grapheme
         : type == QAccessible::WordBoundary ? QTextBoundaryFinder::Word
                                             : QTextBoundaryFinder::Sentence;
     QTextBoundaryFinder finder(finderType, text);
@@ -204,8 +204,8 @@ QString RichTextAccessible::textAtOffset(int offset, QAccessible::TextBoundaryTy
     return text(s, e);
 }
 
-QString RichTextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
-                                             int *startOffset, int *endOffset) const
+QString RichTextAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType, int *startOffset,
+                                             int *endOffset) const
 {
     *startOffset = *endOffset = -1;
     int s = 0, e = 0;
@@ -265,7 +265,10 @@ QString RichTextAccessible::attributes(int offset, int *startOffset, int *endOff
     *endOffset = e;
     if (colour < 0)
         return QString();
-    return QStringLiteral("color:rgb(%1,%2,%3);").arg(colour & 0xFF).arg((colour >> 8) & 0xFF).arg((colour >> 16) & 0xFF);
+    return QStringLiteral("color:rgb(%1,%2,%3);")
+        .arg(colour & 0xFF)
+        .arg((colour >> 8) & 0xFF)
+        .arg((colour >> 16) & 0xFF);
 }
 
 void RichTextAccessible::deleteText(int startOffset, int endOffset)

@@ -88,7 +88,7 @@ void RichTextBox::setText(const QString &text)
     for (qsizetype from = 0; from < text.size();) {
         qsizetype len = qMin(Piece, text.size() - from);
         if (from + len < text.size() && text.at(from + len - 1).isHighSurrogate())
-            --len;   // a pair stays whole
+            --len; // a pair stays whole
         const QByteArray piece = QStringView(text).mid(from, len).toUtf8();
         SendScintilla(SCI_APPENDTEXT, long(piece.size()), piece.constData());
         from += len;
@@ -249,7 +249,7 @@ void RichTextBox::setRightMargin(float twips)
 void RichTextBox::setFont(const QFont &font)
 {
     QWidget::setFont(font);
-    applyFont();   // also when the font was already the widget's: the styles may still differ
+    applyFont(); // also when the font was already the widget's: the styles may still differ
 }
 
 void RichTextBox::applyFont()
@@ -348,7 +348,7 @@ QRect RichTextBox::charRect(qint32 pos) const
     const int height = int(SendScintilla(SCI_TEXTHEIGHT, long(line)));
     int width = int(SendScintilla(SCI_POINTXFROMPOSITION, 0UL, next)) - x;
     if (width <= 0 || positions_.lineFromByte(next) != line)
-        width = 1;   // a line break has no width of its own
+        width = 1; // a line break has no width of its own
     return QRect(x, y, width, height);
 }
 
@@ -407,7 +407,7 @@ void RichTextBox::keyPressEvent(QKeyEvent *e)
         QsciScintilla::keyPressEvent(e);
     }
     reporter_.after(before);
-    reporter_.selectionUpdated();   // the caret now, not at the next paint
+    reporter_.selectionUpdated(); // the caret now, not at the next paint
 }
 
 void RichTextBox::inputMethodEvent(QInputMethodEvent *e)

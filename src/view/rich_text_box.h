@@ -58,9 +58,9 @@ public:
     // Line queries.
     qint32 lineCount() const;
     qint32 lineFromChar(qint32 pos) const;
-    qint32 lineIndex(qint32 line) const;   // -1 for a line that does not exist
-    qint32 lineLength(qint32 pos) const;   // of the line holding pos, line break excluded
-    QString lineText(qint32 line) const;   // line break excluded
+    qint32 lineIndex(qint32 line) const; // -1 for a line that does not exist
+    qint32 lineLength(qint32 pos) const; // of the line holding pos, line break excluded
+    QString lineText(qint32 line) const; // line break excluded
     qint32 firstVisibleLine() const;
     int formatRectHeightPx() const;
     // Where a menu opened at the caret stands: below the caret, in the view's own coordinates.
