@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
         QElapsedTimer t;
         t.start();
         if (fresh)
-            count = fs::readFolder(folder, fs::ReadWhat::Files).size();
+            count = fs::readFolder(QFile::encodeName(folder), fs::ReadWhat::Files).size();
         else
             count = old::readFolder(folder).size();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);

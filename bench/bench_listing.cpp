@@ -125,7 +125,7 @@ Figures measure(int n)
     });
     {
         navigation::FileListBox files;
-        files.setPath(folder.path());
+        files.setPath(QFile::encodeName(folder.path()));
         f.read = medianMs([&] { files.refresh(); });
         listing::Input in;
         in.names = &files.entries();

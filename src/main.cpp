@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "inherited/errors.h"
 #include "app/translations.h"
+#include "fs/paths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -25,7 +27,10 @@ void print(std::FILE *stream, const QString &text)
 app::StartRequest readCommandLine(int argc, char *argv[])
 {
     QCoreApplication core(argc, argv);
-    return app::parseCommandLine(QCoreApplication::arguments());
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    return app::parseCommandLine(arguments);
 }
 
 // While the window system is being reached, Qt's messages are held back: when it cannot be
@@ -82,8 +87,8 @@ int main(int argc, char *argv[])
     app::installItalianTranslations(app);
     QString problem = request.message;
     // The window lists the current folder at start-up, and its drive becomes the start-up drive.
-    if (!request.folder.isEmpty() && !QDir::setCurrent(request.folder)) {
-        problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(QDir::toNativeSeparators(request.folder));
+    if (!request.folder.isEmpty() && ::chdir(request.folder.constData()) != 0) {
+        problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(fs::shownPath(request.folder));
         if (QDir::setCurrent(QDir::homePath()))
             problem +=
                 QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QUrl>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using app::StartRequest;
@@ -28,6 +29,7 @@ private slots:
     void initTestCase();
     void commandLine_data();
     void commandLine();
+    void commandLineTakesTheFolderBytes();
     void theProgramAnswers_data();
     void theProgramAnswers();
     void qtSpeaksItalian();
@@ -86,12 +88,15 @@ void TestApp::commandLine()
     QFETCH(Action, action);
     QFETCH(QString, folder);
     QFETCH(QString, message);
-    const StartRequest r = app::parseCommandLine(QStringList{"/usr/bin/dravina-files"} + arguments);
+    QList<QByteArray> raw{"/usr/bin/dravina-files"};
+    for (const QString &a : arguments)
+        raw.append(QFile::encodeName(a));
+    const StartRequest r = app::parseCommandLine(raw);
     QCOMPARE(r.action, action);
     const QString expectFolder = folder.isEmpty() ? QString()
         : folder == u'~'                          ? QDir::homePath()
                                                   : dir_.filePath(folder);
-    QCOMPARE(r.folder, expectFolder);
+    QCOMPARE(r.folder, QFile::encodeName(expectFolder));
     if (message.isEmpty())
         QCOMPARE(r.message, QString());
     else
@@ -102,6 +107,21 @@ void TestApp::commandLine()
         QVERIFY2(r.message.contains("\nUso: dravina-files [opzioni] [CARTELLA]\n"), qPrintable(r.message));
         QVERIFY(r.message.endsWith(u'\n'));
     }
+}
+
+void TestApp::commandLineTakesTheFolderBytes()
+{
+    // A folder whose name is not text: taken by its bytes, not by a decoding of them.
+    const QByteArray folder = QFile::encodeName(dir_.path()) + "/caf\xe9";
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    const StartRequest r = app::parseCommandLine({"dravina-files", folder + "/./"});
+    ::rmdir(folder.constData());
+    QCOMPARE(r.action, Action::Run);
+    QCOMPARE(r.folder, folder);
+    QCOMPARE(r.message, QString());
+    const StartRequest missing = app::parseCommandLine({"dravina-files", "/nessuna/caf\xe9"});
+    QVERIFY2(missing.message.startsWith(QString::fromUtf8("La cartella \"/nessuna/caf\uFFFD\" non esiste.")),
+             qPrintable(missing.message));
 }
 
 void TestApp::theProgramAnswers_data()

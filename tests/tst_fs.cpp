@@ -640,7 +640,7 @@ void TestFileOps::paths()
     QCOMPARE(fs::joinPath(QFile::encodeName(folder), QFile::encodeName(name)), QFile::encodeName(joined));
     QCOMPARE(fs::joinPath(QByteArray("/caf\xE9"), QByteArray("\xFF.txt")), QByteArray("/caf\xE9/\xFF.txt"));
     if (!folder.endsWith(u'/') || folder == u"/")
-        QCOMPARE(fs::parentFolder(folder), parent);
+        QCOMPARE(fs::parentFolder(QFile::encodeName(folder)), QFile::encodeName(parent));
 }
 
 DVF_TEST_CLASS(TestFileOps);

@@ -159,7 +159,7 @@ void TestFolderRead::nameOrder()
     Fixture dir;
     for (const QByteArray &n : names)
         makeFile(dir, n);
-    const FolderEntries entries = fs::readFolder(dir.path(), ReadWhat::Files);
+    const FolderEntries entries = fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Files);
     QCOMPARE(bytesOf(entries), expected);
 }
 
@@ -196,7 +196,7 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
     for (const QByteArray &n : std::as_const(unique))
         makeFile(dir, n);
 
-    const FolderEntries entries = fs::readFolder(dir.path(), ReadWhat::Files);
+    const FolderEntries entries = fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Files);
     const Names listed = bytesOf(entries);
     QCOMPARE(listed.size(), unique.size());
     QCOMPARE(QSet<QByteArray>(listed.begin(), listed.end()), unique);
@@ -219,7 +219,7 @@ void TestFolderRead::foldersSortTheSameWay()
     QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(u8"Élite")));
     makeFile(dir, "file.txt");
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("zeta")), dir.filePath(QStringLiteral("beta-link"))));
-    const FolderEntries folders = fs::readFolder(dir.path(), ReadWhat::Folders);
+    const FolderEntries folders = fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Folders);
     QCOMPARE(bytesOf(folders), (Names{"_tmp", "10", "9", "Alfa", "alfa", "beta-link", u8(u8"Élite"), "zeta"}));
 }
 
@@ -256,7 +256,7 @@ void TestFolderRead::hostileFixture()
     QCOMPARE(::symlink("plain.txt", pathOf(dir, "link.txt").constData()), 0);
     QCOMPARE(::symlink("sub", pathOf(dir, "linkdir").constData()), 0);
 
-    const FolderEntries entries = fs::readFolder(dir.path(), ReadWhat::Files);
+    const FolderEntries entries = fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Files);
     QCOMPARE(bytesOf(entries),
              (Names{QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"), "line\nbreak.txt", "link.txt",
                     QByteArray("para\xEF\xB7\x90.txt"), "plain.txt", QByteArray("rlo\xE2\x80\xAEtxt.exe"),
@@ -273,10 +273,10 @@ void TestFolderRead::hostileFixture()
         QVERIFY(S_ISREG(st.st_mode));
     }
 
-    QCOMPARE(bytesOf(fs::readFolder(dir.path(), ReadWhat::Folders)), (Names{"linkdir", "sub"}));
+    QCOMPARE(bytesOf(fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Folders)), (Names{"linkdir", "sub"}));
 
     Fixture empty;
-    QVERIFY(fs::readFolder(empty.path(), ReadWhat::Files).isEmpty());
+    QVERIFY(fs::readFolder(QFile::encodeName(empty.path()), ReadWhat::Files).isEmpty());
 }
 
 void TestFolderRead::readErrors_data()
@@ -297,7 +297,7 @@ void TestFolderRead::readErrors()
     const QString path = dir.filePath(inside);
     for (const ReadWhat what : {ReadWhat::Files, ReadWhat::Folders}) {
         try {
-            fs::readFolder(path, what);
+            fs::readFolder(QFile::encodeName(path), what);
             QFAIL("no error");
         } catch (const inherited::DvfError &e) {
             QCOMPARE(e.number(), number);

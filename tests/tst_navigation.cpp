@@ -7,6 +7,7 @@
 #include "fs/file_ops.h"
 #include "test_support.h"
 
+#include <algorithm>
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ private slots:
     void fileListFailureEmptiesIt();
     void dirListShowsAncestorsThenSubfolders();
     void dirListDriveTextAndFailure();
-    void dirListNeverEntersALookAlike();
+    void dirListEntersEachFolderByItsBytes();
     void driveList();
 };
 
@@ -35,7 +36,7 @@ void TestFolders::fileListKeepsOnlyRegularFiles()
     QVERIFY(QFile::link(d.filePath("missing"), d.filePath("dangling")));
 
     navigation::FileListBox files;
-    files.setPath(d.path());
+    files.setPath(QFile::encodeName(d.path()));
     files.refresh();
     QCOMPARE(files.entries().shownList(), (QStringList{"link-to-file", "plain.txt"}));
     QCOMPARE(files.listCount(), 2);
@@ -54,10 +55,11 @@ void TestFolders::fileListOrderAndPath()
     testing::makeFiles(d.path(),
                        {"b.txt", "a.txt", "A.txt", "_x", "Zeta", "10.txt", "9.txt",
                         QString::fromUtf8("\u00e9t\u00e9.txt"), QString::fromUtf8("\u00c9cole")});
-    QCOMPARE(fs::normalFolder(d.path() + QStringLiteral("/sub/../")), QFileInfo(d.path()).canonicalFilePath());
-    QCOMPARE(fs::normalFolder(QStringLiteral("/")), QStringLiteral("/"));
+    QCOMPARE(fs::normalFolder(QFile::encodeName(d.path() + QStringLiteral("/sub/../"))),
+             QFileInfo(d.path()).canonicalFilePath());
+    QCOMPARE(fs::normalFolder(QFile::encodeName(QStringLiteral("/"))), QStringLiteral("/"));
     navigation::FileListBox files;
-    files.setPath(d.path());
+    files.setPath(QFile::encodeName(d.path()));
     files.refresh();
     // Italian order, case-insensitive, ties by exact bytes.
     QCOMPARE(files.entries().shownList(),
@@ -70,10 +72,10 @@ void TestFolders::fileListFailureEmptiesIt()
     QTemporaryDir d;
     testing::makeFiles(d.path(), {"one"});
     navigation::FileListBox files;
-    files.setPath(d.path());
+    files.setPath(QFile::encodeName(d.path()));
     files.refresh();
     // Setting the path reads nothing: the read that follows fails, and the list is empty.
-    files.setPath(d.filePath("nowhere"));
+    files.setPath(QFile::encodeName(d.filePath("nowhere")));
     try {
         files.refresh();
         QFAIL("reading a missing folder must fail");
@@ -83,7 +85,7 @@ void TestFolders::fileListFailureEmptiesIt()
     }
     QCOMPARE(files.listCount(), 0);
     // A folder that vanished makes the re-read fail.
-    files.setPath(d.path());
+    files.setPath(QFile::encodeName(d.path()));
     files.refresh();
     QCOMPARE(files.entries().shownList(), QStringList{"one"});
     QVERIFY(QDir(d.path()).removeRecursively());
@@ -99,7 +101,7 @@ void TestFolders::dirListShowsAncestorsThenSubfolders()
     QStringList changes;
     QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QString &folder) { changes.append(folder); });
     const QString top = d.filePath("top");
-    dirs.setPath(top + QStringLiteral("/beta/.."));
+    dirs.setPath(QFile::encodeName(top + QStringLiteral("/beta/..")));
     QCOMPARE(dirs.path(), top);
     QCOMPARE(changes, QStringList{top}); // the change carries the clean path
     const QStringList parts = top.split(u'/', Qt::SkipEmptyParts);
@@ -115,22 +117,22 @@ void TestFolders::dirListShowsAncestorsThenSubfolders()
     QCOMPARE(changes, (QStringList{top, top + QStringLiteral("/beta")}));
 }
 
-void TestFolders::dirListNeverEntersALookAlike()
+void TestFolders::dirListEntersEachFolderByItsBytes()
 {
-    // "caf\xE9" (not UTF-8) and "caf\uFFFD" show the same text; only the second can be named by it.
+    // "caf\xE9" (not UTF-8) and "caf\uFFFD" show the same text, and a TAB shows as U+FFFD too:
+    // every row still enters the very folder it was read from.
     QTemporaryDir d;
     const QByteArray base = QFile::encodeName(d.path());
-    QVERIFY(::mkdir(base + "/caf\xe9", 0700) == 0);
-    QVERIFY(::mkdir(base + "/caf\xef\xbf\xbd", 0700) == 0);
-    QVERIFY(::mkdir(base + "/tab\there", 0700) == 0);
+    const QList<QByteArray> subs{base + "/caf\xe9", base + "/caf\xef\xbf\xbd", base + "/tab\there"};
+    for (const QByteArray &sub : subs)
+        QVERIFY(::mkdir(sub.constData(), 0700) == 0);
+    QVERIFY(::mkdir((subs[0] + "/inner").constData(), 0700) == 0);
     navigation::DirListBox dirs(nullptr, nullptr);
-    dirs.setPath(d.path());
-    QStringList opened;
-    QList<int> refused;
-    QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QString &f) { opened.append(f); });
-    QObject::connect(&dirs, &navigation::DirListBox::openFailed,
-                     [&](const DvfError &e) { refused.append(e.number()); });
-    // Each entry opened from the fixture folder's own list (an opening rebuilds the list).
+    dirs.setPath(base);
+    QList<QByteArray> opened;
+    int refused = 0;
+    QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QByteArray &f) { opened.append(f); });
+    QObject::connect(&dirs, &navigation::DirListBox::openFailed, [&](const DvfError &) { ++refused; });
     auto entriesShowing = [&](const QString &text) {
         QList<int> rows;
         for (int i = 0; i < dirs.count(); ++i)
@@ -143,16 +145,22 @@ void TestFolders::dirListNeverEntersALookAlike()
     QCOMPARE(entriesShowing(lookAlike).size(), 2);
     QCOMPARE(entriesShowing(tab).size(), 1);
     for (int k = 0; k < 2; ++k) {
-        dirs.setPath(d.path());
+        dirs.setPath(base);
         emit dirs.itemActivated(dirs.item(entriesShowing(lookAlike).at(k)));
     }
-    dirs.setPath(d.path());
+    dirs.setPath(base);
     emit dirs.itemActivated(dirs.item(entriesShowing(tab).first()));
-    opened.removeAll(d.path());
-    // The one its text names opens; the others are refused where they stand.
-    QCOMPARE(opened, QStringList{d.path() + QString::fromUtf8("/caf\uFFFD")});
-    QCOMPARE(refused, (QList<int>{52, 52}));
-    ::rmdir(base + "/caf\xe9");
+    opened.removeAll(base);
+    QCOMPARE(refused, 0);
+    std::sort(opened.begin(), opened.end());
+    QCOMPARE(opened, subs);
+    // Inside the folder that is not text: its own sub-folder is listed and its ancestors lead back.
+    dirs.setPath(subs[0]);
+    QCOMPARE(dirs.path(), subs[0]);
+    QCOMPARE(dirs.item(dirs.count() - 1)->text().trimmed(), QStringLiteral("inner"));
+    QCOMPARE(dirs.currentItem()->text().trimmed(), lookAlike);
+    ::rmdir((subs[0] + "/inner").constData());
+    ::rmdir(subs[0].constData());
 }
 
 void TestFolders::dirListDriveTextAndFailure()
@@ -166,12 +174,12 @@ void TestFolders::dirListDriveTextAndFailure()
     dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
     QCOMPARE(dirs.path(), vol);
     QCOMPARE(dirs.item(0)->text(), vol); // the drive's root heads the list
-    dirs.setPath(vol + QStringLiteral("/inner"));
-    dirs.setPath(QStringLiteral("/"));
+    dirs.setPath(QFile::encodeName(vol + QStringLiteral("/inner")));
+    dirs.setPath(QFile::encodeName(QStringLiteral("/")));
     QCOMPARE(dirs.path(), QStringLiteral("/")); // a folder path, though "/" is also a drive text
     dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
     QCOMPARE(dirs.path(), vol);
-    dirs.setPath(vol + QStringLiteral("/inner"));
+    dirs.setPath(QFile::encodeName(vol + QStringLiteral("/inner")));
     QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setDrivePath(QStringLiteral("/no [SUCH]")));
 
     // A folder that cannot be read: an error, and the list stays as it was, without an event.
@@ -179,7 +187,7 @@ void TestFolders::dirListDriveTextAndFailure()
     QObject::connect(&dirs, &navigation::DirListBox::changed, [&] { ++changes; });
     const int rows = dirs.count();
     QVERIFY(QDir(d.filePath("gone")).removeRecursively());
-    QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setPath(d.filePath("gone")));
+    QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setPath(QFile::encodeName(d.filePath("gone"))));
     QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
     QCOMPARE(dirs.count(), rows);
     QCOMPARE(changes, 0);
@@ -204,7 +212,7 @@ void TestFolders::driveList()
     // The start-up drive is the one holding the current folder.
     QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));
     QCOMPARE(drives.currentFolderOf(drives.drive()), vol);
-    QCOMPARE(drives.driveTextFor(QStringLiteral("/usr")), QStringLiteral("/"));
+    QCOMPARE(drives.driveTextFor(QFile::encodeName(QStringLiteral("/usr"))), QStringLiteral("/"));
 
     int changes = 0;
     QObject::connect(&drives, &navigation::DriveListBox::changed, [&] { ++changes; });

@@ -2,6 +2,7 @@
 // reorder: every line reaches the very file it was built from, or the action is refused.
 #include "file_actions/form2.h"
 #include "main_window/form1.h"
+#include "navigation/dir_list.h"
 #include "app/desktop.h"
 #include "test_support.h"
 #include "view/rich_text_box.h"
@@ -64,6 +65,8 @@ private slots:
     void actionsReachTheLinesOwnFile();
     void renameKeepsWhatWasNotRetyped_data();
     void renameKeepsWhatWasNotRetyped();
+    void foldersThatAreNotText_data();
+    void foldersThatAreNotText();
     void typedLinesNamingSpecialFiles_data();
     void typedLinesNamingSpecialFiles();
 
@@ -241,6 +244,60 @@ void TestHostileNames::renameKeepsWhatWasNotRetyped()
     }
     QVERIFY(::access(source, F_OK) != 0);
     QVERIFY(::access(folder() + '/' + arrives, F_OK) == 0);
+}
+
+void TestHostileNames::foldersThatAreNotText_data()
+{
+    QTest::addColumn<QByteArray>("sub"); // the sub-folder entered, by its bytes
+    QTest::addColumn<QString>("row"); // the text its row shows
+    // "caf\xE9" sits beside "caf\uFFFD": two rows that read alike, each entering its own folder.
+    QTest::newRow("not UTF-8") << QByteArray("caf\xe9") << shown("caf\uFFFD");
+    QTest::newRow("real U+FFFD beside it") << QByteArray("caf\xef\xbf\xbd") << shown("caf\uFFFD");
+    QTest::newRow("a TAB") << QByteArray("tab\tdir") << shown("tab\uFFFDdir");
+}
+
+void TestHostileNames::foldersThatAreNotText()
+{
+    QFETCH(QByteArray, sub);
+    QFETCH(QString, row);
+    for (const QByteArray &s : {QByteArray("caf\xe9"), QByteArray("caf\xef\xbf\xbd"), QByteArray("tab\tdir")}) {
+        QVERIFY(::mkdir(folder() + '/' + s, 0700) == 0);
+        makeFile(folder() + '/' + s + "/of " + s.toHex() + ".txt");
+    }
+    const QByteArray path = folder() + '/' + sub;
+    const QString own = "of " + QString::fromLatin1(sub.toHex()) + ".txt";
+    makeFile(path + "/uno.txt");
+    auto f = open();
+    int found = -1;
+    for (int i = 0; i < f->Dir1->count(); ++i)
+        if (f->Dir1->item(i)->text().trimmed() == row && f->Dir1->item(i)->data(Qt::UserRole).toByteArray() == path)
+            found = i;
+    QVERIFY(found >= 0);
+    emit f->Dir1->itemActivated(f->Dir1->item(found));
+
+    QVERIFY(desktop_.messages.isEmpty());
+    QCOMPARE(f->Dir1->path(), path);
+    QCOMPARE(f->File1.pathBytes(), path);
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), own + "\nuno.txt\n");
+    QVERIFY(f->windowTitle().contains(QStringLiteral("Presenti:2")));
+
+    // Acted on from the listing: opened, copied and renamed by their bytes, the folder's included.
+    QVERIFY(caretOn(*f, QStringLiteral("uno.txt")));
+    f->AprFil_Click();
+    QCOMPARE(desktop_.opened.size(), 1);
+    QCOMPARE(app::filePathBytes(desktop_.opened[0]), path + "/uno.txt");
+    f->Adir_Click();
+    QCOMPARE(app::filePathBytes(desktop_.opened[1]), path);
+    f->rinomina_Click();
+    Form2 *dlg = f->loadedForm2();
+    QVERIFY(dlg && dlg->isVisible());
+    QCOMPARE(dlg->Text1->text(), f->File1.path() + QStringLiteral("/uno.txt"));
+    dlg->Text1->setText(f->File1.path() + QStringLiteral("/due.txt"));
+    dlg->Command1_Click();
+    QVERIFY(desktop_.messages.isEmpty());
+    QVERIFY(::access(path + "/due.txt", F_OK) == 0);
+    QVERIFY(::access(path + "/uno.txt", F_OK) != 0);
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), "due.txt\n" + own + "\n");
 }
 
 void TestHostileNames::typedLinesNamingSpecialFiles_data()

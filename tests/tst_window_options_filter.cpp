@@ -73,7 +73,7 @@ void TestNavigation::act(Form1 &f, const QString &step)
     } else if (step == QLatin1String("refresh")) {
         QTest::mouseClick(f.Command1, Qt::LeftButton);
     } else if (step == QLatin1String("folder")) {
-        f.Dir1->setPath(dir_->filePath("other"));
+        f.Dir1->setPath(QFile::encodeName(dir_->filePath("other")));
     } else if (step.startsWith(QLatin1String("pick "))) {
         const int row = rowOf(f.List1, arg == QLatin1String("none") ? QStringLiteral(" Non filtrare") : arg);
         QVERIFY2(row >= 0, qPrintable(arg));
@@ -256,10 +256,10 @@ void TestNavigation::aDriveKeepsItsCurrentFolder()
         f->Drive1->setCurrentIndex(i);
         emit f->Drive1->activated(i);
     };
-    f->Dir1->setPath(dir_->path()); // browse away from the start folder on the start-up drive
+    f->Dir1->setPath(QFile::encodeName(dir_->path())); // browse away from the start folder on the start-up drive
     choose(second + QStringLiteral(" [DATA]"));
     QCOMPARE(f->File1.path(), second);
-    f->Dir1->setPath(second + QStringLiteral("/deeper"));
+    f->Dir1->setPath(QFile::encodeName(second + QStringLiteral("/deeper")));
     choose(dir_->path() + QStringLiteral(" [HOME]"));
     QCOMPARE(f->File1.path(), start); // the drive's current folder, not the last one visited
     choose(second + QStringLiteral(" [DATA]"));

@@ -10,6 +10,9 @@
 
 #include <QFrame>
 #include <QSettings>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTimer>
 #include <QFileInfo>
 #include <cmath>
@@ -62,6 +65,7 @@ private slots:
     void init();
     void cleanup();
     void closeThenLoadBringsOptionsAndFolderBack();
+    void folderThatIsNotTextComesBack();
     void firstUseWithAnEmptyStore();
     void badStoredValueStopsAfterTheBoxesBefore();
     void unknownStoredDriveStopsSilently();
@@ -93,7 +97,7 @@ void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()
 {
     {
         auto f = open();
-        f->Dir1->setPath(dir_->filePath("kept"));
+        f->Dir1->setPath(QFile::encodeName(dir_->filePath("kept")));
         f->Check2[1]->setChecked(true);
         f->Check2[2]->setChecked(true);
         f->close();
@@ -111,6 +115,40 @@ void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("1 - a.txt\n2 - b.txt\n"));
 }
 
+void TestSettingsLayout::folderThatIsNotTextComesBack()
+{
+    const QByteArray kept = QFile::encodeName(dir_->path()) + "/caf\xe9";
+    QVERIFY(::mkdir(kept.constData(), 0700) == 0);
+    QVERIFY(::close(::open((kept + "/uno.txt").constData(), O_WRONLY | O_CREAT, 0600)) == 0);
+    {
+        auto f = open();
+        f->Dir1->setPath(kept);
+        QCOMPARE(f->File1.pathBytes(), kept);
+        f->close();
+    }
+    {
+        // Stored so that it comes back exactly, and so that a reader of "Path" alone never takes
+        // it for another folder.
+        QSettings s = store();
+        QVERIFY(!s.contains(QStringLiteral("Settaggio/Path")));
+        QCOMPARE(QByteArray::fromPercentEncoding(s.value(QStringLiteral("Settaggio/PathBytes")).toString().toLatin1()),
+                 kept);
+    }
+    auto f = open();
+    f->CUC->trigger();
+    QCOMPARE(f->Dir1->path(), kept);
+    QCOMPARE(f->File1.pathBytes(), kept);
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("uno.txt\n"));
+    // A folder that is text again is stored as it always was.
+    f->Dir1->setPath(QFile::encodeName(dir_->filePath("kept")));
+    f->close();
+    QSettings s = store();
+    QCOMPARE(s.value(QStringLiteral("Settaggio/Path")).toString(), dir_->filePath("kept"));
+    QVERIFY(!s.contains(QStringLiteral("Settaggio/PathBytes")));
+    ::unlink((kept + "/uno.txt").constData());
+    ::rmdir(kept.constData());
+}
+
 void TestSettingsLayout::firstUseWithAnEmptyStore()
 {
     auto f = open();
@@ -118,7 +156,7 @@ void TestSettingsLayout::firstUseWithAnEmptyStore()
     f->CUC_Click();
     for (auto *box : f->Check2)
         QVERIFY(!box->isChecked());
-    QCOMPARE(f->Drive1->drive(), f->Drive1->driveTextFor(QStringLiteral("/")));
+    QCOMPARE(f->Drive1->drive(), f->Drive1->driveTextFor(QFile::encodeName(QStringLiteral("/"))));
     QCOMPARE(f->Dir1->path(), QStringLiteral("/"));
     QCOMPARE(f->File1.path(), QStringLiteral("/"));
     QSettings s = store();

@@ -205,7 +205,7 @@ void TestMainWindow::startFolderThatCannotBeRead()
     QCOMPARE(f->File1.path(), QStringLiteral("/"));
     QCOMPARE(f->Dir1->path(), QStringLiteral("/"));
     QVERIFY(f->windowTitle().contains(QStringLiteral(" | Presenti:")));
-    f->Dir1->setPath(dir_->path());
+    f->Dir1->setPath(QFile::encodeName(dir_->path()));
     QVERIFY(f->RichTextBox1->text().remove(u'\r').startsWith(QStringLiteral("A.TXT\n")));
     QCOMPARE(desktop_.messages.size(), 1);
 }

@@ -1,16 +1,20 @@
 #include "app/command_line.h"
+#include "fs/paths.h"
 
 #include <QCommandLineParser>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace app {
 
 namespace {
 
-QString programName(const QStringList &arguments)
+QString programName(const QList<QByteArray> &arguments)
 {
-    const QString name = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
+    const QByteArray path = arguments.isEmpty() ? QByteArray() : arguments.first();
+    const QString name = fs::shownPath(path.mid(path.lastIndexOf('/') + 1));
     return name.isEmpty() ? QStringLiteral("dravina-files") : name;
 }
 
@@ -39,9 +43,14 @@ StartRequest usageError(const QString &program, const QString &problem)
 
 } // namespace
 
-StartRequest parseCommandLine(const QStringList &arguments)
+StartRequest parseCommandLine(const QList<QByteArray> &arguments)
 {
     const QString program = programName(arguments);
+    // The parser works on text; each byte goes in as one Latin-1 character, so that a folder
+    // comes back out as the very bytes it was given.
+    QStringList latin1;
+    for (const QByteArray &a : arguments)
+        latin1.append(QString::fromLatin1(a));
     QCommandLineParser parser;
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Mostra questo aiuto ed esce."));
@@ -52,10 +61,10 @@ StartRequest parseCommandLine(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("CARTELLA"), QStringLiteral("La cartella da elencare all'avvio."),
                                  QStringLiteral("[CARTELLA]"));
 
-    if (!parser.parse(arguments.isEmpty() ? QStringList{program} : arguments)) {
+    if (!parser.parse(latin1.isEmpty() ? QStringList{program} : latin1)) {
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty()) {
-            const QString name = unknown.first();
+            const QString name = fs::shownPath(unknown.first().toLatin1());
             return usageError(program,
                               QStringLiteral("opzione sconosciuta: %1%2")
                                   .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
@@ -81,21 +90,21 @@ StartRequest parseCommandLine(const QStringList &arguments)
 
     // Checked here rather than left to the first listing: the window would otherwise open on a
     // folder it cannot show. The folder must also be enterable to become the current one.
-    const QFileInfo fi(folders.first());
-    const QString shown = QDir::toNativeSeparators(folders.first());
+    const QByteArray given = folders.first().toLatin1();
+    const QString shown = fs::shownPath(given);
+    struct stat st;
     QString problem;
-    if (!fi.exists())
+    if (::stat(given.constData(), &st) != 0)
         problem = QStringLiteral("La cartella \"%1\" non esiste.").arg(shown);
-    else if (!fi.isDir())
+    else if (!S_ISDIR(st.st_mode))
         problem = QStringLiteral("\"%1\" non è una cartella.").arg(shown);
-    else if (!fi.isReadable() || !fi.isExecutable())
+    else if (::access(given.constData(), R_OK | X_OK) != 0)
         problem = QStringLiteral("La cartella \"%1\" non si può leggere.").arg(shown);
     if (problem.isEmpty()) {
-        r.folder = fi.absoluteFilePath();
+        r.folder = fs::normalFolder(given);
     } else {
-        r.folder = QDir::homePath();
-        r.message =
-            problem + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(r.folder));
+        r.folder = QFile::encodeName(QDir::homePath());
+        r.message = problem + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::homePath());
     }
     return r;
 }

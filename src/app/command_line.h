@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 namespace app {
 
@@ -14,15 +15,17 @@ struct StartRequest {
         UsageError, // print `message` on standard error and end with status 2
     };
     Action action = Action::Run;
-    // Run only: the absolute folder to start in; empty to stay in the current folder.
-    QString folder;
+    // Run only: the absolute folder to start in, by its exact bytes; empty to stay in the current
+    // folder.
+    QByteArray folder;
     // Help, Version, UsageError: the text to print, ending in a line break. Run: empty, or the
     // reason why the folder asked for cannot be listed (`folder` is then the home folder).
     QString message;
 };
 
-// Decides from the program's arguments (the first is the program itself, as in
-// QCoreApplication::arguments()); reads the file system only to check the folder.
-StartRequest parseCommandLine(const QStringList &arguments);
+// Decides from the program's arguments as the system gave them (argv: the first is the program
+// itself); a folder is taken by its bytes, whatever they are. Reads the file system only to check
+// the folder.
+StartRequest parseCommandLine(const QList<QByteArray> &arguments);
 
 } // namespace app

@@ -235,27 +235,18 @@ private:
     QString otherShown_;
 };
 
-UniqueFd openFolder(const QString &folder)
+// Fills one RawNames per wanted kind (DT_REG, DT_DIR) in one pass; a null pointer skips that kind.
+void readRaw(const QByteArray &folder, RawNames *files, RawNames *folders)
 {
-    UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd.valid())
+    UniqueFd folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd.valid())
         throw fromErrno(errno);
-    return fd;
-}
-
-} // namespace
-
-FolderEntries readFolder(const QString &folder, ReadWhat what)
-{
-    UniqueFd folderFd = openFolder(folder);
     const int dfd = folderFd.get();
     UniqueDir open(::fdopendir(dfd));
     if (!open.get())
         throw fromErrno(errno);
     folderFd.release(); // the stream owns it now
 
-    RawNames raw;
-    const unsigned char wanted = what == ReadWhat::Files ? DT_REG : DT_DIR;
     errno = 0;
     while (const dirent *ent = ::readdir(open.get())) {
         if (ent->d_name[0] == '.')
@@ -269,22 +260,48 @@ FolderEntries readFolder(const QString &folder, ReadWhat what)
             }
             type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
-        if (type == wanted) {
+        RawNames *raw = type == DT_REG ? files : type == DT_DIR ? folders : nullptr;
+        if (raw) {
             const size_t length = std::strlen(ent->d_name);
             // Offsets are 32-bit: four gigabytes of names in one folder is past any real one.
-            if (size_t(raw.bytes.size()) + length > std::numeric_limits<quint32>::max())
+            if (size_t(raw->bytes.size()) + length > std::numeric_limits<quint32>::max())
                 inherited::raise(inherited::err::OutOfMemory);
-            raw.bytes.append(ent->d_name, qsizetype(length));
-            raw.ends.push_back(quint32(raw.bytes.size()));
+            raw->bytes.append(ent->d_name, qsizetype(length));
+            raw->ends.push_back(quint32(raw->bytes.size()));
         }
         errno = 0;
     }
     if (errno != 0)
         throw fromErrno(errno);
+}
 
-    FolderEntries entries;
-    Sorter(raw).finish(entries.bytes_, entries.byteEnds_, entries.shown_, entries.shownEnds_);
-    return entries;
+} // namespace
+
+struct FolderReader {
+    static FolderEntries sorted(const RawNames &raw)
+    {
+        FolderEntries entries;
+        Sorter(raw).finish(entries.bytes_, entries.byteEnds_, entries.shown_, entries.shownEnds_);
+        return entries;
+    }
+};
+
+FolderEntries readFolder(const QByteArray &folder, ReadWhat what)
+{
+    RawNames raw;
+    readRaw(folder, what == ReadWhat::Files ? &raw : nullptr, what == ReadWhat::Folders ? &raw : nullptr);
+    return FolderReader::sorted(raw);
+}
+
+FolderContents readFolderContents(const QByteArray &folder)
+{
+    RawNames files;
+    RawNames folders;
+    readRaw(folder, &files, &folders);
+    FolderContents contents;
+    contents.folders = FolderReader::sorted(folders);
+    contents.files = FolderReader::sorted(files);
+    return contents;
 }
 
 } // namespace fs

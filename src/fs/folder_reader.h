@@ -29,17 +29,25 @@ public:
     static FolderEntries fromNames(const QList<QByteArray> &names);
 
 private:
-    friend FolderEntries readFolder(const QString &folder, ReadWhat what);
+    friend struct FolderReader;
     QByteArray bytes_; // every name, back to back, in listed order
     QString shown_; // every shown text, back to back, in listed order
     std::vector<quint32> byteEnds_; // entry i ends at byteEnds_[i] in bytes_
     std::vector<quint32> shownEnds_; // and at shownEnds_[i] in shown_
 };
 
-// Reads one folder in one pass of readdir, using the entry type; stat only for links and where the
-// type is not known. Names beginning with "." are hidden and left out. Files: regular files and
-// links to regular files. Folders: folders and links to folders. Throws DvfError when the folder
-// cannot be read.
-FolderEntries readFolder(const QString &folder, ReadWhat what);
+// Reads one folder, given by its exact bytes, in one pass of readdir, using the entry type; stat
+// only for links and where the type is not known. Names beginning with "." are hidden and left
+// out. Files: regular files and links to regular files. Folders: folders and links to folders.
+// Throws DvfError when the folder cannot be read.
+FolderEntries readFolder(const QByteArray &folder, ReadWhat what);
+
+// Both kinds from the same single pass, for a folder change that shows the sub-folders and lists
+// the files.
+struct FolderContents {
+    FolderEntries files;
+    FolderEntries folders;
+};
+FolderContents readFolderContents(const QByteArray &folder);
 
 } // namespace fs

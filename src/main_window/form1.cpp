@@ -209,26 +209,27 @@ void Form1::showStartFolder()
 {
     // At start-up the lists show the process's current folder and its volume; the first
     // build reads its files.
-    const QString cwd = fs::normalFolder(QDir::currentPath());
+    QByteArray cwd;
     try {
+        cwd = fs::currentFolder();
         Dir1->setPath(cwd);
-        File1.setPath(cwd);
+        File1.setPath(cwd, Dir1->takeFiles());
         return;
     } catch (const inherited::DvfError &e) {
         startError_ = e;
     }
     // The window stays usable: it shows the nearest folder above that can be read, which also
     // becomes the start-up drive's current folder.
-    QString folder = cwd;
+    QByteArray folder = cwd.isEmpty() ? QByteArray("/") : cwd;
     for (;;) {
         folder = fs::parentFolder(folder);
         try {
             Dir1->setPath(folder);
-            File1.setPath(folder);
+            File1.setPath(folder, Dir1->takeFiles());
             Drive1->setCurrentFolder(folder);
             return;
         } catch (const inherited::DvfError &) {
-            if (folder == QLatin1String("/"))
+            if (folder == "/")
                 return;
         }
     }
@@ -306,7 +307,7 @@ void Form1::connectHandlers()
     connect(Drive1, &navigation::DriveListBox::changed, this,
             [this] { guarded("Drive1_Change", [&] { Drive1_Change(); }); });
     connect(Dir1, &navigation::DirListBox::changed, this,
-            [this](const QString &folder) { guarded("Dir1_Change", [&] { Dir1_Change(folder); }); });
+            [this](const QByteArray &folder) { guarded("Dir1_Change", [&] { Dir1_Change(folder); }); });
     connect(Dir1, &navigation::DirListBox::openFailed, this, &Form1::reportFolderError);
     connect(Combo1, &inherited::ClickCombo::click, this, [this] { guarded("Combo1_Click", [&] { Combo1_Click(); }); });
     connect(VScroll1, &QScrollBar::valueChanged, this,

@@ -111,7 +111,7 @@ public:
     void Command1_Click();
     void List1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     void Drive1_Change();
-    void Dir1_Change(const QString &folder);
+    void Dir1_Change(const QByteArray &folder);
     void RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     void RichTextBox1_DblClick();
     void RichTextBox1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);

@@ -1,6 +1,7 @@
 // The file named on the caret line.
 #include "main_window/form1.h"
 #include "fs/file_ops.h"
+#include "fs/paths.h"
 #include "listing/entry_path.h"
 #include "view/module1.h"
 #include "view/rich_text_box.h"
@@ -18,7 +19,9 @@ void Form1::PulFile()
         ? listing::entriesShownAs(lastBuild_, listing::entryNameFor(line, numbered))
         : QList<qsizetype>{};
     entryTwins_ = found.size() > 1;
-    entryBytes_ = found.size() == 1 ? File1.pathBytes(found.first()) : QFile::encodeName(EntryPath);
+    entryBytes_ = found.size() == 1
+        ? File1.pathBytes(found.first())
+        : fs::joinPath(File1.pathBytes(), QFile::encodeName(listing::entryNameFor(line, numbered)));
 }
 
 bool Form1::caretEntryUsable()

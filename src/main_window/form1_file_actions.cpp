@@ -15,7 +15,7 @@ void Form1::AprFil_Click()
 
 void Form1::Adir_Click()
 {
-    desktop_->openUrl(QUrl::fromLocalFile(File1.path()));
+    desktop_->openUrl(app::fileUrl(File1.pathBytes()));
 }
 
 void Form1::CoFi_Click()

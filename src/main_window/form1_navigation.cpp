@@ -18,9 +18,9 @@ void Form1::Drive1_Change()
     }
 }
 
-void Form1::Dir1_Change(const QString &folder)
+void Form1::Dir1_Change(const QByteArray &folder)
 {
-    File1.setPath(folder); // the build below reads it
+    File1.setPath(folder, Dir1->takeFiles()); // the build below lists them
     List1->Tag.clear();
     KeepExtList = false;
     Timer2->stop();

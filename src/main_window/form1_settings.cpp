@@ -17,7 +17,7 @@ void Form1::Form_Unload()
         for (auto *box : Check2)
             store.setValue(box->text(), QString::number(box->value()));
         store.setValue(settings::DriveKey, Drive1->drive());
-        store.setValue(settings::PathKey, File1.path());
+        settings::writePath(store, File1.pathBytes());
         store.endGroup();
         store.sync();
     });
@@ -49,10 +49,10 @@ void Form1::CUC_Click()
             store.setValue(box->text(), QString::number(box->value()));
         store.sync();
 
-        const QString rootDrive = Drive1->driveTextFor(QStringLiteral("/"));
+        const QString rootDrive = Drive1->driveTextFor("/");
         Drive1->setDrive(store.value(settings::DriveKey, rootDrive).toString());
         // The folder list's change lists the stored folder and points the file list at it.
-        Dir1->setPath(store.value(settings::PathKey, QStringLiteral("/")).toString());
+        Dir1->setPath(settings::readPath(store, "/"));
         RichTextBox1->setFocus();
     });
 }

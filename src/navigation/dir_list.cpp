@@ -9,10 +9,7 @@
 namespace navigation {
 
 namespace {
-constexpr int PathRole = Qt::UserRole;
-// A sub-folder whose name its shown text cannot spell (bytes that are not UTF-8, a control
-// character): a path made from that text would reach another folder or none.
-constexpr int UnreachableRole = Qt::UserRole + 1;
+constexpr int PathRole = Qt::UserRole; // the row's folder, by its bytes
 } // namespace
 
 DirListBox::DirListBox(QWidget *parent, DriveListBox *drives) : QListWidget(parent), drives_(drives)
@@ -24,11 +21,8 @@ void DirListBox::open(QListWidgetItem *item)
 {
     if (!item)
         return;
-    const QString target = item->data(PathRole).toString();
+    const QByteArray target = item->data(PathRole).toByteArray();
     try {
-        if (item->data(UnreachableRole).toBool())
-            throw inherited::errorWithDetail(inherited::err::BadFileName,
-                                             QStringLiteral("il nome della cartella non è un testo valido"));
         setPath(target);
     } catch (const inherited::DvfError &e) {
         emit openFailed(e);
@@ -37,50 +31,49 @@ void DirListBox::open(QListWidgetItem *item)
 
 void DirListBox::setDrivePath(const QString &driveText)
 {
-    const QString folder = drives_ ? drives_->currentFolderOf(driveText) : QString();
+    const QByteArray folder = drives_ ? drives_->currentFolderOf(driveText) : QByteArray();
     if (folder.isNull())
         inherited::raise(inherited::err::DeviceUnavailable);
     setPath(folder);
 }
 
-void DirListBox::setPath(const QString &path)
+void DirListBox::setPath(const QByteArray &path)
 {
-    const QString folder = fs::normalFolder(path);
-    const fs::FolderEntries subs = fs::readFolder(folder, fs::ReadWhat::Folders);
+    const QByteArray folder = fs::normalFolder(path);
+    fs::FolderContents contents = fs::readFolderContents(folder);
+    const fs::FolderEntries &subs = contents.folders;
 
-    QString root = drives_ ? drives_->rootOf(drives_->driveTextFor(folder)) : QString();
+    QByteArray root = drives_ ? drives_->rootOf(drives_->driveTextFor(folder)) : QByteArray();
     if (root.isEmpty())
-        root = QStringLiteral("/");
+        root = "/";
 
     {
         // The rows change quietly: only the finished change is announced.
         const QSignalBlocker block(this);
         clear();
         // Ancestors from the root down, each indented one step more; the folder itself is current.
-        QStringList chain;
-        for (QString p = folder;;) {
+        QList<QByteArray> chain;
+        for (QByteArray p = folder;;) {
             chain.prepend(p);
-            if (p == root || p == QLatin1String("/"))
+            if (p == root || p == "/")
                 break;
             p = fs::parentFolder(p);
         }
         int depth = 0;
-        for (const QString &p : std::as_const(chain)) {
-            const QString label = depth == 0 ? p : p.mid(p.lastIndexOf(u'/') + 1);
-            auto *it = new QListWidgetItem(QString(depth * 2, u' ') + label, this);
+        for (const QByteArray &p : std::as_const(chain)) {
+            const QByteArray label = depth == 0 ? p : p.mid(p.lastIndexOf('/') + 1);
+            auto *it = new QListWidgetItem(QString(depth * 2, u' ') + fs::shownPath(label), this);
             it->setData(PathRole, p);
             ++depth;
         }
         setCurrentRow(count() - 1);
         for (qsizetype i = 0; i < subs.size(); ++i) {
-            const QString s = subs.shown(i).toString();
-            auto *it = new QListWidgetItem(QString(depth * 2, u' ') + s, this);
-            it->setData(PathRole, fs::joinPath(folder, s));
-            if (s.toUtf8() != subs.bytes(i))
-                it->setData(UnreachableRole, true);
+            auto *it = new QListWidgetItem(QString(depth * 2, u' ') + subs.shown(i).toString(), this);
+            it->setData(PathRole, fs::joinPath(folder, subs.bytes(i).toByteArray()));
         }
     }
     path_ = folder;
+    files_ = std::move(contents.files);
     emit changed(folder);
 }
 

@@ -1,9 +1,8 @@
 #include "navigation/drive_list.h"
 #include "fs/paths.h"
-#include "navigation/file_list.h"
 #include "inherited/errors.h"
 
-#include <QDir>
+#include <QFile>
 
 namespace navigation {
 
@@ -12,10 +11,15 @@ DriveListBox::DriveListBox(QWidget *parent, const fs::VolumeSource &source) : QC
     volumes_ = source ? source() : fs::mountedVolumes();
     for (const fs::Volume &v : std::as_const(volumes_)) {
         addItem(v.driveText());
-        folders_.insert(v.root, v.root);
+        folders_.insert(v.root, QFile::encodeName(v.root));
     }
-    const QString cwd = fs::normalFolder(QDir::currentPath());
-    const int start = volumeIndexFor(cwd);
+    QByteArray cwd;
+    try {
+        cwd = fs::currentFolder();
+    } catch (const inherited::DvfError &) {
+        // The window says so when it lists its start folder; the drive is then the root's.
+    }
+    const int start = cwd.isEmpty() ? -1 : volumeIndexFor(cwd);
     if (start >= 0) {
         folders_[volumes_.at(start).root] = cwd;
         setCurrentIndex(start);
@@ -37,14 +41,13 @@ int DriveListBox::indexOfDrive(const QString &text) const
     return -1;
 }
 
-int DriveListBox::volumeIndexFor(const QString &folder) const
+int DriveListBox::volumeIndexFor(const QByteArray &folder) const
 {
     int best = -1;
     qsizetype bestLen = -1;
     for (int i = 0; i < volumes_.size(); ++i) {
-        const QString &root = volumes_.at(i).root;
-        const bool inside =
-            folder == root || root == QLatin1String("/") || folder.startsWith(root.endsWith(u'/') ? root : root + u'/');
+        const QByteArray root = QFile::encodeName(volumes_.at(i).root);
+        const bool inside = folder == root || root == "/" || folder.startsWith(root.endsWith('/') ? root : root + '/');
         if (inside && root.size() > bestLen) {
             best = i;
             bestLen = root.size();
@@ -65,25 +68,25 @@ void DriveListBox::setDrive(const QString &text)
     emit changed();
 }
 
-QString DriveListBox::driveTextFor(const QString &folder) const
+QString DriveListBox::driveTextFor(const QByteArray &folder) const
 {
     const int i = volumeIndexFor(fs::normalFolder(folder));
     return i >= 0 ? volumes_.at(i).driveText() : QString();
 }
 
-QString DriveListBox::rootOf(const QString &driveText) const
+QByteArray DriveListBox::rootOf(const QString &driveText) const
 {
     const int i = indexOfDrive(driveText);
-    return i >= 0 ? volumes_.at(i).root : QString();
+    return i >= 0 ? QFile::encodeName(volumes_.at(i).root) : QByteArray();
 }
 
-QString DriveListBox::currentFolderOf(const QString &driveText) const
+QByteArray DriveListBox::currentFolderOf(const QString &driveText) const
 {
     const int i = indexOfDrive(driveText);
-    return i >= 0 ? folders_.value(volumes_.at(i).root) : QString();
+    return i >= 0 ? folders_.value(volumes_.at(i).root) : QByteArray();
 }
 
-void DriveListBox::setCurrentFolder(const QString &folder)
+void DriveListBox::setCurrentFolder(const QByteArray &folder)
 {
     const int i = volumeIndexFor(folder);
     if (i >= 0)

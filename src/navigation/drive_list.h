@@ -19,14 +19,15 @@ public:
     // the drive really changes. Throws DvfError for a text the list does not know.
     void setDrive(const QString &text);
 
-    // The drive text of the volume holding `folder`.
-    QString driveTextFor(const QString &folder) const;
-    QString rootOf(const QString &driveText) const;
-    // The current folder of the drive with that text, or a null string when no drive has it.
-    QString currentFolderOf(const QString &driveText) const;
+    // The drive text of the volume holding `folder` (its bytes).
+    QString driveTextFor(const QByteArray &folder) const;
+    // The root folder of the drive with that text, by its bytes; null when no drive has it.
+    QByteArray rootOf(const QString &driveText) const;
+    // The current folder of the drive with that text, or a null array when no drive has it.
+    QByteArray currentFolderOf(const QString &driveText) const;
     // Makes `folder` the current folder of the drive holding it (at start-up, when the
     // process's own folder cannot be shown).
-    void setCurrentFolder(const QString &folder);
+    void setCurrentFolder(const QByteArray &folder);
 
 signals:
     // The drive changed, by the user or by setDrive. Raised inside the code that changed it.
@@ -34,9 +35,9 @@ signals:
 
 private:
     int indexOfDrive(const QString &text) const;
-    int volumeIndexFor(const QString &folder) const;
+    int volumeIndexFor(const QByteArray &folder) const;
     QList<fs::Volume> volumes_;
-    QHash<QString, QString> folders_; // root -> current folder
+    QHash<QString, QByteArray> folders_; // root -> current folder
     int last_ = -1;
 };
 

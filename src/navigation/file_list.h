@@ -2,6 +2,7 @@
 #include "fs/folder_reader.h"
 
 #include <QString>
+#include <optional>
 
 namespace navigation {
 
@@ -10,10 +11,15 @@ namespace navigation {
 // keeps its exact bytes, which is what reaches the file, and the text it is shown as.
 class FileListBox {
 public:
-    QString path() const { return path_; }
-    // Points the list at a folder, absolute and clean (see normalFolder). Nothing is read
+    // The folder, by its exact bytes, and as it is shown.
+    QByteArray pathBytes() const { return path_; }
+    QString path() const;
+    // Points the list at a folder, absolute and clean (see fs::normalFolder). Nothing is read
     // until refresh(): a folder change is followed by a listing build, which refreshes.
-    void setPath(const QString &folder) { path_ = folder; }
+    void setPath(const QByteArray &folder);
+    // The same, with the folder's files already read in the pass that showed its sub-folders:
+    // the next refresh takes them instead of reading the folder again.
+    void setPath(const QByteArray &folder, std::optional<fs::FolderEntries> files);
     // Reads the folder's names. On failure (DvfError) the list is empty.
     void refresh();
     qsizetype listCount() const { return entries_.size(); }
@@ -23,10 +29,9 @@ public:
     QByteArray pathBytes(qsizetype i) const;
 
 private:
-    QString path_;
+    QByteArray path_;
     fs::FolderEntries entries_;
+    std::optional<fs::FolderEntries> fresh_;
 };
-
-// A folder path as the lists keep it: absolute, clean, no trailing separator but for "/".
 
 } // namespace navigation

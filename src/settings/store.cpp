@@ -70,6 +70,28 @@ bool setAsideIfFaulty()
     return false;
 }
 
+void writePath(QSettings &store, const QByteArray &path)
+{
+    const QString text = QString::fromUtf8(path);
+    if (text.toUtf8() == path) {
+        store.setValue(PathKey, text);
+        store.remove(PathBytesKey);
+    } else {
+        store.setValue(PathBytesKey, QString::fromLatin1(path.toPercentEncoding("/")));
+        store.remove(PathKey);
+    }
+}
+
+QByteArray readPath(const QSettings &store, const QByteArray &fallback)
+{
+    const QString encoded = store.value(PathBytesKey).toString();
+    if (!encoded.isEmpty())
+        return QByteArray::fromPercentEncoding(encoded.toLatin1());
+    if (store.contains(PathKey))
+        return store.value(PathKey).toString().toUtf8();
+    return fallback;
+}
+
 std::optional<int> toInt16(const QString &text)
 {
     bool ok = false;

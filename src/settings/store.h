@@ -13,6 +13,8 @@ namespace settings {
 inline const QString GroupKey = QStringLiteral("Settaggio");
 inline const QString DriveKey = QStringLiteral("Drive");
 inline const QString PathKey = QStringLiteral("Path");
+// A folder whose path is not valid text, percent-encoded; older versions skip this key.
+inline const QString PathBytesKey = QStringLiteral("PathBytes");
 
 // A configuration of a few lines never comes near this; a bigger file is not read at all, as
 // reading it would hold the window for seconds.
@@ -33,6 +35,14 @@ std::optional<inherited::DvfError> storeFault();
 // closing window: it is renamed beside, never over an earlier one set aside, so that a new one
 // can be written. False when it is faulty and could not be moved.
 bool setAsideIfFaulty();
+
+// The listed folder, in the store's open group. A path that is valid text is stored under "Path"
+// exactly as it always was; any other is stored percent-encoded under "PathBytes", and "Path" is
+// removed, so that a reader that knows only "Path" falls back to its default instead of a wrong
+// folder.
+void writePath(QSettings &store, const QByteArray &path);
+// The folder written by writePath, by its bytes; `fallback` when none is stored.
+QByteArray readPath(const QSettings &store, const QByteArray &fallback);
 
 // A stored option value as a 16-bit whole number, or nothing.
 std::optional<int> toInt16(const QString &text);
