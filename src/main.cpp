@@ -2,6 +2,7 @@
 #include "app/command_line.h"
 #include "inherited/errors.h"
 #include "app/translations.h"
+#include "view/line_edit_accessible.h"
 #include "fs/paths.h"
 
 #include <QApplication>
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(DRAVINA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("example.vindrasco.DravinaFiles"));
     app::installItalianTranslations(app);
+    view::installAccessibleInterfaces();
     QString problem = request.message;
     // The window lists the current folder at start-up, and its drive becomes the start-up drive.
     if (!request.folder.isEmpty() && ::chdir(request.folder.constData()) != 0) {

@@ -1,6 +1,7 @@
 // The main of every test program: each registered test class in turn, in a private environment.
 // Test function names on the command line pick the classes that have them all.
 #include "test_support.h"
+#include "view/line_edit_accessible.h"
 
 #include <QMetaMethod>
 
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
 {
     testing::TestEnv env;
     QApplication app(argc, argv);
+    // As the program does at start-up.
+    view::installAccessibleInterfaces();
     QStringList functions;
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] != '-')

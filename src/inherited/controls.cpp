@@ -1,8 +1,10 @@
 #include "inherited/controls.h"
 #include "text/collation.h"
+#include "inherited/accessibility_events.h"
 #include "inherited/errors.h"
 #include "inherited/units.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -129,6 +131,43 @@ void ReleaseListBox::mouseReleaseEvent(QMouseEvent *e)
 {
     QListWidget::mouseReleaseEvent(e);
     emit mouseUp(e->button(), e->modifiers(), e->position().toPoint());
+}
+
+void ReleaseListBox::keyPressEvent(QKeyEvent *e)
+{
+    const int key = e->key();
+    const bool choose = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    if (!choose) {
+        QListWidget::keyPressEvent(e); // the arrows and the rest only move
+        return;
+    }
+    // Not through Qt's handler: space there also searches for a row starting with a blank,
+    // which is " Non filtrare".
+    if (QListWidgetItem *current = currentItem())
+        current->setSelected(true);
+    e->accept();
+    if (!e->isAutoRepeat())
+        emit chosenByKey();
+}
+
+void ReleaseListBox::focusInEvent(QFocusEvent *e)
+{
+    QListWidget::focusInEvent(e);
+    if (!accessibilityListening())
+        return;
+    // Qt names only the list when it takes the focus, and its current row only when the row
+    // moves; the row is told as the focused item just after the list's own focus event, which
+    // Qt sends once this handler has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!hasFocus() || currentRow() < 0)
+                return;
+            QAccessibleEvent ev(this, QAccessible::Focus);
+            ev.setChild(currentRow());
+            notifyAccessibility(&ev);
+        },
+        Qt::QueuedConnection);
 }
 
 QVariant NumberListModel::data(const QModelIndex &index, int role) const

@@ -46,7 +46,8 @@ protected:
     void mousePressEvent(QMouseEvent *e) override;
 };
 
-// A list that reports a mouse release, whatever the button, and keeps a Tag.
+// A list that reports a mouse release, whatever the button, and Return or space (the keyboard's
+// way to choose its selected row), and keeps a Tag.
 class ReleaseListBox : public QListWidget, public Tagged {
     Q_OBJECT
 public:
@@ -57,10 +58,13 @@ public:
 
 signals:
     void mouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
+    void chosenByKey();
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
 };
 
 // The rows of a ClickCombo: whole numbers, kept as numbers and written out only when shown,

@@ -302,6 +302,9 @@ void Form1::connectHandlers()
             [this](Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p) {
                 guarded("List1_MouseUp", [&] { List1_MouseUp(b, m, p); });
             });
+    // Return and space choose the selected row as a mouse release does.
+    connect(List1, &inherited::ReleaseListBox::chosenByKey, this,
+            [this] { guarded("List1_MouseUp", [&] { List1_MouseUp(Qt::NoButton, Qt::NoModifier, QPoint()); }); });
     // The change events run inside the code that changed the control; each handler reports
     // its own failures (a drive change recovers from them).
     connect(Drive1, &navigation::DriveListBox::changed, this,

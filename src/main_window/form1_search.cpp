@@ -2,6 +2,7 @@
 #include "main_window/form1.h"
 #include "inherited/guard.h"
 #include "inherited/units.h"
+#include "view/announcer.h"
 #include "view/rich_text_box.h"
 #include "view/word_search.h"
 
@@ -17,6 +18,9 @@ void Form1::Command2_Click()
     RichTextBox1->setHideSelection(false);
     // Colour and count the new hits.
     MarkWordHits(*RichTextBox1, Text2->text(), 255);
+    // The result is shown far from the focus: a screen reader is told it, after the selection
+    // the search made, which it speaks too.
+    view::Announcer::announce(this, Label2->text());
 }
 
 void Form1::Text2_KeyDown(int keyCode, Qt::KeyboardModifiers)
@@ -72,8 +76,10 @@ void Form1::VScroll1_Change()
         int next = tag > value ? (cur == 0 ? count - 1 : cur - 1) : cur + 1;
         if (next < 0 || next >= count)
             next = 0;
-        if (count > 0)
+        if (count > 0) {
             Combo1->setListIndex(next);
+            view::Announcer::announce(this, Label2->text());
+        }
     }
     VScroll1->setValue(1);
 }

@@ -1,4 +1,5 @@
 #include "view/rich_text_accessible.h"
+#include "inherited/accessibility_events.h"
 #include "text/line_ends.h"
 #include "view/rich_text_box.h"
 
@@ -7,8 +8,6 @@
 namespace view {
 
 namespace {
-
-RichTextAccessible::EventSink eventSink = nullptr;
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
@@ -34,20 +33,17 @@ void RichTextAccessible::install()
 
 void RichTextAccessible::setEventSink(EventSink sink)
 {
-    eventSink = sink;
+    inherited::setAccessibilityEventSink(sink);
 }
 
 bool RichTextAccessible::listening()
 {
-    return eventSink || QAccessible::isActive();
+    return inherited::accessibilityListening();
 }
 
 void RichTextAccessible::notify(QAccessibleEvent *event)
 {
-    if (eventSink)
-        eventSink(event);
-    else
-        QAccessible::updateAccessibility(event);
+    inherited::notifyAccessibility(event);
 }
 
 void RichTextAccessible::attributesChanged(RichTextBox *box)

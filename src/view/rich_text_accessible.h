@@ -20,10 +20,10 @@ public:
     // Tells listeners that colours changed, when any listen.
     static void attributesChanged(RichTextBox *box);
 
-    // The view's accessibility events all go through notify(): to the platform's assistive
-    // technology, or to a sink where the platform has none (the offscreen platform of the tests
-    // and benchmarks cannot be made active). listening() says whether anybody receives them,
-    // so that the view does no work for events nobody reads.
+    // The view's accessibility events go through the program's one route for them
+    // (inherited/accessibility_events.h): to the platform's assistive technology, or to the
+    // tests' sink. listening() says whether anybody receives them, so that the view does no work
+    // for events nobody reads.
     using EventSink = void (*)(QAccessibleEvent *event);
     static void setEventSink(EventSink sink);
     static bool listening();
