@@ -76,6 +76,7 @@ class NullDesktop : public app::Desktop {
 public:
     bool openUrl(const QUrl &) override { return true; }
     void criticalBox(QWidget *, const QString &, const QString &) override {}
+    bool questionBox(QWidget *, const QString &, const QString &) override { return false; }
 };
 
 struct Figures {

@@ -45,6 +45,13 @@ public:
         opened.append(url);
         return true;
     }
+    QList<MessageRecord> questions;
+    bool answer = true; // to every question
+    bool questionBox(QWidget *, const QString &title, const QString &text) override
+    {
+        questions.append({title, text});
+        return answer;
+    }
     void criticalBox(QWidget *, const QString &title, const QString &text) override
     {
         messages.append({title, text});

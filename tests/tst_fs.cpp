@@ -10,6 +10,7 @@
 #include "test_support.h"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <linux/fs.h>
@@ -111,6 +113,20 @@ uid_t nobodyUid()
     return pw ? pw->pw_uid : 65534;
 }
 
+// The names in a folder, by their bytes, hidden ones included.
+QList<QByteArray> namesIn(const QByteArray &folder)
+{
+    QList<QByteArray> names;
+    if (DIR *d = ::opendir(folder.constData())) {
+        while (const dirent *e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.append(QByteArray(e->d_name));
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 } // namespace
 
 class TestFileOps : public QObject {
@@ -118,6 +134,10 @@ class TestFileOps : public QObject {
 private slots:
     void moveAcrossFileSystems_data();
     void moveAcrossFileSystems();
+    void copyEndsWholeOrLeavesNothing_data();
+    void copyEndsWholeOrLeavesNothing();
+    void killedMidwayLeavesNoPartialFile_data();
+    void killedMidwayLeavesNoPartialFile();
     void renameOnOneFileSystem_data();
     void renameOnOneFileSystem();
     void linkFallback();
@@ -273,6 +293,115 @@ void TestFileOps::moveAcrossFileSystems()
     }
 }
 
+void TestFileOps::copyEndsWholeOrLeavesNothing_data()
+{
+    QTest::addColumn<bool>("unnamed"); // O_TMPFILE, or the hidden name of file systems without it
+    QTest::addColumn<QString>("stop"); // "", "cancel", or the errno injected after 9 MB
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("description");
+    for (const bool unnamed : {true, false}) {
+        const char *way = unnamed ? "unnamed file" : "hidden name";
+        QTest::addRow("%s: arrives whole", way) << unnamed << "" << 0 << "";
+        QTest::addRow("%s: cancelled midway", way) << unnamed << "cancel" << 18 << "Interruzione da parte dell'utente";
+        QTest::addRow("%s: disk full midway", way) << unnamed << "ENOSPC" << 61 << "Disco pieno";
+        QTest::addRow("%s: I/O error midway", way) << unnamed << "EIO" << 57 << "Errore di I/O della periferica";
+    }
+}
+
+void TestFileOps::copyEndsWholeOrLeavesNothing()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(QString, stop);
+    QFETCH(int, error);
+    QFETCH(QString, description);
+    QTemporaryDir disk(diskParent());
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_platform-XXXXXX"));
+    if (!shm.isValid() || lstatOf(bytesOf(disk.path())).st_dev == lstatOf(bytesOf(shm.path())).st_dev)
+        QSKIP("no second file system (/dev/shm) here");
+    const QByteArray from = bytesOf(disk.path()) + "/grande.bin";
+    const QByteArray folder = bytesOf(shm.path());
+    const QByteArray to = folder + "/grande.bin";
+    const QByteArray content = bigContent(20 << 20); // more than two pieces of the copy
+    writeFile(from, content, 0640);
+
+    fs::detail::unnamedCopies = unnamed;
+    if (stop == u"ENOSPC" || stop == u"EIO") {
+        fs::detail::failWritesAfter = 9 << 20;
+        fs::detail::injectedErrno = stop == u"EIO" ? EIO : ENOSPC;
+    }
+    ScopeExit restore{[] {
+        fs::detail::unnamedCopies = true;
+        fs::detail::failWritesAfter = -1;
+    }};
+    std::atomic<bool> cancelled{false};
+    QList<qint64> reported;
+    fs::CopyControl control;
+    control.cancelled = &cancelled;
+    control.progress = [&](qint64 done, qint64 total) {
+        QCOMPARE(total, qint64(content.size()));
+        reported.append(done);
+        if (stop == u"cancel")
+            cancelled = true;
+        // Nothing shows under the new name, nor any other name the user sees, while it copies.
+        for (const QByteArray &n : namesIn(folder))
+            QVERIFY2(!unnamed || n.isEmpty(), n.constData());
+        QVERIFY(!exists(to));
+    };
+
+    const DvfError e = errorOf([&] { fs::renameNoReplace(from, to, control); });
+    QVERIFY(!reported.isEmpty());
+    if (error == 0) {
+        QVERIFY2(e.number() == -1, qPrintable(e.description()));
+        QCOMPARE(reported.last(), qint64(content.size()));
+        QVERIFY(readFile(to) == content);
+        QVERIFY(!exists(from));
+        QCOMPARE(namesIn(folder), QList<QByteArray>{"grande.bin"});
+        return;
+    }
+    QCOMPARE(e.number(), error);
+    QVERIFY2(e.description().contains(description), qPrintable(e.description()));
+    QVERIFY(readFile(from) == content);
+    QCOMPARE(namesIn(folder), QList<QByteArray>{}); // no partial copy, no hidden leftover
+}
+
+void TestFileOps::killedMidwayLeavesNoPartialFile_data()
+{
+    QTest::addColumn<bool>("unnamed");
+    QTest::newRow("unnamed file") << true;
+    QTest::newRow("hidden name") << false;
+}
+
+void TestFileOps::killedMidwayLeavesNoPartialFile()
+{
+    QFETCH(bool, unnamed);
+    QTemporaryDir disk(diskParent());
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_platform-XXXXXX"));
+    if (!shm.isValid() || lstatOf(bytesOf(disk.path())).st_dev == lstatOf(bytesOf(shm.path())).st_dev)
+        QSKIP("no second file system (/dev/shm) here");
+    const QByteArray from = bytesOf(disk.path()) + "/grande.bin";
+    const QByteArray to = bytesOf(shm.path()) + "/grande.bin";
+    const QByteArray content = bigContent(20 << 20);
+    writeFile(from, content, 0640);
+
+    // The child holds its copy after the first piece; it is killed there, as by a power cut.
+    QProcess child;
+    QStringList args{QFile::decodeName(from), QFile::decodeName(to)};
+    if (!unnamed)
+        args.append(QStringLiteral("--hidden"));
+    child.start(QStringLiteral(MOVE_CHILD), args);
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForReadyRead(20000));
+    QCOMPARE(child.readLine(), QByteArray("piece\n"));
+    child.kill();
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    QVERIFY(!exists(to)); // no partial file under the new name
+    QVERIFY(readFile(from) == content); // and the source whole
+    if (unnamed)
+        QCOMPARE(namesIn(bytesOf(shm.path())), QList<QByteArray>{}); // nothing at all
+}
+
 void TestFileOps::renameOnOneFileSystem_data()
 {
     QTest::addColumn<QString>("source"); // made in the fixture: "a" file, "fifo" FIFO, "" nothing
@@ -349,11 +478,13 @@ void TestFileOps::linkFallback()
     QCOMPARE(lstatOf(root + "/b").st_ino, inode);
     QCOMPARE(lstatOf(root + "/b").st_nlink, nlink_t(1));
 
-    // No link across file systems: the fallback copies.
+    // No link across file systems: the fallback says a copy is needed, and the copy moves it.
     QTemporaryDir shm(QStringLiteral("/dev/shm/tst_platform-XXXXXX"));
     if (!shm.isValid() || lstatOf(bytesOf(shm.path())).st_dev == lstatOf(root).st_dev)
         QSKIP("no second file system (/dev/shm) here");
-    fs::detail::renameByLink(root + "/b", bytesOf(shm.path()) + "/b");
+    QVERIFY(!fs::detail::renameByLink(root + "/b", bytesOf(shm.path()) + "/b"));
+    QVERIFY(exists(root + "/b"));
+    fs::moveByCopy(root + "/b", bytesOf(shm.path()) + "/b");
     QVERIFY(!exists(root + "/b"));
     QCOMPARE(readFile(bytesOf(shm.path()) + "/b"), QByteArray("mine"));
 }

@@ -14,6 +14,10 @@
 #include "view/rich_text_box.h"
 
 #include <QClipboard>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QPushButton>
 #include <QMenu>
 #include <QMimeData>
 #include <QStorageInfo>
@@ -30,6 +34,24 @@ QByteArray readAll(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
+} // namespace
+
+namespace {
+
+struct ScopeExit {
+    std::function<void()> f;
+    ~ScopeExit() { f(); }
+};
+
+template <typename W>
+W *findTopLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<W *>(w))
+            return found;
+    return nullptr;
+}
+
 } // namespace
 
 class TestCaretActions : public QObject, testing::WindowFixture {
@@ -51,6 +73,8 @@ private slots:
     void renameFailures();
     void renameMovesToAnotherFolder();
     void renameDialogLifecycle();
+    void moveToAnotherFileSystemRunsInTheBackground_data();
+    void moveToAnotherFileSystemRunsInTheBackground();
     void contextMenuFollowsHiddenExtensions();
     void hiddenExtensionLineCopiesItsOwnFile();
     void contextMenuFromTheKeyboard_data();
@@ -329,6 +353,91 @@ void TestCaretActions::renameMovesToAnotherFolder()
     f->loadedForm2()->Command1_Click();
     QVERIFY(QFile::exists(dir_->filePath("moved/alpha.txt")));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("beta file.doc\ngamma.pdf\n"));
+}
+
+void TestCaretActions::moveToAnotherFileSystemRunsInTheBackground_data()
+{
+    QTest::addColumn<QString>("end"); // how the held move ends: "finish", "Annulla", "close"
+    QTest::newRow("finishes") << "finish";
+    QTest::newRow("Annulla") << "Annulla";
+    QTest::newRow("the window closes") << "close";
+}
+
+void TestCaretActions::moveToAnotherFileSystemRunsInTheBackground()
+{
+    QFETCH(QString, end);
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_window-XXXXXX"));
+    struct stat a, b;
+    if (!shm.isValid() || ::stat(QFile::encodeName(dir_->path()), &a) != 0
+        || ::stat(QFile::encodeName(shm.path()), &b) != 0 || a.st_dev == b.st_dev)
+        QSKIP("no second file system (/dev/shm) here");
+    const QByteArray content(20 << 20, 'x'); // more than two pieces of the copy
+    {
+        QFile big(dir_->filePath("big.bin"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.write(content) == content.size());
+    }
+    auto f = open();
+    f->RichTextBox1->setSelStart(qint32(f->RichTextBox1->text().indexOf(QStringLiteral("big.bin"))));
+    f->rinomina_Click();
+    Form2 *dlg = f->loadedForm2();
+    QVERIFY(dlg && dlg->isVisible());
+    const QString target = shm.filePath("big.bin");
+    dlg->Text1->setText(target);
+
+    // Held after its first piece, the move is half done for as long as the test looks.
+    fs::detail::holdCopies = true;
+    ScopeExit release{[] { fs::detail::holdCopies = false; }};
+    dlg->Command1_Click();
+    QVERIFY(dlg->moving());
+    QVERIFY(!dlg->Text1->isEnabled() && !dlg->Command1->isEnabled());
+    // After half a second the progress shows, in Italian, while the window goes on answering.
+    QProgressDialog *progress = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((progress = findTopLevel<QProgressDialog>()) && progress->isVisible(), 5000);
+    const QRegularExpression label(QStringLiteral("^Spostamento di \"big.bin\": [1-9][0-9]?,[0-9] MB di 20,0 MB$"));
+    QTRY_VERIFY2(label.match(progress->labelText()).hasMatch(), qPrintable(progress->labelText()));
+    QCOMPARE(progress->windowTitle(), QStringLiteral("Spostamento del file"));
+    QVERIFY(!QFile::exists(target)); // nothing under the new name until it is whole
+
+    // The caret-line actions wait for it, and say so.
+    f->AprFil_Click();
+    QVERIFY(desktop_.opened.isEmpty());
+    QCOMPARE(desktop_.messages.size(), 1);
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: spostamento in corso"));
+    // Closing asks first; "no" keeps the window and the move.
+    desktop_.answer = false;
+    QVERIFY(!f->close());
+    QCOMPARE(desktop_.questions.size(), 1);
+    QCOMPARE(desktop_.questions[0].text,
+             QStringLiteral("È in corso lo spostamento di un file. Interromperlo e chiudere?"));
+    QVERIFY(dlg->moving());
+
+    if (end == u"finish") {
+        fs::detail::holdCopies = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->moving(), 20000);
+        QVERIFY(QFile::exists(target));
+        QCOMPARE(QFileInfo(target).size(), content.size());
+        QVERIFY(!QFile::exists(dir_->filePath("big.bin")));
+        QVERIFY(!f->RichTextBox1->text().contains(QStringLiteral("big.bin"))); // listed anew
+        QVERIFY(!dlg->isVisible());
+        return;
+    }
+    if (end == u"Annulla") {
+        QPushButton *cancel = progress->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Annulla"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->moving(), 20000);
+        QVERIFY(dlg->Text1->isEnabled());
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Rinomina file"));
+    } else {
+        desktop_.answer = true;
+        QVERIFY(f->close());
+        QVERIFY(!dlg->moving());
+    }
+    // Stopped: the source as it was, nothing left on the other file system.
+    QCOMPARE(QFileInfo(dir_->filePath("big.bin")).size(), content.size());
+    QCOMPARE(QDir(shm.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{});
 }
 
 void TestCaretActions::renameDialogLifecycle()

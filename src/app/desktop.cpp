@@ -37,6 +37,13 @@ void showError(Desktop &desktop, QWidget *parent, const inherited::DvfError &err
     showError(desktop, parent, error.description(), message);
 }
 
+bool RealDesktop::questionBox(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void RealDesktop::criticalBox(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);

@@ -17,6 +17,8 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
     // A critical message box with one OK button.
     virtual void criticalBox(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A question with the answers yes and no; true for yes.
+    virtual bool questionBox(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
 // The file: URL of a path given by its exact bytes; bytes that are not UTF-8 stay
@@ -34,6 +36,7 @@ class RealDesktop : public Desktop {
 public:
     bool openUrl(const QUrl &url) override;
     void criticalBox(QWidget *parent, const QString &title, const QString &text) override;
+    bool questionBox(QWidget *parent, const QString &title, const QString &text) override;
 };
 
 } // namespace app

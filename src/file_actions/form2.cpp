@@ -9,7 +9,9 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QScreen>
 
 using namespace inherited;
@@ -122,11 +124,87 @@ void Form2::Text1_Change()
 
 void Form2::Command1_Click()
 {
+    if (moving())
+        return;
+    const QByteArray target = renameTargetBytes(SourcePath, Text1->Tag, Text1->text());
     try {
-        fs::renameNoReplace(SourcePath, renameTargetBytes(SourcePath, Text1->Tag, Text1->text()));
+        if (!fs::renameInPlace(SourcePath, target)) {
+            startMove(target); // another file system: the copy runs off the window's thread
+            return;
+        }
     } catch (const DvfError &e) {
         setWindowTitle(QStringLiteral("Rinomina file: ") + e.description());
         return;
     }
     emit renamed();
+}
+
+void Form2::startMove(const QByteArray &target)
+{
+    move_ = std::make_unique<file_actions::MoveJob>(SourcePath, target);
+    Text1->setEnabled(false);
+    Command1->setEnabled(false);
+    // Shown only when the move lasts longer than half a second.
+    progress_ = std::make_unique<QProgressDialog>();
+    progress_->setWindowTitle(QStringLiteral("Spostamento del file"));
+    progress_->setCancelButtonText(QStringLiteral("Annulla"));
+    progress_->setRange(0, 1000);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    progress_->setMinimumDuration(500);
+    progress_->setWindowIcon(windowIcon());
+    const QString name = text::shownName(target.mid(target.lastIndexOf('/') + 1));
+    auto label = [name](qint64 done, qint64 total) {
+        const QLocale locale(QLocale::Italian, QLocale::Italy); // "1,5 GB", whatever the session's language
+        return QStringLiteral("Spostamento di \"%1\": %2 di %3")
+            .arg(name, locale.formattedDataSize(done, 1, QLocale::DataSizeTraditionalFormat),
+                 locale.formattedDataSize(total, 1, QLocale::DataSizeTraditionalFormat));
+    };
+    progress_->setLabelText(label(0, 0));
+    progress_->setValue(0);
+    connect(progress_.get(), &QProgressDialog::canceled, move_.get(), &file_actions::MoveJob::cancel);
+    connect(move_.get(), &file_actions::MoveJob::progress, this, [this, label](qint64 done, qint64 total) {
+        progress_->setLabelText(label(done, total));
+        progress_->setValue(total > 0 ? int(done * 1000 / total) : 0);
+    });
+    connect(move_.get(), &file_actions::MoveJob::finished, this,
+            [this](const std::optional<DvfError> &error) { guarded("Form2 move", [&] { moveEnded(error); }); });
+    move_->start();
+}
+
+void Form2::moveEnded(const std::optional<DvfError> &error)
+{
+    progress_.reset();
+    move_.reset();
+    Text1->setEnabled(true);
+    Command1->setEnabled(true);
+    if (error) {
+        // A cancelled move is no failure to report: the source is as it was.
+        setWindowTitle(error->number() == err::UserInterrupt
+                           ? QStringLiteral("Rinomina file")
+                           : QStringLiteral("Rinomina file: ") + error->description());
+        return;
+    }
+    emit renamed();
+}
+
+void Form2::stopMove()
+{
+    if (!move_)
+        return;
+    move_->cancelAndWait();
+    progress_.reset();
+    move_.reset();
+    Text1->setEnabled(true);
+    Command1->setEnabled(true);
+}
+
+void Form2::closeEvent(QCloseEvent *e)
+{
+    // The move's own "Annulla" stops it; the dialog stays until the move is over.
+    if (moving()) {
+        e->ignore();
+        return;
+    }
+    QWidget::closeEvent(e);
 }

@@ -1,5 +1,9 @@
 #pragma once
+#include "file_actions/move_job.h"
 #include "inherited/controls.h"
+
+#include <QProgressDialog>
+#include <memory>
 
 #include <QWidget>
 
@@ -35,13 +39,23 @@ public:
     void Text1_Change();
     void Text1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
 
+    // A move across file systems is running: the dialog waits for it, and so does the window.
+    bool moving() const { return move_ != nullptr; }
+    // Stops a running move and waits until what it copied is removed; the source stays.
+    void stopMove();
+
 signals:
     // The file now has the new path: the listing is out of date.
     void renamed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
+    void startMove(const QByteArray &target);
+    void moveEnded(const std::optional<inherited::DvfError> &error);
     const QWidget *main_;
+    std::unique_ptr<file_actions::MoveJob> move_;
+    std::unique_ptr<QProgressDialog> progress_;
 };

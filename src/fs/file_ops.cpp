@@ -1,9 +1,11 @@
 #include "fs/file_ops.h"
 #include "fs/errno_error.h"
+#include "fs/paths.h"
 #include "fs/unique_fd.h"
 #include "inherited/errors.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -143,7 +145,134 @@ int copyOwner(Chown chown, const struct stat &st, bool &kept)
     return 0;
 }
 
-void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct stat &seen)
+// Where the copy is written until it is whole: an unnamed file in the target folder (O_TMPFILE),
+// given its name only at the end, or where the file system has none, a hidden name of its own in
+// that folder. Either way a kill at any moment leaves no partial file under the new name.
+class PendingCopy {
+public:
+    PendingCopy(const QByteArray &to) : to_(to)
+    {
+        const QByteArray folder = parentFolder(to);
+        if (detail::unnamedCopies)
+            fd_ = UniqueFd(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (fd_.valid())
+            return;
+        if (detail::unnamedCopies && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            throw fromErrno(errno);
+        const QByteArray base = to.mid(to.lastIndexOf('/') + 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            // Made private first, like the unnamed file; a hidden name the user does not see.
+            const QByteArray name = joinPath(folder,
+                                             "." + base.left(200) + ".dravina-"
+                                                 + QByteArray::number(QRandomGenerator::global()->generate(), 36));
+            fd_ = UniqueFd(
+                ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+            if (fd_.valid()) {
+                hidden_ = name;
+                return;
+            }
+            if (errno != EEXIST)
+                throw fromErrno(errno);
+        }
+        throw fromErrno(EEXIST);
+    }
+    ~PendingCopy()
+    {
+        fd_.reset();
+        if (!hidden_.isEmpty() && !named_)
+            ::unlink(hidden_.constData());
+    }
+    PendingCopy(const PendingCopy &) = delete;
+    PendingCopy &operator=(const PendingCopy &) = delete;
+
+    int fd() const { return fd_.get(); }
+    // Gives the whole copy its name; fails with EEXIST, never replacing, when the name was taken
+    // meanwhile. Returns 0 or the errno.
+    int name()
+    {
+        int e = 0;
+        if (hidden_.isEmpty()) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_.get());
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to_.constData(), AT_SYMLINK_FOLLOW) != 0) {
+                e = errno;
+                // Without /proc, the descriptor itself (allowed to root).
+                if (e == ENOENT && ::linkat(fd_.get(), "", AT_FDCWD, to_.constData(), AT_EMPTY_PATH) == 0)
+                    e = 0;
+            }
+        } else if (::syscall(SYS_renameat2, AT_FDCWD, hidden_.constData(), AT_FDCWD, to_.constData(), RENAME_NOREPLACE)
+                   != 0) {
+            e = errno;
+            if (e == EINVAL || e == ENOSYS) {
+                // No RENAME_NOREPLACE there: a link never replaces either.
+                e = ::link(hidden_.constData(), to_.constData()) == 0 ? 0 : errno;
+                if (e == 0)
+                    ::unlink(hidden_.constData());
+            }
+        }
+        if (e == 0) {
+            named_ = true;
+            // The new name itself must survive a power cut, not only the data.
+            const UniqueFd folder(::open(parentFolder(to_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (folder.valid())
+                ::fsync(folder.get());
+        }
+        return e;
+    }
+    int close() { return fd_.close(); }
+
+private:
+    QByteArray to_;
+    UniqueFd fd_;
+    QByteArray hidden_;
+    bool named_ = false;
+};
+
+// Writes what `in` holds from its start into `out`, in pieces, reporting each piece and stopping
+// when asked to. Returns 0 or the errno that stopped it.
+int copyData(int in, int out, qint64 total, const CopyControl &control)
+{
+    constexpr size_t Piece = size_t(8) << 20;
+    std::vector<char> buf;
+    bool kernelCopy = true;
+    qint64 done = 0;
+    for (;;) {
+        if (control.cancelled && control.cancelled->load())
+            return ECANCELED;
+        size_t want = Piece;
+        const qint64 limit = detail::failWritesAfter.load();
+        if (limit >= 0 && done + qint64(want) > limit)
+            want = size_t(qMax<qint64>(0, limit - done));
+        ssize_t n = -1;
+        if (want == 0) {
+            errno = detail::injectedErrno.load();
+        } else if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) && done == 0) {
+                kernelCopy = false; // between these file systems the kernel cannot: read and write
+                continue;
+            }
+        } else {
+            buf.resize(size_t(1) << 20);
+            n = ::read(in, buf.data(), qMin(want, buf.size()));
+            if (n > 0 && !writeAll(out, buf.data(), size_t(n)))
+                n = -1;
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        done += n;
+        if (control.progress)
+            control.progress(done, total);
+        while (detail::holdCopies.load() && !(control.cancelled && control.cancelled->load()))
+            ::usleep(1000);
+    }
+}
+
+void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct stat &seen, const CopyControl &control)
 {
     // O_NONBLOCK: should a FIFO take the file's place after the lstat, opening it must not wait.
     UniqueFd in(::open(from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
@@ -157,36 +286,17 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
     if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)
         throw inherited::errorWithDetail(inherited::err::PathFileAccess,
                                          QStringLiteral("il file è stato sostituito durante lo spostamento"));
+    // A name already taken is refused before any byte is copied (and again, atomically, at the end).
+    struct stat existing;
+    if (::lstat(to.constData(), &existing) == 0)
+        throw fromErrno(EEXIST);
 
-    // Made private first: the real mode is given once the copy has its owner.
-    UniqueFd out(::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-    if (out.get() < 0)
-        failWith(errno, from);
-    struct stat made;
-    int e = ::fstat(out.get(), &made) == 0 ? 0 : errno;
-    if (e != 0) {
-        // Without its identity the copy cannot be told apart from a later file of that name.
-        out.close();
-        ::unlink(to.constData());
-        throw fromErrno(e);
-    }
-
-    std::vector<char> buf(size_t(1) << 17);
-    while (e == 0) {
-        const ssize_t r = ::read(in.get(), buf.data(), buf.size());
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            e = errno;
-        else if (r == 0)
-            break;
-        else if (!writeAll(out.get(), buf.data(), size_t(r)))
-            e = errno;
-    }
+    PendingCopy out(to);
+    int e = copyData(in.get(), out.fd(), qint64(st.st_size), control);
     mode_t mode = st.st_mode & 07777;
     if (e == 0) {
         bool ownerKept = false;
-        e = copyOwner([&](uid_t u, gid_t g) { return ::fchown(out.get(), u, g); }, st, ownerKept);
+        e = copyOwner([&](uid_t u, gid_t g) { return ::fchown(out.fd(), u, g); }, st, ownerKept);
         if (!ownerKept)
             mode &= ~mode_t(S_ISUID | S_ISGID); // as mv: no set-ID bits on a file of another owner
     }
@@ -194,27 +304,39 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
     if (e == 0)
         e = copyXattrs([&](char *l, size_t n) { return ::flistxattr(in.get(), l, n); },
                        [&](const char *k, void *v, size_t n) { return ::fgetxattr(in.get(), k, v, n); },
-                       [&](const char *k, const void *v, size_t n) { return ::fsetxattr(out.get(), k, v, n, 0); });
+                       [&](const char *k, const void *v, size_t n) { return ::fsetxattr(out.fd(), k, v, n, 0); });
     // After the owner too, which clears the set-ID bits; not narrowed by the umask.
-    if (e == 0 && ::fchmod(out.get(), mode) != 0)
+    if (e == 0 && ::fchmod(out.fd(), mode) != 0)
         e = errno;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (e == 0 && ::futimens(out.get(), times) != 0)
+    if (e == 0 && ::futimens(out.fd(), times) != 0)
         e = errno;
-    if (e == 0 && ::fsync(out.get()) != 0)
+    if (e == 0 && ::fsync(out.fd()) != 0)
         e = errno;
-    if (out.close() != 0 && e == 0)
+    if (e == ECANCELED)
+        inherited::raise(inherited::err::UserInterrupt);
+    if (e != 0)
+        throw fromErrno(e);
+    // Named only now that it is whole and on disk.
+    if (const int named = out.name(); named != 0)
+        failWith(named, from);
+    struct stat made;
+    if (::lstat(to.constData(), &made) != 0)
+        throw fromErrno(errno);
+    if (out.close() != 0) {
         e = errno;
+        removeMade(to, made);
+        throw fromErrno(e);
+    }
     // The old name goes only while it is still the file that was copied.
     struct stat now;
-    if (e == 0 && (::lstat(from.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)) {
+    if (::lstat(from.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
         removeMade(to, made);
         throw inherited::errorWithDetail(inherited::err::PathFileAccess,
                                          QStringLiteral("il file è stato sostituito durante lo spostamento"));
     }
-    if (e == 0 && ::unlink(from.constData()) != 0)
+    if (::unlink(from.constData()) != 0) {
         e = errno;
-    if (e != 0) {
         removeMade(to, made);
         throw fromErrno(e);
     }
@@ -259,21 +381,21 @@ void moveSymbolicLink(const QByteArray &from, const QByteArray &to, const struct
     }
 }
 
-void moveByCopy(const QByteArray &from, const QByteArray &to)
+} // namespace
+
+void moveByCopy(const QByteArray &from, const QByteArray &to, const CopyControl &control)
 {
     // The type first, without opening anything: opening a FIFO could wait for ever.
     struct stat st;
     if (::lstat(from.constData(), &st) != 0)
         failWith(errno, from);
     if (S_ISREG(st.st_mode))
-        moveRegularFile(from, to, st);
+        moveRegularFile(from, to, st, control);
     else if (S_ISLNK(st.st_mode))
         moveSymbolicLink(from, to, st);
     else
         throw notAFile(st.st_mode);
 }
-
-} // namespace
 
 void writePrivateFile(const QString &path, const QByteArray &bytes)
 {
@@ -307,16 +429,19 @@ void writePrivateFile(const QString &path, const QByteArray &bytes)
 
 namespace detail {
 
-void renameByLink(const QByteArray &from, const QByteArray &to)
+std::atomic<qint64> failWritesAfter{-1};
+std::atomic<int> injectedErrno{ENOSPC};
+std::atomic<bool> unnamedCopies{true};
+std::atomic<bool> holdCopies{false};
+
+bool renameByLink(const QByteArray &from, const QByteArray &to)
 {
     if (::link(from.constData(), to.constData()) != 0) {
         const int e = errno;
         // No link here: another file system, one without hard links (EPERM), or a file with
-        // too many. A copy made with O_EXCL does not replace anything either.
-        if (e == EXDEV || e == EPERM || e == ENOTSUP || e == EMLINK) {
-            moveByCopy(from, to);
-            return;
-        }
+        // too many. A copy is needed; it does not replace anything either.
+        if (e == EXDEV || e == EPERM || e == ENOTSUP || e == EMLINK)
+            return false;
         failWith(e, from);
     }
     if (::unlink(from.constData()) != 0) {
@@ -327,29 +452,31 @@ void renameByLink(const QByteArray &from, const QByteArray &to)
             removeMade(to, made);
         throw fromErrno(e);
     }
+    return true;
 }
 
 } // namespace detail
 
-void renameNoReplace(const QByteArray &from, const QByteArray &to)
+bool renameInPlace(const QByteArray &from, const QByteArray &to)
 {
     if (from.isEmpty())
         inherited::raise(inherited::err::FileNotFound);
     if (to.isEmpty())
         inherited::raise(inherited::err::BadFileName);
     if (::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return;
+        return true;
     const int e = errno;
-    if (e == ENOSYS || e == EINVAL) {
-        // A kernel or file system without RENAME_NOREPLACE.
-        detail::renameByLink(from, to);
-        return;
-    }
-    if (e == EXDEV) {
-        moveByCopy(from, to);
-        return;
-    }
+    if (e == ENOSYS || e == EINVAL)
+        return detail::renameByLink(from, to); // a kernel or file system without RENAME_NOREPLACE
+    if (e == EXDEV)
+        return false;
     failWith(e, from);
+}
+
+void renameNoReplace(const QByteArray &from, const QByteArray &to, const CopyControl &control)
+{
+    if (!renameInPlace(from, to))
+        moveByCopy(from, to, control);
 }
 
 void requireOpenableFile(const QByteArray &path)

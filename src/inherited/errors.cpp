@@ -5,6 +5,7 @@ namespace inherited {
 QString describe(int number)
 {
     switch (number) {
+    case err::UserInterrupt: return QStringLiteral("Interruzione da parte dell'utente");
     case err::OutOfMemory: return QStringLiteral("Memoria esaurita");
     case err::BadFileName: return QStringLiteral("Nome o numero di file non valido");
     case err::FileNotFound: return QStringLiteral("Impossibile trovare il file");

@@ -19,6 +19,7 @@ private:
 };
 
 namespace err {
+constexpr int UserInterrupt = 18;
 constexpr int OutOfMemory = 7;
 constexpr int BadFileName = 52;
 constexpr int FileNotFound = 53;

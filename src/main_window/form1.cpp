@@ -388,6 +388,14 @@ void Form1::reportFolderError(const inherited::DvfError &e)
 
 void Form1::closeEvent(QCloseEvent *e)
 {
+    if (form2_ && form2_->moving()) {
+        if (!desktop_->questionBox(this, QStringLiteral("Dravina Files"),
+                                   QStringLiteral("È in corso lo spostamento di un file. Interromperlo e chiudere?"))) {
+            e->ignore();
+            return;
+        }
+        form2_->stopMove(); // what was copied goes; the file stays where it was
+    }
     if (!unloaded_) {
         unloaded_ = true;
         Form_Unload();

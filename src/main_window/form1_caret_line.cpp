@@ -26,6 +26,12 @@ void Form1::PulFile()
 
 bool Form1::caretEntryUsable()
 {
+    // A file moving to another file system is neither here nor there yet: the actions wait.
+    if (form2_ && form2_->moving()) {
+        app::showError(*desktop_, this, QStringLiteral("spostamento in corso"),
+                       QStringLiteral("Attendere la fine dello spostamento del file."));
+        return false;
+    }
     if (entryTwins_) {
         app::showError(*desktop_, this, QStringLiteral("nome non univoco"),
                        QStringLiteral("Più file della cartella si mostrano con questo nome: nessuno è stato toccato."));
