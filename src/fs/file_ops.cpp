@@ -227,18 +227,21 @@ private:
     bool named_ = false;
 };
 
-// Writes what `in` holds from its start into `out`, in pieces, reporting each piece and stopping
+// Writes what `in` holds from its start into `out`, reporting every few megabytes and stopping
 // when asked to. Returns 0 or the errno that stopped it.
 int copyData(int in, int out, qint64 total, const CopyControl &control)
 {
-    constexpr size_t Piece = size_t(8) << 20;
-    std::vector<char> buf;
+    constexpr qint64 ReportEvery = qint64(8) << 20;
+    // Small enough to stay in the processor's cache on its way through, as cp's own buffer.
+    std::vector<char> buf(size_t(128) << 10);
     bool kernelCopy = true;
     qint64 done = 0;
+    qint64 reported = 0;
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
     for (;;) {
         if (control.cancelled && control.cancelled->load())
             return ECANCELED;
-        size_t want = Piece;
+        size_t want = kernelCopy ? size_t(ReportEvery) : buf.size();
         const qint64 limit = detail::failWritesAfter.load();
         if (limit >= 0 && done + qint64(want) > limit)
             want = size_t(qMax<qint64>(0, limit - done));
@@ -252,8 +255,7 @@ int copyData(int in, int out, qint64 total, const CopyControl &control)
                 continue;
             }
         } else {
-            buf.resize(size_t(1) << 20);
-            n = ::read(in, buf.data(), qMin(want, buf.size()));
+            n = ::read(in, buf.data(), want);
             if (n > 0 && !writeAll(out, buf.data(), size_t(n)))
                 n = -1;
         }
@@ -262,13 +264,19 @@ int copyData(int in, int out, qint64 total, const CopyControl &control)
                 continue;
             return errno;
         }
+        if (n > 0)
+            done += n;
+        if (n > 0 && done - reported < ReportEvery && done < total)
+            continue;
+        if (done > reported) {
+            reported = done;
+            if (control.progress)
+                control.progress(done, total);
+            while (detail::holdCopies.load() && !(control.cancelled && control.cancelled->load()))
+                ::usleep(1000);
+        }
         if (n == 0)
             return 0;
-        done += n;
-        if (control.progress)
-            control.progress(done, total);
-        while (detail::holdCopies.load() && !(control.cancelled && control.cancelled->load()))
-            ::usleep(1000);
     }
 }
 
