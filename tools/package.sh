@@ -9,17 +9,8 @@ BUILD="${BUILD_DIR:-$ROOT/build-pkg}"
 {
   # dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: CPack finds the programs to strip with it.
   packages=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev dpkg-dev file)
-  missing=()
-  for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-  done
-  if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-  fi
+  source "$ROOT/tools/install-packages.sh"
+  install_missing "${packages[@]}"
 
   # Debian's hardening flags (stack protector, fortify, relro, bind now), as a Debian build uses.
   # CMake has no CPPFLAGS, so they go with the compiler's.
