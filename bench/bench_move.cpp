@@ -1,7 +1,7 @@
 // A move across file systems as the window runs it: a file (1.5 GB by default) moved from the
 // disk to a memory file system through the rename dialog, while a 10 ms timer ticks on the
 // window's thread. Prints the longest gap between two ticks (the window's worst wait), the move's
-// time and throughput, and `cp` of the same file between the same two file systems beside it.
+// time and throughput, and `cp` and `mv` of the same file between the same two file systems beside it.
 // Usage: bench_move [SIZE_MB [DISK_FOLDER [MEMORY_FOLDER [RUNS]]]]
 // (defaults: 1536, the current folder, /dev/shm, 3).
 #include "file_actions/form2.h"
@@ -55,7 +55,7 @@ int main(int argc, char *argv[])
     ::unlink(to.constData());
     makeFile(from, megabytes);
 
-    std::vector<double> cpMs, moveMs, gaps;
+    std::vector<double> cpMs, mvMs, moveMs, copyMs, gaps;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
@@ -63,6 +63,12 @@ int main(int argc, char *argv[])
             qFatal("cp failed");
         cpMs.push_back(double(clock.nsecsElapsed()) / 1e6);
         ::unlink(to.constData());
+        // mv does what the window does: the copy, then the source removed.
+        clock.restart();
+        if (QProcess::execute(QStringLiteral("mv"), {QFile::decodeName(from), QFile::decodeName(to)}) != 0)
+            qFatal("mv failed");
+        mvMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        fs::renameNoReplace(to, from);
 
         QWidget owner;
         Form2 dialog(&owner);
@@ -92,15 +98,27 @@ int main(int argc, char *argv[])
         gaps.push_back(double(worst) / 1e6);
         if (!done)
             qFatal("the move failed: %s", qPrintable(dialog.windowTitle()));
-        // Back to the disk for the next run, outside the measure.
+        // Back to the disk, outside the measure; then once more without the window, to time the
+        // copy alone (to its last byte) apart from the source's removal.
+        fs::renameNoReplace(to, from);
+        fs::CopyControl control;
+        clock.restart();
+        control.progress = [&](qint64 done, qint64 total) {
+            if (done == total)
+                copyMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        };
+        fs::moveByCopy(from, to, control);
         fs::renameNoReplace(to, from);
     }
     ::unlink(from.constData());
     const double mb = double(megabytes);
     std::printf("file %lld MB, %d runs, medians\n", megabytes, runs);
     std::printf("cp:   %8.1f ms  %7.1f MB/s\n", median(cpMs), mb / median(cpMs) * 1000);
-    std::printf("move: %8.1f ms  %7.1f MB/s  (%.2f x cp)\n", median(moveMs), mb / median(moveMs) * 1000,
-                median(cpMs) / median(moveMs));
+    std::printf("mv:   %8.1f ms  %7.1f MB/s\n", median(mvMs), mb / median(mvMs) * 1000);
+    std::printf("move: %8.1f ms  %7.1f MB/s  (%.2f x cp, %.2f x mv)\n", median(moveMs), mb / median(moveMs) * 1000,
+                median(cpMs) / median(moveMs), median(mvMs) / median(moveMs));
+    std::printf("copy alone: %8.1f ms  %7.1f MB/s  (%.2f x cp)\n", median(copyMs), mb / median(copyMs) * 1000,
+                median(cpMs) / median(copyMs));
     std::printf("longest gap between 10 ms ticks during the move: %.1f ms (worst run %.1f ms)\n", median(gaps),
                 *std::max_element(gaps.begin(), gaps.end()));
     return 0;

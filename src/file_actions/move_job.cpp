@@ -27,7 +27,7 @@ void MoveJob::start()
         control.progress = [this](qint64 done, qint64 total) {
             // A few reports a second are enough for a progress bar, and the window's queue stays short.
             const qint64 now = clock_.elapsed();
-            if (done < total && now - lastReport_.load() < 100)
+            if (done < total && now - lastReport_.load() < 250)
                 return;
             lastReport_ = now;
             QMetaObject::invokeMethod(

@@ -31,7 +31,7 @@ public:
     const QByteArray &target() const { return to_; }
 
 signals:
-    // Bytes copied so far, of the file's size; at most a few times a second.
+    // Bytes copied so far, of the file's size; at most four times a second.
     void progress(qint64 done, qint64 total);
     // The move is over: no error, or why it failed (error 18 when cancelled).
     void finished(const std::optional<inherited::DvfError> &error);
