@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Dravina Files with AddressSanitizer and UndefinedBehaviorSanitizer in build-asan and runs
-# the whole test suite headless with leak detection on. Leaks inside Qt, fontconfig and D-Bus are
-# suppressed (tests/lsan.supp); every other leak, bad access or undefined behaviour fails its test.
+# the whole test suite headless with leak detection on. Only the process-wide caches of fontconfig
+# and D-Bus are suppressed (tests/lsan.supp; none inside Qt); every other leak, bad access or
+# undefined behaviour fails its test.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 SAN_BUILD="${SANITIZER_BUILD_DIR:-$ROOT/build-asan}"

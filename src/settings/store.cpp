@@ -32,8 +32,8 @@ QString storeFile()
 
 QSettings openStore()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Dravina Files"),
-                     QStringLiteral("Dravina Files"));
+    // The very file storeFault() checks.
+    return QSettings(storeFile(), QSettings::IniFormat);
 }
 
 std::optional<inherited::DvfError> storeFault()

@@ -23,7 +23,7 @@ constexpr qint64 MaxStoreBytes = 1024 * 1024;
 // $XDG_CONFIG_HOME/Dravina Files/Dravina Files.ini, known without opening it: QSettings reads
 // the whole file as soon as it is made.
 QString storeFile();
-// The store itself. Check storeFault() first: it is read as soon as it is made.
+// The store itself, on storeFile(). Check storeFault() first: it is read as soon as it is made.
 QSettings openStore();
 
 // Why the store cannot be used, or nothing when it can (a missing file is a first use). Only a
