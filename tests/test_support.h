@@ -18,6 +18,12 @@
 
 namespace testing {
 
+// Runs `f` when the scope ends, however it ends: the tests put back what they changed.
+struct ScopeExit {
+    std::function<void()> f;
+    ~ScopeExit() { f(); }
+};
+
 // Offscreen, with configuration and runtime folders of the test's own.
 struct TestEnv {
     QTemporaryDir config;

@@ -213,7 +213,7 @@ void TestApp::designFontFitsTheCaptions_data()
     QTest::newRow("Label1") << "Estensioni files nell'elenco" << 2655 << "label";
 }
 
-// Run by ctest at device pixel ratio 1 and, as tst_desktop_dpr2, at 2.
+// Run by ctest at device pixel ratio 1 and, as tst_app_dpr2, at 2.
 void TestApp::designFontFitsTheCaptions()
 {
     QFETCH(QString, caption);

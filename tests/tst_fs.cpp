@@ -35,11 +35,6 @@ using inherited::DvfError;
 
 namespace {
 
-struct ScopeExit {
-    std::function<void()> f;
-    ~ScopeExit() { f(); }
-};
-
 QByteArray bytesOf(const QString &path)
 {
     return QFile::encodeName(path);
@@ -156,10 +151,7 @@ private slots:
 
 private:
     // A folder on the build tree's disk and one on /dev/shm (tmpfs).
-    QString diskParent() const
-    {
-        return QCoreApplication::applicationDirPath() + QStringLiteral("/tst_platform-XXXXXX");
-    }
+    QString diskParent() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/tst_fs-XXXXXX"); }
 };
 
 void TestFileOps::moveAcrossFileSystems_data()
@@ -182,7 +174,7 @@ void TestFileOps::moveAcrossFileSystems()
     QFETCH(QString, description);
 
     QTemporaryDir disk(diskParent());
-    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_platform-XXXXXX"));
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_fs-XXXXXX"));
     if (!shm.isValid())
         QSKIP("no /dev/shm on this machine");
     QVERIFY(disk.isValid());
@@ -191,7 +183,7 @@ void TestFileOps::moveAcrossFileSystems()
 
     // The umask must not narrow what arrives.
     const mode_t oldMask = ::umask(022);
-    ScopeExit restoreMask{[oldMask] { ::umask(oldMask); }};
+    testing::ScopeExit restoreMask{[oldMask] { ::umask(oldMask); }};
 
     const QByteArray from = bytesOf(disk.path()) + "/caf\xe9 n.txt"; // not UTF-8: moved by its bytes
     QByteArray to = bytesOf(shm.path()) + "/caf\xe9 n.txt";
@@ -200,7 +192,7 @@ void TestFileOps::moveAcrossFileSystems()
     const timespec mtime{1234567890, 123456789};
     bool checkXattr = false;
     QByteArray tinyMount;
-    ScopeExit unmount{[&] {
+    testing::ScopeExit unmount{[&] {
         if (!tinyMount.isEmpty())
             ::umount2(tinyMount.constData(), MNT_DETACH);
     }};
@@ -243,7 +235,7 @@ void TestFileOps::moveAcrossFileSystems()
     const struct stat before = lstatOf(from);
     const struct stat targetBefore = lstatOf(to);
     // QTemporaryDir cannot remove names that are not UTF-8.
-    ScopeExit removeFixtures{[&] {
+    testing::ScopeExit removeFixtures{[&] {
         ::unlink(from.constData());
         ::unlink(to.constData());
     }};
@@ -315,7 +307,7 @@ void TestFileOps::copyEndsWholeOrLeavesNothing()
     QFETCH(int, error);
     QFETCH(QString, description);
     QTemporaryDir disk(diskParent());
-    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_platform-XXXXXX"));
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_fs-XXXXXX"));
     if (!shm.isValid() || lstatOf(bytesOf(disk.path())).st_dev == lstatOf(bytesOf(shm.path())).st_dev)
         QSKIP("no second file system (/dev/shm) here");
     const QByteArray from = bytesOf(disk.path()) + "/grande.bin";
@@ -329,7 +321,7 @@ void TestFileOps::copyEndsWholeOrLeavesNothing()
         fs::detail::failWritesAfter = 9 << 20;
         fs::detail::injectedErrno = stop == u"EIO" ? EIO : ENOSPC;
     }
-    ScopeExit restore{[] {
+    testing::ScopeExit restore{[] {
         fs::detail::unnamedCopies = true;
         fs::detail::failWritesAfter = -1;
     }};
@@ -375,7 +367,7 @@ void TestFileOps::killedMidwayLeavesNoPartialFile()
 {
     QFETCH(bool, unnamed);
     QTemporaryDir disk(diskParent());
-    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_platform-XXXXXX"));
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_fs-XXXXXX"));
     if (!shm.isValid() || lstatOf(bytesOf(disk.path())).st_dev == lstatOf(bytesOf(shm.path())).st_dev)
         QSKIP("no second file system (/dev/shm) here");
     const QByteArray from = bytesOf(disk.path()) + "/grande.bin";
@@ -479,7 +471,7 @@ void TestFileOps::linkFallback()
     QCOMPARE(lstatOf(root + "/b").st_nlink, nlink_t(1));
 
     // No link across file systems: the fallback says a copy is needed, and the copy moves it.
-    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_platform-XXXXXX"));
+    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_fs-XXXXXX"));
     if (!shm.isValid() || lstatOf(bytesOf(shm.path())).st_dev == lstatOf(root).st_dev)
         QSKIP("no second file system (/dev/shm) here");
     QVERIFY(!fs::detail::renameByLink(root + "/b", bytesOf(shm.path()) + "/b"));
@@ -521,7 +513,7 @@ void TestFileOps::linkFallbackUndoesTheLink()
         unlock = [locked] { ::chmod(locked.constData(), 0700); };
         expected = QStringLiteral("Autorizzazione negata");
     }
-    ScopeExit unlocking{unlock};
+    testing::ScopeExit unlocking{unlock};
 
     const DvfError e = errorOf([&] { fs::detail::renameByLink(locked + "/a", root + "/b"); });
     QCOMPARE(e.number(), 70);
@@ -556,7 +548,7 @@ void TestFileOps::openableFile()
     const QByteArray root = bytesOf(dir.path());
     QByteArray path = root + "/x";
     int sock = -1;
-    ScopeExit closeSocket{[&] {
+    testing::ScopeExit closeSocket{[&] {
         if (sock >= 0)
             ::close(sock);
     }};

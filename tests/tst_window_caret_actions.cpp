@@ -38,11 +38,6 @@ QByteArray readAll(const QString &path)
 
 namespace {
 
-struct ScopeExit {
-    std::function<void()> f;
-    ~ScopeExit() { f(); }
-};
-
 template <typename W>
 W *findTopLevel()
 {
@@ -386,7 +381,7 @@ void TestCaretActions::moveToAnotherFileSystemRunsInTheBackground()
 
     // Held after its first piece, the move is half done for as long as the test looks.
     fs::detail::holdCopies = true;
-    ScopeExit release{[] { fs::detail::holdCopies = false; }};
+    testing::ScopeExit release{[] { fs::detail::holdCopies = false; }};
     dlg->Command1_Click();
     QVERIFY(dlg->moving());
     QVERIFY(!dlg->Text1->isEnabled() && !dlg->Command1->isEnabled());
