@@ -2,7 +2,7 @@
 // replaced (lossy names, QString case folding), so that the two can be set beside `ls -1`.
 // Usage: bench_folder_read make N FOLDER     makes N files of mixed names in FOLDER
 //        bench_folder_read new|old FOLDER [RUNS]
-#include "fs/folder_reader.h"
+#include "fs/folder_read.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -120,7 +120,7 @@ int main(int argc, char *argv[])
         QElapsedTimer t;
         t.start();
         if (fresh)
-            count = fs::readFolder(QFile::encodeName(folder), fs::ReadWhat::Files).size();
+            count = fs::readFolder(QFile::encodeName(folder)).files->size();
         else
             count = old::readFolder(folder).size();
         ms.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -8,7 +8,7 @@
 //   peak RSS after each step.
 #include "listing/listing_core.h"
 #include "main_window/form1.h"
-#include "navigation/file_list.h"
+#include "fs/folder_read.h"
 #include "inherited/controls.h"
 #include "view/rich_text_accessible.h"
 #include "view/rich_text_box.h"
@@ -125,11 +125,11 @@ Figures measure(int n)
         ls.waitForFinished(-1);
     });
     {
-        navigation::FileListBox files;
-        files.setPath(QFile::encodeName(folder.path()));
-        f.read = medianMs([&] { files.refresh(); });
+        const fs::Path path = QFile::encodeName(folder.path());
+        fs::FolderContents contents;
+        f.read = medianMs([&] { contents = fs::readFolder(path); }, [&] { contents = {}; });
         listing::Input in;
-        in.names = &files.entries();
+        in.names = contents.files;
         in.options.numbering = true;
         in.options.groupsOfTen = true;
         f.core = medianMs([&] { listing::build(in, [](qsizetype) {}); });

@@ -7,11 +7,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -45,7 +44,9 @@ struct HeldMessage {
     const char *category;
     QString text;
 };
+// Qt's own threads may log while the application object is made: the list is locked.
 std::vector<HeldMessage> *heldMessages = nullptr;
+std::mutex heldMessagesLock;
 
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
@@ -55,7 +56,11 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
                              "WAYLAND_DISPLAY): il programma funziona solo in una sessione grafica.\n"));
         std::_Exit(1);
     }
-    heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
+    const std::lock_guard<std::mutex> lock(heldMessagesLock);
+    if (heldMessages)
+        heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
+    else
+        qt_message_output(type, context, text); // a thread that logs after the hand-over
 }
 
 } // namespace
@@ -77,7 +82,10 @@ int main(int argc, char *argv[])
     std::optional<QApplication> application;
     application.emplace(argc, argv);
     qInstallMessageHandler(previous);
-    heldMessages = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(heldMessagesLock);
+        heldMessages = nullptr;
+    }
     for (const HeldMessage &m : held)
         qt_message_output(m.type, QMessageLogContext(m.file, m.line, m.function, m.category), m.text);
 
@@ -89,7 +97,7 @@ int main(int argc, char *argv[])
     view::installAccessibleInterfaces();
     QString problem = request.message;
     // The window lists the current folder at start-up, and its drive becomes the start-up drive.
-    if (!request.folder.isEmpty() && ::chdir(request.folder.constData()) != 0) {
+    if (!request.folder.isEmpty() && !fs::setCurrentFolder(request.folder)) {
         problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(fs::shownPath(request.folder));
         if (QDir::setCurrent(QDir::homePath()))
             problem +=
@@ -102,8 +110,8 @@ int main(int argc, char *argv[])
     try {
         window = std::make_unique<Form1>();
     } catch (const inherited::DvfError &e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Dravina Files"),
-                              QStringLiteral("Errore %1: %2").arg(e.number()).arg(e.description()));
+        app::RealDesktop desktop;
+        app::showError(desktop, nullptr, e, QStringLiteral("Impossibile avviare Dravina Files."));
         return 1;
     }
     window->show();
@@ -121,7 +129,7 @@ int main(int argc, char *argv[])
     } else if (!problem.isEmpty()) {
         // Once the window is up, so that the box has its owner.
         QTimer::singleShot(0, window.get(), [&window, problem] {
-            QMessageBox::critical(window.get(), QStringLiteral("Dravina Files"), problem);
+            window->desktop().criticalBox(window.get(), QStringLiteral("Dravina Files"), problem);
         });
     }
     return app.exec();

@@ -1,13 +1,14 @@
 #pragma once
-// Shared by the test programs: a private environment, a recording desktop, fixture folders
-// and a helper that answers modal dialogs.
-#include "main_window/form1.h"
+// Shared by the test programs: a private environment, a recording desktop, fixture folders, a
+// second file system, and a helper that answers modal dialogs. Nothing here knows the window:
+// window_fixture.h adds it for the programs that drive it.
 #include "app/desktop.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -124,43 +125,15 @@ inline void dropModalHelpers()
         delete t;
 }
 
-// The real window, shown, with the recording desktop and, when given, volumes of the test's.
-inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<fs::Volume> volumes = {})
+// A temporary folder on another file system than `near` (/dev/shm, a tmpfs), or null when this
+// machine has none; see DVF_SECOND_FILE_SYSTEM.
+inline std::unique_ptr<QTemporaryDir> otherFileSystemThan(const QString &near)
 {
-    Form1::Services s;
-    s.desktop = &desktop;
-    if (!volumes.isEmpty())
-        s.volumes = [volumes] { return volumes; };
-    auto f = std::make_unique<Form1>(s);
-    f->show();
-    if (!QTest::qWaitForWindowExposed(f.get()))
-        qFatal("window not exposed");
-    return f;
+    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/dravina-test-XXXXXX"));
+    if (!dir->isValid() || QStorageInfo(dir->path()).rootPath() == QStorageInfo(near).rootPath())
+        return nullptr;
+    return dir;
 }
-
-// The shared set-up of the tests that drive the real window: a fresh fixture folder made the
-// current folder, a recording desktop, and the window opened on them.
-class WindowFixture {
-protected:
-    // Makes the fixture folder holding `files` (see makeFiles) and starts in it, or in its
-    // sub-folder `start`.
-    void makeFolder(const QStringList &files, const QString &start = {})
-    {
-        dir_ = std::make_unique<QTemporaryDir>();
-        makeFiles(dir_->path(), files);
-        QDir::setCurrent(start.isEmpty() ? dir_->path() : dir_->filePath(start));
-        desktop_ = RecordingDesktop();
-    }
-    void leaveFolder()
-    {
-        dropModalHelpers();
-        QDir::setCurrent(QStringLiteral("/"));
-    }
-    std::unique_ptr<Form1> open(QList<fs::Volume> volumes = {}) { return openWindow(desktop_, volumes); }
-
-    std::unique_ptr<QTemporaryDir> dir_;
-    RecordingDesktop desktop_;
-};
 
 using TestFactory = std::unique_ptr<QObject> (*)();
 
@@ -175,6 +148,12 @@ struct RegisterTest {
 };
 
 } // namespace testing
+
+// Declares `var`, a folder on another file system than `near`, or skips the test with a message.
+#define DVF_SECOND_FILE_SYSTEM(var, near)                                                                              \
+    const std::unique_ptr<QTemporaryDir> var = testing::otherFileSystemThan(near);                                     \
+    if (!var)                                                                                                          \
+    QSKIP("no second file system (/dev/shm, a tmpfs) here")
 
 // A test program is one or more files, each with one test class registered by DVF_TEST_CLASS;
 // test_main.cpp runs them all.

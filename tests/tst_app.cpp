@@ -5,6 +5,7 @@
 #include "app/translations.h"
 #include "inherited/units.h"
 #include "file_actions/launchers.h"
+#include "app/title_throttle.h"
 #include "test_support.h"
 
 #include <QCheckBox>

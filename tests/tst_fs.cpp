@@ -1,7 +1,8 @@
 // The file operations under the window: the rename that never replaces and moves across file
 // systems as mv does, the check that keeps the caret-line actions off FIFOs and devices, the
 // private temporary file and each window's private folder.
-#include "fs/errno_error.h"
+#include "fs/errno_unix.h"
+#include "fs/file_ops_unix.h"
 #include "inherited/errors.h"
 #include "fs/file_ops.h"
 #include "fs/paths.h"
@@ -131,6 +132,12 @@ private slots:
     void moveAcrossFileSystems();
     void copyEndsWholeOrLeavesNothing_data();
     void copyEndsWholeOrLeavesNothing();
+    void cancelHonouredUpToTheName_data();
+    void cancelHonouredUpToTheName();
+    void hiddenNameFallback_data();
+    void hiddenNameFallback();
+    void replacedSourceStays_data();
+    void replacedSourceStays();
     void killedMidwayLeavesNoPartialFile_data();
     void killedMidwayLeavesNoPartialFile();
     void renameOnOneFileSystem_data();
@@ -174,12 +181,9 @@ void TestFileOps::moveAcrossFileSystems()
     QFETCH(QString, description);
 
     QTemporaryDir disk(diskParent());
-    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_fs-XXXXXX"));
-    if (!shm.isValid())
-        QSKIP("no /dev/shm on this machine");
     QVERIFY(disk.isValid());
-    if (lstatOf(bytesOf(disk.path())).st_dev == lstatOf(bytesOf(shm.path())).st_dev)
-        QSKIP("the build tree and /dev/shm are one file system here");
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QTemporaryDir &shm = *other;
 
     // The umask must not narrow what arrives.
     const mode_t oldMask = ::umask(022);
@@ -307,28 +311,24 @@ void TestFileOps::copyEndsWholeOrLeavesNothing()
     QFETCH(int, error);
     QFETCH(QString, description);
     QTemporaryDir disk(diskParent());
-    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_fs-XXXXXX"));
-    if (!shm.isValid() || lstatOf(bytesOf(disk.path())).st_dev == lstatOf(bytesOf(shm.path())).st_dev)
-        QSKIP("no second file system (/dev/shm) here");
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QTemporaryDir &shm = *other;
     const QByteArray from = bytesOf(disk.path()) + "/grande.bin";
     const QByteArray folder = bytesOf(shm.path());
     const QByteArray to = folder + "/grande.bin";
     const QByteArray content = bigContent(20 << 20); // more than two pieces of the copy
     writeFile(from, content, 0640);
 
-    fs::detail::unnamedCopies = unnamed;
-    if (stop == u"ENOSPC" || stop == u"EIO") {
-        fs::detail::failWritesAfter = 9 << 20;
-        fs::detail::injectedErrno = stop == u"EIO" ? EIO : ENOSPC;
-    }
-    testing::ScopeExit restore{[] {
-        fs::detail::unnamedCopies = true;
-        fs::detail::failWritesAfter = -1;
-    }};
     std::atomic<bool> cancelled{false};
     QList<qint64> reported;
     fs::CopyControl control;
-    control.cancelled = &cancelled;
+    control.faults.hiddenNameOnly = !unnamed;
+    if (stop == u"ENOSPC" || stop == u"EIO") {
+        control.faults.failWritesAfter = 9 << 20;
+        control.faults.failWith =
+            stop == u"EIO" ? fs::CopyControl::Faults::Kind::DeviceIo : fs::CopyControl::Faults::Kind::DiskFull;
+    }
+    control.cancelled = [&] { return cancelled.load(); };
     control.progress = [&](qint64 done, qint64 total) {
         QCOMPARE(total, qint64(content.size()));
         reported.append(done);
@@ -356,6 +356,124 @@ void TestFileOps::copyEndsWholeOrLeavesNothing()
     QCOMPARE(namesIn(folder), QList<QByteArray>{}); // no partial copy, no hidden leftover
 }
 
+void TestFileOps::cancelHonouredUpToTheName_data()
+{
+    // A cancel asked at the n-th question after the last byte: the steps after the data (owner,
+    // attributes, permissions, times, the sync) each ask before they run, and once more after the
+    // sync; the name comes next, and after it nothing is undone.
+    QTest::addColumn<int>("askedAt");
+    QTest::addColumn<bool>("unnamed");
+    QTest::addColumn<bool>("moved");
+    for (const bool unnamed : {true, false}) {
+        const char *way = unnamed ? "unnamed file" : "hidden name";
+        QTest::addRow("%s: right after the last byte", way) << 2 << unnamed << false;
+        QTest::addRow("%s: during the sync", way) << 7 << unnamed << false;
+        QTest::addRow("%s: after the name", way) << 8 << unnamed << true;
+    }
+}
+
+void TestFileOps::cancelHonouredUpToTheName()
+{
+    QFETCH(int, askedAt);
+    QFETCH(bool, unnamed);
+    QFETCH(bool, moved);
+    QTemporaryDir disk(diskParent());
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QByteArray from = bytesOf(disk.path()) + "/grande.bin";
+    const QByteArray folder = bytesOf(other->path());
+    const QByteArray to = folder + "/grande.bin";
+    const QByteArray content = bigContent(20 << 20);
+    writeFile(from, content, 0640);
+
+    int askedSinceLastByte = -1; // counting starts once the last byte is reported
+    fs::CopyControl control;
+    control.faults.hiddenNameOnly = !unnamed;
+    control.progress = [&](qint64 done, qint64 total) {
+        if (done == total)
+            askedSinceLastByte = 0;
+    };
+    control.cancelled = [&] { return askedSinceLastByte >= 0 && ++askedSinceLastByte >= askedAt; };
+
+    const DvfError e = errorOf([&] { fs::moveByCopy(from, to, control); });
+    if (moved) {
+        QVERIFY2(e.number() == -1, qPrintable(e.description()));
+        QVERIFY(readFile(to) == content);
+        QVERIFY(!exists(from));
+        return;
+    }
+    QCOMPARE(e.number(), 18);
+    QVERIFY(readFile(from) == content);
+    QCOMPARE(namesIn(folder), QList<QByteArray>{}); // nothing of the copy stays
+}
+
+void TestFileOps::hiddenNameFallback_data()
+{
+    QTest::addColumn<bool>("hiddenNameStays");
+    QTest::newRow("linked, then the hidden name removed") << false;
+    QTest::newRow("the hidden name cannot be removed") << true;
+}
+
+void TestFileOps::hiddenNameFallback()
+{
+    // A file system with neither unnamed files nor a rename that never replaces: the copy is
+    // linked to its new name from its hidden one, which must then go.
+    QFETCH(bool, hiddenNameStays);
+    QTemporaryDir disk(diskParent());
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QByteArray from = bytesOf(disk.path()) + "/a.bin";
+    const QByteArray folder = bytesOf(other->path());
+    const QByteArray content = bigContent(300000);
+    writeFile(from, content, 0640);
+    fs::CopyControl control;
+    control.faults.hiddenNameOnly = true;
+    control.faults.noReplaceRenameMissing = true;
+    control.faults.hiddenNameStays = hiddenNameStays;
+
+    const DvfError e = errorOf([&] { fs::moveByCopy(from, folder + "/a.bin", control); });
+    if (!hiddenNameStays) {
+        QVERIFY2(e.number() == -1, qPrintable(e.description()));
+        QCOMPARE(namesIn(folder), QList<QByteArray>{"a.bin"});
+        QVERIFY(!exists(from));
+        return;
+    }
+    QVERIFY(e.number() != -1); // reported, not called a success
+    QCOMPARE(namesIn(folder), QList<QByteArray>{}); // neither the new name nor a hidden one
+    QVERIFY(readFile(from) == content);
+}
+
+void TestFileOps::replacedSourceStays_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::newRow("regular file") << false;
+    QTest::newRow("symbolic link") << true;
+}
+
+void TestFileOps::replacedSourceStays()
+{
+    // Another program puts something else under the old name while the move runs: that stays,
+    // and the copy goes.
+    QFETCH(bool, link);
+    QTemporaryDir disk(diskParent());
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QByteArray from = bytesOf(disk.path()) + "/a";
+    const QByteArray folder = bytesOf(other->path());
+    if (link)
+        QCOMPARE(::symlink("target-text", from.constData()), 0);
+    else
+        writeFile(from, "mine", 0640);
+    fs::CopyControl control;
+    control.faults.beforeSourceGoes = [&] {
+        QCOMPARE(::rename(from.constData(), (from + ".old").constData()), 0);
+        writeFile(from, "theirs", 0600);
+    };
+
+    const DvfError e = errorOf([&] { fs::moveByCopy(from, folder + "/a", control); });
+    QCOMPARE(e.number(), 75);
+    QVERIFY2(e.description().contains(QStringLiteral("sostituito")), qPrintable(e.description()));
+    QCOMPARE(readFile(from), QByteArray("theirs"));
+    QCOMPARE(namesIn(folder), QList<QByteArray>{});
+}
+
 void TestFileOps::killedMidwayLeavesNoPartialFile_data()
 {
     QTest::addColumn<bool>("unnamed");
@@ -367,9 +485,8 @@ void TestFileOps::killedMidwayLeavesNoPartialFile()
 {
     QFETCH(bool, unnamed);
     QTemporaryDir disk(diskParent());
-    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_fs-XXXXXX"));
-    if (!shm.isValid() || lstatOf(bytesOf(disk.path())).st_dev == lstatOf(bytesOf(shm.path())).st_dev)
-        QSKIP("no second file system (/dev/shm) here");
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QTemporaryDir &shm = *other;
     const QByteArray from = bytesOf(disk.path()) + "/grande.bin";
     const QByteArray to = bytesOf(shm.path()) + "/grande.bin";
     const QByteArray content = bigContent(20 << 20);
@@ -459,22 +576,21 @@ void TestFileOps::linkFallback()
     const ino_t inode = lstatOf(root + "/a").st_ino;
 
     // An existing name is refused as by renameat2.
-    DvfError e = errorOf([&] { fs::detail::renameByLink(root + "/a", root + "/taken"); });
+    DvfError e = errorOf([&] { fs::unix_detail::renameByLink(root + "/a", root + "/taken"); });
     QCOMPARE(e.number(), 58);
     QCOMPARE(readFile(root + "/a"), QByteArray("mine"));
     QCOMPARE(readFile(root + "/taken"), QByteArray("taken"));
     QCOMPARE(lstatOf(root + "/a").st_nlink, nlink_t(1)); // no second name left behind
 
-    fs::detail::renameByLink(root + "/a", root + "/b");
+    fs::unix_detail::renameByLink(root + "/a", root + "/b");
     QVERIFY(!exists(root + "/a"));
     QCOMPARE(lstatOf(root + "/b").st_ino, inode);
     QCOMPARE(lstatOf(root + "/b").st_nlink, nlink_t(1));
 
     // No link across file systems: the fallback says a copy is needed, and the copy moves it.
-    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_fs-XXXXXX"));
-    if (!shm.isValid() || lstatOf(bytesOf(shm.path())).st_dev == lstatOf(root).st_dev)
-        QSKIP("no second file system (/dev/shm) here");
-    QVERIFY(!fs::detail::renameByLink(root + "/b", bytesOf(shm.path()) + "/b"));
+    DVF_SECOND_FILE_SYSTEM(other, dir.path());
+    const QTemporaryDir &shm = *other;
+    QVERIFY(!fs::unix_detail::renameByLink(root + "/b", bytesOf(shm.path()) + "/b"));
     QVERIFY(exists(root + "/b"));
     fs::moveByCopy(root + "/b", bytesOf(shm.path()) + "/b");
     QVERIFY(!exists(root + "/b"));
@@ -515,7 +631,7 @@ void TestFileOps::linkFallbackUndoesTheLink()
     }
     testing::ScopeExit unlocking{unlock};
 
-    const DvfError e = errorOf([&] { fs::detail::renameByLink(locked + "/a", root + "/b"); });
+    const DvfError e = errorOf([&] { fs::unix_detail::renameByLink(locked + "/a", root + "/b"); });
     QCOMPARE(e.number(), 70);
     QCOMPARE(e.description(), expected);
     QVERIFY(!exists(root + "/b")); // the link is undone

@@ -1,7 +1,7 @@
 // The folder read: which entries are listed, their exact bytes and the order of the names.
 #include "text/collation.h"
 #include "inherited/errors.h"
-#include "fs/folder_reader.h"
+#include "fs/folder_read.h"
 #include "text/shown_name.h"
 #include "test_support.h"
 
@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 using fs::FolderEntries;
-using fs::ReadWhat;
 using Names = QList<QByteArray>;
 
 namespace {
@@ -159,7 +158,7 @@ void TestFolderRead::nameOrder()
     Fixture dir;
     for (const QByteArray &n : names)
         makeFile(dir, n);
-    const FolderEntries entries = fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Files);
+    const FolderEntries entries = *fs::readFolder(QFile::encodeName(dir.path())).files;
     QCOMPARE(bytesOf(entries), expected);
 }
 
@@ -196,7 +195,7 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
     for (const QByteArray &n : std::as_const(unique))
         makeFile(dir, n);
 
-    const FolderEntries entries = fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Files);
+    const FolderEntries entries = *fs::readFolder(QFile::encodeName(dir.path())).files;
     const Names listed = bytesOf(entries);
     QCOMPARE(listed.size(), unique.size());
     QCOMPARE(QSet<QByteArray>(listed.begin(), listed.end()), unique);
@@ -219,7 +218,7 @@ void TestFolderRead::foldersSortTheSameWay()
     QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(u8"Élite")));
     makeFile(dir, "file.txt");
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("zeta")), dir.filePath(QStringLiteral("beta-link"))));
-    const FolderEntries folders = fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Folders);
+    const FolderEntries folders = *fs::readFolder(QFile::encodeName(dir.path())).folders;
     QCOMPARE(bytesOf(folders), (Names{"_tmp", "10", "9", "Alfa", "alfa", "beta-link", u8(u8"Élite"), "zeta"}));
 }
 
@@ -256,7 +255,7 @@ void TestFolderRead::hostileFixture()
     QCOMPARE(::symlink("plain.txt", pathOf(dir, "link.txt").constData()), 0);
     QCOMPARE(::symlink("sub", pathOf(dir, "linkdir").constData()), 0);
 
-    const FolderEntries entries = fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Files);
+    const FolderEntries entries = *fs::readFolder(QFile::encodeName(dir.path())).files;
     QCOMPARE(bytesOf(entries),
              (Names{QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"), "line\nbreak.txt", "link.txt",
                     QByteArray("para\xEF\xB7\x90.txt"), "plain.txt", QByteArray("rlo\xE2\x80\xAEtxt.exe"),
@@ -273,10 +272,10 @@ void TestFolderRead::hostileFixture()
         QVERIFY(S_ISREG(st.st_mode));
     }
 
-    QCOMPARE(bytesOf(fs::readFolder(QFile::encodeName(dir.path()), ReadWhat::Folders)), (Names{"linkdir", "sub"}));
+    QCOMPARE(bytesOf(*fs::readFolder(QFile::encodeName(dir.path())).folders), (Names{"linkdir", "sub"}));
 
     Fixture empty;
-    QVERIFY(fs::readFolder(QFile::encodeName(empty.path()), ReadWhat::Files).isEmpty());
+    QVERIFY(fs::readFolder(QFile::encodeName(empty.path())).files->isEmpty());
 }
 
 void TestFolderRead::readErrors_data()
@@ -295,14 +294,12 @@ void TestFolderRead::readErrors()
     Fixture dir;
     makeFile(dir, "file.txt");
     const QString path = dir.filePath(inside);
-    for (const ReadWhat what : {ReadWhat::Files, ReadWhat::Folders}) {
-        try {
-            fs::readFolder(QFile::encodeName(path), what);
-            QFAIL("no error");
-        } catch (const inherited::DvfError &e) {
-            QCOMPARE(e.number(), number);
-            QVERIFY2(e.description().startsWith(inherited::describe(number)), qPrintable(e.description()));
-        }
+    try {
+        fs::readFolder(QFile::encodeName(path));
+        QFAIL("no error");
+    } catch (const inherited::DvfError &e) {
+        QCOMPARE(e.number(), number);
+        QVERIFY2(e.description().startsWith(inherited::describe(number)), qPrintable(e.description()));
     }
 }
 

@@ -1,5 +1,6 @@
-// The inherited design's controls: the sorted extension list.
+// The inherited design's controls: the sorted extension list; the table of error causes.
 #include "inherited/controls.h"
+#include "inherited/errors.h"
 #include "test_support.h"
 
 namespace {
@@ -19,6 +20,9 @@ class TestControls : public QObject {
 private slots:
     void extensionRows_data();
     void extensionRows();
+    void causes_data();
+    void causes();
+    void everyCauseSpeaksItalian();
 };
 
 void TestControls::extensionRows_data()
@@ -46,6 +50,49 @@ void TestControls::extensionRows()
     QCOMPARE(rowsOf(list),
              (QStringList{" Non filtrare", "._x", ".10", ".9", ".a", ".b", ".exe", QString::fromUtf8(u8".éxe"), ".Pdf",
                           ".pdf", ".TXT", ".TxT", ".txt", ".Z", QString::fromUtf8(u8".\uFFFD")}));
+}
+
+void TestControls::causes_data()
+{
+    QTest::addColumn<int>("cause");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("description");
+    using C = inherited::Cause;
+    // The plain meaning of a number keeps its text exactly: the rename dialog shows it.
+    QTest::newRow("file not found") << int(C::FileNotFound) << 53 << "Impossibile trovare il file";
+    QTest::newRow("cancelled") << int(C::Cancelled) << 18 << "Interruzione da parte dell'utente";
+    // Where one number stands for several causes, the cause follows in brackets.
+    QTest::newRow("read-only") << int(C::ReadOnlyFileSystem) << 70
+                               << "Autorizzazione negata (file system di sola lettura)";
+    QTest::newRow("a pipe") << int(C::IsPipe) << 75
+                            << "Errore di accesso al percorso o al file (è una pipe con nome (FIFO), non un file)";
+    QTest::newRow("a big configuration") << int(C::StoreTooLarge) << 75
+                                         << "Errore di accesso al percorso o al file (il file supera 1 MB)";
+    QTest::newRow("the unforeseen") << int(C::Unexpected) << 57 << "Errore di I/O della periferica (errore imprevisto)";
+}
+
+void TestControls::causes()
+{
+    QFETCH(int, cause);
+    QFETCH(int, number);
+    QFETCH(QString, description);
+    const inherited::DvfError e = inherited::errorFor(inherited::Cause(cause));
+    QCOMPARE(e.number(), number);
+    QCOMPARE(e.description(), description);
+    QVERIFY_THROWS_EXCEPTION(inherited::DvfError, inherited::raise(inherited::Cause(cause)));
+    QCOMPARE(inherited::systemError(71).description(),
+             QStringLiteral("Errore di accesso al percorso o al file (errore di sistema 71)"));
+}
+
+void TestControls::everyCauseSpeaksItalian()
+{
+    // Each row has its number's own text first, never the fallback "Errore N".
+    for (int c = 0; c <= int(inherited::Cause::Unexpected); ++c) {
+        const inherited::DvfError e = inherited::errorFor(inherited::Cause(c));
+        QVERIFY2(e.description().startsWith(inherited::describe(e.number())), qPrintable(e.description()));
+        QVERIFY2(inherited::describe(e.number()) != QStringLiteral("Errore %1").arg(e.number()),
+                 qPrintable(e.description()));
+    }
 }
 
 DVF_TEST_CLASS(TestControls);

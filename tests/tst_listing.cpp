@@ -2,6 +2,7 @@
 // extension rows and progress.
 #include "listing/listing_core.h"
 #include "test_support.h"
+#include "text/shown_name.h"
 
 using listing::RunningNumber;
 
@@ -23,13 +24,21 @@ QStringList numbered(int from, int to, const QString &prefix = QStringLiteral("f
     return out;
 }
 
-// A folder's entries holding these names, in this order.
-fs::FolderEntries entriesOf(const QStringList &names)
+// A folder's entries holding these names, in this order (a read would sort them).
+std::shared_ptr<const fs::FolderEntries> entriesOf(const QStringList &names)
 {
-    QList<QByteArray> bytes;
-    for (const QString &n : names)
+    QByteArray bytes;
+    std::vector<quint32> byteEnds;
+    QString shown;
+    std::vector<quint32> shownEnds;
+    for (const QString &n : names) {
         bytes.append(n.toUtf8());
-    return fs::FolderEntries::fromNames(bytes);
+        byteEnds.push_back(quint32(bytes.size()));
+        shown.append(text::shownName(n.toUtf8()));
+        shownEnds.push_back(quint32(shown.size()));
+    }
+    return std::make_shared<const fs::FolderEntries>(std::move(bytes), std::move(byteEnds), std::move(shown),
+                                                     std::move(shownEnds));
 }
 
 struct Opts {
@@ -39,9 +48,8 @@ struct Opts {
 listing::Result run(const QStringList &names, const QString &start, Opts o, const QString &filter = {},
                     bool rebuild = true)
 {
-    const fs::FolderEntries entries = entriesOf(names);
     listing::Input in;
-    in.names = &entries;
+    in.names = entriesOf(names);
     if (!start.isEmpty())
         in.start = *RunningNumber::parse(start);
     in.options = {o.hide, o.num, o.groups, o.fold};
@@ -222,8 +230,7 @@ void TestListingCore::progressEveryTenNames()
     const QStringList names = numbered(1, 25);
     QList<qsizetype> calls;
     listing::Input in;
-    const fs::FolderEntries entries = entriesOf(names);
-    in.names = &entries;
+    in.names = entriesOf(names);
     listing::build(in, [&](qsizetype index) { calls.append(index + 1); });
     QCOMPARE(calls, (QList<qsizetype>{1, 11, 21}));
 }
@@ -329,9 +336,8 @@ void TestListingCore::entriesShownAs()
     QFETCH(QString, filter);
     QFETCH(QString, line);
     QFETCH(QList<qsizetype>, entries);
-    const fs::FolderEntries all = entriesOf(names);
     listing::Input in;
-    in.names = &all;
+    in.names = entriesOf(names);
     in.options = {options.hide, options.num, options.groups, options.fold};
     in.filter = filter;
     QCOMPARE(listing::entriesShownAs(in, line), entries);

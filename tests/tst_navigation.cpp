@@ -3,6 +3,8 @@
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
 #include "navigation/file_list.h"
+#include "navigation/folder_loader.h"
+#include "fs/folder_read.h"
 #include "inherited/errors.h"
 #include "fs/file_ops.h"
 #include "test_support.h"
@@ -14,19 +16,29 @@
 
 using inherited::DvfError;
 
+namespace {
+
+QStringList shownOf(const fs::FolderEntries &entries)
+{
+    return entries.shownList();
+}
+
+} // namespace
+
 class TestFolders : public QObject {
     Q_OBJECT
 private slots:
-    void fileListKeepsOnlyRegularFiles();
-    void fileListOrderAndPath();
-    void fileListFailureEmptiesIt();
+    void loaderAnswersWhatIsThere();
+    void loaderFailureCarriesItsPurpose();
+    void loaderDropsAnswersNoLongerWanted();
+    void fileListHoldsWhatItIsGiven();
     void dirListShowsAncestorsThenSubfolders();
-    void dirListDriveTextAndFailure();
+    void dirListHeadedByTheDriveRoot();
     void dirListEntersEachFolderByItsBytes();
     void driveList();
 };
 
-void TestFolders::fileListKeepsOnlyRegularFiles()
+void TestFolders::loaderAnswersWhatIsThere()
 {
     QTemporaryDir d;
     testing::makeFiles(d.path(), {"plain.txt", ".hidden", "sub/", ".hiddendir/"});
@@ -35,21 +47,77 @@ void TestFolders::fileListKeepsOnlyRegularFiles()
     QVERIFY(QFile::link(d.filePath("sub"), d.filePath("link-to-dir")));
     QVERIFY(QFile::link(d.filePath("missing"), d.filePath("dangling")));
 
-    navigation::FileListBox files;
-    files.setPath(QFile::encodeName(d.path()));
-    files.refresh();
-    QCOMPARE(files.entries().shownList(), (QStringList{"link-to-file", "plain.txt"}));
-    QCOMPARE(files.listCount(), 2);
-    QCOMPARE(files.list(1), QStringLiteral("plain.txt"));
+    navigation::FolderLoader loader;
+    QList<std::pair<fs::Path, fs::FolderContents>> answers;
+    QObject::connect(
+        &loader, &navigation::FolderLoader::loaded,
+        [&](const fs::Path &folder, const fs::FolderContents &contents, navigation::FolderLoader::Purpose purpose) {
+            QCOMPARE(purpose, navigation::FolderLoader::Purpose::Open);
+            answers.append({folder, contents});
+        });
+    const fs::Path folder = QFile::encodeName(d.path());
+    loader.request(folder, navigation::FolderLoader::Purpose::Open);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers[0].first, folder);
+    QCOMPARE(shownOf(*answers[0].second.files), (QStringList{"link-to-file", "plain.txt"}));
+    QCOMPARE(shownOf(*answers[0].second.folders), (QStringList{"link-to-dir", "sub"}));
 
-    // Re-reading shows new and removed files; the link now dangles and goes too.
+    // Asked again, it reads again: new and removed files show, the link now dangles and goes too;
+    // the first answer's names are still whole for whoever kept them.
     testing::makeFiles(d.path(), {"new.doc"});
     QFile::remove(d.filePath("plain.txt"));
-    files.refresh();
-    QCOMPARE(files.entries().shownList(), QStringList{"new.doc"});
+    loader.request(folder, navigation::FolderLoader::Purpose::Open);
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(shownOf(*answers[1].second.files), QStringList{"new.doc"});
+    QCOMPARE(shownOf(*answers[0].second.files), (QStringList{"link-to-file", "plain.txt"}));
 }
 
-void TestFolders::fileListOrderAndPath()
+void TestFolders::loaderFailureCarriesItsPurpose()
+{
+    QTemporaryDir d;
+    navigation::FolderLoader loader;
+    int loaded = 0;
+    QList<std::pair<int, navigation::FolderLoader::Purpose>> failures;
+    QObject::connect(&loader, &navigation::FolderLoader::loaded, [&] { ++loaded; });
+    QObject::connect(&loader, &navigation::FolderLoader::failed,
+                     [&](const fs::Path &, const DvfError &e, navigation::FolderLoader::Purpose purpose) {
+                         failures.append({e.number(), purpose});
+                     });
+    using P = navigation::FolderLoader::Purpose;
+    for (const P purpose : {P::Start, P::Open, P::Drive, P::Stored, P::Refresh})
+        loader.request(QFile::encodeName(d.filePath("nowhere")), purpose);
+    QCOMPARE(loaded, 0);
+    QCOMPARE(
+        failures,
+        (QList<std::pair<int, P>>{{76, P::Start}, {76, P::Open}, {76, P::Drive}, {76, P::Stored}, {76, P::Refresh}}));
+}
+
+void TestFolders::loaderDropsAnswersNoLongerWanted()
+{
+    // A folder asked for while another is still being read: only the later one is answered.
+    using P = navigation::FolderLoader::Purpose;
+    navigation::FolderLoader *self = nullptr;
+    navigation::FolderLoader loader(nullptr, [&](const fs::Path &folder) {
+        if (folder == "/first")
+            self->request("/second", P::Open);
+        if (folder == "/failing-first") {
+            self->request("/second", P::Open);
+            inherited::raise(inherited::err::PathNotFound);
+        }
+        return fs::FolderContents{};
+    });
+    self = &loader;
+    QList<fs::Path> answered;
+    QObject::connect(&loader, &navigation::FolderLoader::loaded,
+                     [&](const fs::Path &folder) { answered.append(folder); });
+    QObject::connect(&loader, &navigation::FolderLoader::failed,
+                     [&](const fs::Path &folder) { answered.append("failed " + folder); });
+    loader.request("/first", P::Open);
+    loader.request("/failing-first", P::Open);
+    QCOMPARE(answered, (QList<fs::Path>{"/second", "/second"}));
+}
+
+void TestFolders::fileListHoldsWhatItIsGiven()
 {
     QTemporaryDir d;
     testing::makeFiles(d.path(),
@@ -58,39 +126,23 @@ void TestFolders::fileListOrderAndPath()
     QCOMPARE(fs::normalFolder(QFile::encodeName(d.path() + QStringLiteral("/sub/../"))),
              QFileInfo(d.path()).canonicalFilePath());
     QCOMPARE(fs::normalFolder(QFile::encodeName(QStringLiteral("/"))), QStringLiteral("/"));
+    const fs::Path folder = QFile::encodeName(d.path());
     navigation::FileListBox files;
-    files.setPath(QFile::encodeName(d.path()));
-    files.refresh();
+    QCOMPARE(files.listCount(), 0);
+    files.set(folder, fs::readFolder(folder).files);
     // Italian order, case-insensitive, ties by exact bytes.
-    QCOMPARE(files.entries().shownList(),
+    QCOMPARE(shownOf(*files.entries()),
              (QStringList{"_x", "10.txt", "9.txt", "A.txt", "a.txt", "b.txt", QString::fromUtf8("\u00c9cole"),
                           QString::fromUtf8("\u00e9t\u00e9.txt"), "Zeta"}));
-}
-
-void TestFolders::fileListFailureEmptiesIt()
-{
-    QTemporaryDir d;
-    testing::makeFiles(d.path(), {"one"});
-    navigation::FileListBox files;
-    files.setPath(QFile::encodeName(d.path()));
-    files.refresh();
-    // Setting the path reads nothing: the read that follows fails, and the list is empty.
-    files.setPath(QFile::encodeName(d.filePath("nowhere")));
-    try {
-        files.refresh();
-        QFAIL("reading a missing folder must fail");
-    } catch (const DvfError &e) {
-        QCOMPARE(e.number(), 76);
-        QCOMPARE(e.description(), QStringLiteral("Impossibile trovare il percorso"));
-    }
+    QCOMPARE(files.listCount(), 9);
+    QCOMPARE(files.list(3), QStringLiteral("A.txt"));
+    QCOMPARE(files.path(), d.path());
+    // Letting the names go keeps the folder, and whoever shares the names keeps them whole.
+    const std::shared_ptr<const fs::FolderEntries> kept = files.entries();
+    files.clearNames();
     QCOMPARE(files.listCount(), 0);
-    // A folder that vanished makes the re-read fail.
-    files.setPath(QFile::encodeName(d.path()));
-    files.refresh();
-    QCOMPARE(files.entries().shownList(), QStringList{"one"});
-    QVERIFY(QDir(d.path()).removeRecursively());
-    QVERIFY_THROWS_EXCEPTION(DvfError, files.refresh());
-    QCOMPARE(files.listCount(), 0);
+    QCOMPARE(files.pathBytes(), folder);
+    QCOMPARE(kept->size(), 9);
 }
 
 void TestFolders::dirListShowsAncestorsThenSubfolders()
@@ -98,12 +150,13 @@ void TestFolders::dirListShowsAncestorsThenSubfolders()
     QTemporaryDir d;
     testing::makeFiles(d.path(), {"top/beta/", "top/Alpha/", "top/.secret/", "top/file.txt"});
     navigation::DirListBox dirs(nullptr, nullptr);
-    QStringList changes;
-    QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QString &folder) { changes.append(folder); });
+    QList<fs::Path> opened;
+    QObject::connect(&dirs, &navigation::DirListBox::opened, [&](const fs::Path &folder) { opened.append(folder); });
     const QString top = d.filePath("top");
-    dirs.setPath(QFile::encodeName(top + QStringLiteral("/beta/..")));
+    const fs::Path clean = fs::normalFolder(QFile::encodeName(top + QStringLiteral("/beta/..")));
+    dirs.showFolder(clean, *fs::readFolder(clean).folders);
     QCOMPARE(dirs.path(), top);
-    QCOMPARE(changes, QStringList{top}); // the change carries the clean path
+    QVERIFY(opened.isEmpty()); // showing raises nothing
     const QStringList parts = top.split(u'/', Qt::SkipEmptyParts);
     QCOMPARE(dirs.count(), parts.size() + 1 + 2); // "/", each ancestor, then two sub-folders
     QCOMPARE(dirs.item(0)->text(), QStringLiteral("/"));
@@ -111,16 +164,32 @@ void TestFolders::dirListShowsAncestorsThenSubfolders()
     QCOMPARE(dirs.item(dirs.count() - 1)->text().trimmed(), QStringLiteral("beta"));
     QCOMPARE(dirs.currentRow(), parts.size());
 
-    // Opening an entry sets the path and raises the change event.
+    // Opening an entry asks for its folder; the list shows what it showed until it is given more.
     emit dirs.itemActivated(dirs.item(dirs.count() - 1));
-    QCOMPARE(dirs.path(), top + QStringLiteral("/beta"));
-    QCOMPARE(changes, (QStringList{top, top + QStringLiteral("/beta")}));
+    emit dirs.itemActivated(dirs.item(dirs.currentRow() - 1)); // the folder's parent
+    QCOMPARE(opened, (QList<fs::Path>{QFile::encodeName(top + QStringLiteral("/beta")), QFile::encodeName(d.path())}));
+    QCOMPARE(dirs.path(), top);
+}
+
+void TestFolders::dirListHeadedByTheDriveRoot()
+{
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"vol/inner/deeper/"});
+    const QString vol = d.filePath("vol");
+    navigation::DriveListBox drives(nullptr, [&] { return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}}; });
+    navigation::DirListBox dirs(nullptr, &drives);
+    const fs::Path inner = QFile::encodeName(vol + QStringLiteral("/inner"));
+    dirs.showFolder(inner, *fs::readFolder(inner).folders);
+    QCOMPARE(dirs.item(0)->text(), vol); // the drive's root heads the list
+    QCOMPARE(dirs.item(1)->text().trimmed(), QStringLiteral("inner"));
+    QCOMPARE(dirs.item(2)->text().trimmed(), QStringLiteral("deeper"));
+    QCOMPARE(dirs.count(), 3);
 }
 
 void TestFolders::dirListEntersEachFolderByItsBytes()
 {
     // "caf\xE9" (not UTF-8) and "caf\uFFFD" show the same text, and a TAB shows as U+FFFD too:
-    // every row still enters the very folder it was read from.
+    // every row still asks for the very folder it was read from.
     QTemporaryDir d;
     const QByteArray base = QFile::encodeName(d.path());
     const QList<QByteArray> subs{base + "/caf\xe9", base + "/caf\xef\xbf\xbd", base + "/tab\there"};
@@ -128,11 +197,9 @@ void TestFolders::dirListEntersEachFolderByItsBytes()
         QVERIFY(::mkdir(sub.constData(), 0700) == 0);
     QVERIFY(::mkdir((subs[0] + "/inner").constData(), 0700) == 0);
     navigation::DirListBox dirs(nullptr, nullptr);
-    dirs.setPath(base);
+    dirs.showFolder(base, *fs::readFolder(base).folders);
     QList<QByteArray> opened;
-    int refused = 0;
-    QObject::connect(&dirs, &navigation::DirListBox::changed, [&](const QByteArray &f) { opened.append(f); });
-    QObject::connect(&dirs, &navigation::DirListBox::openFailed, [&](const DvfError &) { ++refused; });
+    QObject::connect(&dirs, &navigation::DirListBox::opened, [&](const QByteArray &f) { opened.append(f); });
     auto entriesShowing = [&](const QString &text) {
         QList<int> rows;
         for (int i = 0; i < dirs.count(); ++i)
@@ -144,63 +211,18 @@ void TestFolders::dirListEntersEachFolderByItsBytes()
     const QString tab = QString::fromUtf8("tab\uFFFDhere");
     QCOMPARE(entriesShowing(lookAlike).size(), 2);
     QCOMPARE(entriesShowing(tab).size(), 1);
-    for (int k = 0; k < 2; ++k) {
-        dirs.setPath(base);
+    for (int k = 0; k < 2; ++k)
         emit dirs.itemActivated(dirs.item(entriesShowing(lookAlike).at(k)));
-    }
-    dirs.setPath(base);
     emit dirs.itemActivated(dirs.item(entriesShowing(tab).first()));
-    opened.removeAll(base);
-    QCOMPARE(refused, 0);
     std::sort(opened.begin(), opened.end());
     QCOMPARE(opened, subs);
     // Inside the folder that is not text: its own sub-folder is listed and its ancestors lead back.
-    dirs.setPath(subs[0]);
+    dirs.showFolder(subs[0], *fs::readFolder(subs[0]).folders);
     QCOMPARE(dirs.path(), subs[0]);
     QCOMPARE(dirs.item(dirs.count() - 1)->text().trimmed(), QStringLiteral("inner"));
     QCOMPARE(dirs.currentItem()->text().trimmed(), lookAlike);
     ::rmdir((subs[0] + "/inner").constData());
     ::rmdir(subs[0].constData());
-}
-
-void TestFolders::dirListDriveTextAndFailure()
-{
-    QTemporaryDir d;
-    testing::makeFiles(d.path(), {"vol/inner/", "gone/"});
-    const QString vol = d.filePath("vol");
-    navigation::DriveListBox drives(nullptr, [&] { return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}}; });
-    navigation::DirListBox dirs(nullptr, &drives);
-    // A drive text shows that drive's current folder: its root, which browsing does not change.
-    dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
-    QCOMPARE(dirs.path(), vol);
-    QCOMPARE(dirs.item(0)->text(), vol); // the drive's root heads the list
-    dirs.setPath(QFile::encodeName(vol + QStringLiteral("/inner")));
-    dirs.setPath(QFile::encodeName(QStringLiteral("/")));
-    QCOMPARE(dirs.path(), QStringLiteral("/")); // a folder path, though "/" is also a drive text
-    dirs.setDrivePath(vol + QStringLiteral(" [DATA]"));
-    QCOMPARE(dirs.path(), vol);
-    dirs.setPath(QFile::encodeName(vol + QStringLiteral("/inner")));
-    QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setDrivePath(QStringLiteral("/no [SUCH]")));
-
-    // A folder that cannot be read: an error, and the list stays as it was, without an event.
-    int changes = 0;
-    QObject::connect(&dirs, &navigation::DirListBox::changed, [&] { ++changes; });
-    const int rows = dirs.count();
-    QVERIFY(QDir(d.filePath("gone")).removeRecursively());
-    QVERIFY_THROWS_EXCEPTION(DvfError, dirs.setPath(QFile::encodeName(d.filePath("gone"))));
-    QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
-    QCOMPARE(dirs.count(), rows);
-    QCOMPARE(changes, 0);
-
-    // The user opening a folder that has gone meanwhile is reported, not thrown.
-    QList<int> reported;
-    QObject::connect(&dirs, &navigation::DirListBox::openFailed,
-                     [&](const DvfError &e) { reported.append(e.number()); });
-    auto *stale = new QListWidgetItem(QStringLiteral("gone"), &dirs);
-    stale->setData(Qt::UserRole, d.filePath("gone"));
-    emit dirs.itemActivated(stale);
-    QCOMPARE(reported, QList<int>{76});
-    QCOMPARE(dirs.path(), vol + QStringLiteral("/inner"));
 }
 
 void TestFolders::driveList()

@@ -4,7 +4,7 @@
 #include "file_actions/form2.h"
 #include "inherited/accessibility_events.h"
 #include "main_window/form1.h"
-#include "test_support.h"
+#include "window_fixture.h"
 #include "view/line_edit_accessible.h"
 #include "view/rich_text_box.h"
 

@@ -7,7 +7,7 @@
 #include "fs/file_ops.h"
 #include "inherited/guard.h"
 #include "inherited/units.h"
-#include "test_support.h"
+#include "window_fixture.h"
 #include "listing/entry_path.h"
 #include "file_actions/launchers.h"
 #include "view/module1.h"
@@ -361,11 +361,8 @@ void TestCaretActions::moveToAnotherFileSystemRunsInTheBackground_data()
 void TestCaretActions::moveToAnotherFileSystemRunsInTheBackground()
 {
     QFETCH(QString, end);
-    QTemporaryDir shm(QStringLiteral("/dev/shm/tst_window-XXXXXX"));
-    struct stat a, b;
-    if (!shm.isValid() || ::stat(QFile::encodeName(dir_->path()), &a) != 0
-        || ::stat(QFile::encodeName(shm.path()), &b) != 0 || a.st_dev == b.st_dev)
-        QSKIP("no second file system (/dev/shm) here");
+    DVF_SECOND_FILE_SYSTEM(other, dir_->path());
+    const QTemporaryDir &shm = *other;
     const QByteArray content(20 << 20, 'x'); // more than two pieces of the copy
     {
         QFile big(dir_->filePath("big.bin"));
@@ -380,8 +377,7 @@ void TestCaretActions::moveToAnotherFileSystemRunsInTheBackground()
     dlg->Text1->setText(target);
 
     // Held after its first piece, the move is half done for as long as the test looks.
-    fs::detail::holdCopies = true;
-    testing::ScopeExit release{[] { fs::detail::holdCopies = false; }};
+    dlg->pauseNextMove = true;
     dlg->Command1_Click();
     QVERIFY(dlg->moving());
     QVERIFY(!dlg->Text1->isEnabled() && !dlg->Command1->isEnabled());
@@ -407,7 +403,7 @@ void TestCaretActions::moveToAnotherFileSystemRunsInTheBackground()
     QVERIFY(dlg->moving());
 
     if (end == u"finish") {
-        fs::detail::holdCopies = false;
+        dlg->moveJob()->resume();
         QTRY_VERIFY_WITH_TIMEOUT(!dlg->moving(), 20000);
         QVERIFY(QFile::exists(target));
         QCOMPARE(QFileInfo(target).size(), content.size());
@@ -425,14 +421,15 @@ void TestCaretActions::moveToAnotherFileSystemRunsInTheBackground()
         QVERIFY(dlg->Text1->isEnabled());
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Rinomina file"));
     } else {
+        // The window closes at once; the move cleans up on its own thread.
         desktop_.answer = true;
         QVERIFY(f->close());
         QVERIFY(!dlg->moving());
     }
     // Stopped: the source as it was, nothing left on the other file system.
     QCOMPARE(QFileInfo(dir_->filePath("big.bin")).size(), content.size());
-    QCOMPARE(QDir(shm.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{});
+    QTRY_COMPARE(QDir(shm.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{});
 }
 
 void TestCaretActions::renameDialogLifecycle()

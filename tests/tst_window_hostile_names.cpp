@@ -4,7 +4,7 @@
 #include "main_window/form1.h"
 #include "navigation/dir_list.h"
 #include "app/desktop.h"
-#include "test_support.h"
+#include "window_fixture.h"
 #include "view/rich_text_box.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 #include "main_window/form1.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
-#include "test_support.h"
+#include "window_fixture.h"
 #include "view/rich_text_box.h"
 
 #include <QMessageBox>
@@ -73,7 +73,7 @@ void TestNavigation::act(Form1 &f, const QString &step)
     } else if (step == QLatin1String("refresh")) {
         QTest::mouseClick(f.Command1, Qt::LeftButton);
     } else if (step == QLatin1String("folder")) {
-        f.Dir1->setPath(QFile::encodeName(dir_->filePath("other")));
+        f.openFolder(QFile::encodeName(dir_->filePath("other")));
     } else if (step.startsWith(QLatin1String("pick "))) {
         const int row = rowOf(f.List1, arg == QLatin1String("none") ? QStringLiteral(" Non filtrare") : arg);
         QVERIFY2(row >= 0, qPrintable(arg));
@@ -256,10 +256,10 @@ void TestNavigation::aDriveKeepsItsCurrentFolder()
         f->Drive1->setCurrentIndex(i);
         emit f->Drive1->activated(i);
     };
-    f->Dir1->setPath(QFile::encodeName(dir_->path())); // browse away from the start folder on the start-up drive
+    f->openFolder(QFile::encodeName(dir_->path())); // browse away from the start folder on the start-up drive
     choose(second + QStringLiteral(" [DATA]"));
     QCOMPARE(f->File1.path(), second);
-    f->Dir1->setPath(QFile::encodeName(second + QStringLiteral("/deeper")));
+    f->openFolder(QFile::encodeName(second + QStringLiteral("/deeper")));
     choose(dir_->path() + QStringLiteral(" [HOME]"));
     QCOMPARE(f->File1.path(), start); // the drive's current folder, not the last one visited
     choose(second + QStringLiteral(" [DATA]"));

@@ -2,7 +2,7 @@
 #include "main_window/form1.h"
 #include "inherited/units.h"
 #include "navigation/drive_list.h"
-#include "test_support.h"
+#include "window_fixture.h"
 #include "view/rich_text_box.h"
 #include "listing/hit_finder.h"
 #include "view/word_search.h"

@@ -5,7 +5,7 @@
 #include "navigation/drive_list.h"
 #include "inherited/units.h"
 #include "inherited/errors.h"
-#include "test_support.h"
+#include "window_fixture.h"
 #include "view/rich_text_box.h"
 
 #include <QFrame>
@@ -97,7 +97,7 @@ void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()
 {
     {
         auto f = open();
-        f->Dir1->setPath(QFile::encodeName(dir_->filePath("kept")));
+        f->openFolder(QFile::encodeName(dir_->filePath("kept")));
         f->Check2[1]->setChecked(true);
         f->Check2[2]->setChecked(true);
         f->close();
@@ -122,7 +122,7 @@ void TestSettingsLayout::folderThatIsNotTextComesBack()
     QVERIFY(::close(::open((kept + "/uno.txt").constData(), O_WRONLY | O_CREAT, 0600)) == 0);
     {
         auto f = open();
-        f->Dir1->setPath(kept);
+        f->openFolder(kept);
         QCOMPARE(f->File1.pathBytes(), kept);
         f->close();
     }
@@ -140,7 +140,7 @@ void TestSettingsLayout::folderThatIsNotTextComesBack()
     QCOMPARE(f->File1.pathBytes(), kept);
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("uno.txt\n"));
     // A folder that is text again is stored as it always was.
-    f->Dir1->setPath(QFile::encodeName(dir_->filePath("kept")));
+    f->openFolder(QFile::encodeName(dir_->filePath("kept")));
     f->close();
     QSettings s = store();
     QCOMPARE(s.value(QStringLiteral("Settaggio/Path")).toString(), dir_->filePath("kept"));

@@ -3,7 +3,7 @@
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
 #include "inherited/units.h"
-#include "test_support.h"
+#include "window_fixture.h"
 #include "view/rich_text_box.h"
 
 #include <QAccessible>
@@ -52,7 +52,9 @@ void TestMainWindow::startUpListing()
     QCOMPARE(f->File1.path(), dir_->path());
     QCOMPARE(f->Dir1->path(), dir_->path());
     QCOMPARE(f->LastDrive, f->Drive1->drive());
-    QVERIFY(f->TempFilePath.endsWith(QStringLiteral("//dvftmp.txt")));
+    // The folder's own separator and the name, and no second one between them.
+    QVERIFY(f->TempFilePath.endsWith(QStringLiteral("/dvftmp.txt")));
+    QVERIFY2(!f->TempFilePath.contains(QStringLiteral("//")), qPrintable(f->TempFilePath));
     QVERIFY(f->TempFilePath.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
     QVERIFY(!f->ExtHidden);
     QVERIFY(!f->KeepExtList);
@@ -205,7 +207,7 @@ void TestMainWindow::startFolderThatCannotBeRead()
     QCOMPARE(f->File1.path(), QStringLiteral("/"));
     QCOMPARE(f->Dir1->path(), QStringLiteral("/"));
     QVERIFY(f->windowTitle().contains(QStringLiteral(" | Presenti:")));
-    f->Dir1->setPath(QFile::encodeName(dir_->path()));
+    f->openFolder(QFile::encodeName(dir_->path()));
     QVERIFY(f->RichTextBox1->text().remove(u'\r').startsWith(QStringLiteral("A.TXT\n")));
     QCOMPARE(desktop_.messages.size(), 1);
 }

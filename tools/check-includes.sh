@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Checks the shape of src/: each folder includes only the folders below it in the table, so no
-# two folders include each other, and fs/ and text/ use nothing of Qt but Qt Core.
+# two folders include each other; fs/ and text/ use nothing of Qt but Qt Core (background/ adds
+# Qt Concurrent); and the system's own headers are included only by the bodies of fs/ written for
+# that system (fs/*_unix.cpp and their private fs/*_unix.h).
 set -euo pipefail
 SRC="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}"
 cd "$SRC"
@@ -10,17 +12,18 @@ status=0
 # no leaf includes main_window/.
 declare -A allowed=(
   [text]=""
+  [background]=""
   [inherited]="text"
   [fs]="text inherited"
   [settings]="fs inherited"
   [app]="fs text inherited"
   [listing]="fs text inherited"
-  [navigation]="fs text inherited"
+  [navigation]="background fs text inherited"
   [view]="listing text inherited"
-  [file_actions]="app fs text inherited"
+  [file_actions]="app background fs text inherited"
   [common_dialogs]="inherited"
-  [main_window]="app fs text inherited settings listing navigation view file_actions common_dialogs"
-  [main]="main_window app fs text inherited settings listing navigation view file_actions common_dialogs"
+  [main_window]="app background fs text inherited settings listing navigation view file_actions common_dialogs"
+  [main]="main_window app background fs text inherited settings listing navigation view file_actions common_dialogs"
 )
 
 for dir in */; do
@@ -43,18 +46,28 @@ while IFS=: read -r file line; do
   fi
 done < <(grep -rHo --include='*.h' --include='*.cpp' '^#include "[a-z_]*/[^"]*"' .)
 
-# fs/ and text/ are Qt Core only: every Qt header they include must be one of Qt Core's.
+# fs/ and text/ are Qt Core only: every Qt header they include must be one of Qt Core's;
+# background/ may add Qt Concurrent's.
 core=$(find /usr/include -maxdepth 4 -type d -path '*qt6/QtCore' 2>/dev/null | head -n 1)
 if [ -n "$core" ]; then
+  concurrent="$(dirname "$core")/QtConcurrent"
   while IFS=: read -r file header; do
     name=$(sed -E 's|^#include <(Qt[A-Za-z]+/)?([A-Za-z_]+)>.*|\2|' <<< "$header")
-    if [ ! -e "$core/$name" ]; then
+    if [ ! -e "$core/$name" ] && ! [[ "$file" == background/* && -e "$concurrent/$name" ]]; then
       echo "${file#./}: includes <$name>, which is not Qt Core"; status=1
     fi
-  done < <(grep -rHo --include='*.h' --include='*.cpp' '^#include <Q[^>]*>' fs text)
+  done < <(grep -rHo --include='*.h' --include='*.cpp' '^#include <Q[^>]*>' fs text background)
 else
   echo "Qt Core's headers were not found: the Qt Core check is skipped"
 fi
+
+# POSIX and Linux headers: only in fs/*_unix.cpp and fs/*_unix.h.
+while IFS=: read -r file header; do
+  case "$file" in
+    ./fs/*_unix.cpp|./fs/*_unix.h) ;;
+    *) echo "${file#./}: includes ${header#\#include }, which only fs/*_unix.cpp and fs/*_unix.h may"; status=1 ;;
+  esac
+done < <(grep -rHoE --include='*.h' --include='*.cpp' '^#include <(unistd\.h|fcntl\.h|dirent\.h|sys/[^>]*|linux/[^>]*)>' .)
 
 [ $status -eq 0 ] && echo "include layering: ok"
 exit $status

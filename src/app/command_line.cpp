@@ -4,8 +4,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace app {
 
@@ -92,14 +90,15 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments)
     // folder it cannot show. The folder must also be enterable to become the current one.
     const QByteArray given = folders.first().toLatin1();
     const QString shown = fs::shownPath(given);
-    struct stat st;
     QString problem;
-    if (::stat(given.constData(), &st) != 0)
-        problem = QStringLiteral("La cartella \"%1\" non esiste.").arg(shown);
-    else if (!S_ISDIR(st.st_mode))
-        problem = QStringLiteral("\"%1\" non è una cartella.").arg(shown);
-    else if (::access(given.constData(), R_OK | X_OK) != 0)
+    switch (fs::folderAccess(given)) {
+    case fs::FolderAccess::Usable: break;
+    case fs::FolderAccess::Missing: problem = QStringLiteral("La cartella \"%1\" non esiste.").arg(shown); break;
+    case fs::FolderAccess::NotAFolder: problem = QStringLiteral("\"%1\" non è una cartella.").arg(shown); break;
+    case fs::FolderAccess::Unreadable:
         problem = QStringLiteral("La cartella \"%1\" non si può leggere.").arg(shown);
+        break;
+    }
     if (problem.isEmpty()) {
         r.folder = fs::normalFolder(given);
     } else {

@@ -122,7 +122,7 @@ private:
     {
         const QPrinterInfo i = QPrinterInfo::printerInfo(printer_.printerName());
         if (printer_.printerName().isEmpty() || i.isNull())
-            throw inherited::DvfError(482, QStringLiteral("Errore della stampante"));
+            inherited::raise(inherited::err::PrinterError);
         return i;
     }
     mutable QPrinter printer_;

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
+#include <utility>
 
 using namespace inherited;
 
@@ -141,7 +142,7 @@ void Form2::Command1_Click()
 
 void Form2::startMove(const QByteArray &target)
 {
-    move_ = std::make_unique<file_actions::MoveJob>(SourcePath, target);
+    move_ = new file_actions::MoveJob(SourcePath, target, this);
     Text1->setEnabled(false);
     Command1->setEnabled(false);
     // Shown only when the move lasts longer than half a second.
@@ -162,22 +163,30 @@ void Form2::startMove(const QByteArray &target)
     };
     progress_->setLabelText(label(0, 0));
     progress_->setValue(0);
-    connect(progress_.get(), &QProgressDialog::canceled, move_.get(), &file_actions::MoveJob::cancel);
-    connect(move_.get(), &file_actions::MoveJob::progress, this, [this, label](qint64 done, qint64 total) {
+    connect(progress_.get(), &QProgressDialog::canceled, move_, &file_actions::MoveJob::cancel);
+    connect(move_, &file_actions::MoveJob::progress, this, [this, label](qint64 done, qint64 total) {
         progress_->setLabelText(label(done, total));
         progress_->setValue(total > 0 ? int(done * 1000 / total) : 0);
     });
-    connect(move_.get(), &file_actions::MoveJob::finished, this,
+    connect(move_, &file_actions::MoveJob::finished, this,
             [this](const std::optional<DvfError> &error) { guarded("Form2 move", [&] { moveEnded(error); }); });
-    move_->start();
+    move_->start(std::exchange(pauseNextMove, false));
+}
+
+void Form2::releaseMove()
+{
+    progress_.reset();
+    if (move_) {
+        move_->disconnect(this);
+        std::exchange(move_, nullptr)->deleteLater(); // it may be inside its own signal
+    }
+    Text1->setEnabled(true);
+    Command1->setEnabled(true);
 }
 
 void Form2::moveEnded(const std::optional<DvfError> &error)
 {
-    progress_.reset();
-    move_.reset();
-    Text1->setEnabled(true);
-    Command1->setEnabled(true);
+    releaseMove();
     if (error) {
         // A cancelled move is no failure to report: the source is as it was.
         setWindowTitle(error->number() == err::UserInterrupt
@@ -192,11 +201,8 @@ void Form2::stopMove()
 {
     if (!move_)
         return;
-    move_->cancelAndWait();
-    progress_.reset();
-    move_.reset();
-    Text1->setEnabled(true);
-    Command1->setEnabled(true);
+    move_->cancel();
+    releaseMove();
 }
 
 void Form2::closeEvent(QCloseEvent *e)

@@ -41,8 +41,12 @@ public:
 
     // A move across file systems is running: the dialog waits for it, and so does the window.
     bool moving() const { return move_ != nullptr; }
-    // Stops a running move and waits until what it copied is removed; the source stays.
+    file_actions::MoveJob *moveJob() const { return move_; }
+    // Stops a running move without waiting: what it copied is removed on the move's own thread and
+    // the source stays, unless the copy already has its new name. Nothing more is reported.
     void stopMove();
+    // For the tests: the next move waits after its first piece until its job is resumed.
+    bool pauseNextMove = false;
 
 signals:
     // The file now has the new path: the listing is out of date.
@@ -55,7 +59,8 @@ protected:
 private:
     void startMove(const QByteArray &target);
     void moveEnded(const std::optional<inherited::DvfError> &error);
+    void releaseMove();
     const QWidget *main_;
-    std::unique_ptr<file_actions::MoveJob> move_;
+    file_actions::MoveJob *move_ = nullptr; // a child; released with deleteLater
     std::unique_ptr<QProgressDialog> progress_;
 };

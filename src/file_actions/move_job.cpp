@@ -1,63 +1,84 @@
 #include "file_actions/move_job.h"
+#include "background/task.h"
 #include "fs/file_ops.h"
 
-#include <QMetaObject>
-#include <QPointer>
+#include <QElapsedTimer>
+#include <atomic>
+#include <new>
 
 namespace file_actions {
 
-MoveJob::MoveJob(QByteArray from, QByteArray to, QObject *parent)
-    : QObject(parent), from_(std::move(from)), to_(std::move(to))
+// What the work and the job share. The work writes `outcome` before it returns; the job reads it
+// only in the watcher's finished(), which comes after.
+struct MoveJob::State {
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+    std::optional<inherited::DvfError> outcome = inherited::errorFor(inherited::Cause::Cancelled);
+};
+
+MoveJob::MoveJob(fs::Path from, fs::Path to, QObject *parent)
+    : QObject(parent), from_(std::move(from)), to_(std::move(to)), state_(std::make_shared<State>())
 {
 }
 
 MoveJob::~MoveJob()
 {
-    cancelAndWait();
+    cancel();
 }
 
-void MoveJob::start()
+void MoveJob::start(bool pauseAfterFirstPiece)
 {
     running_ = true;
-    clock_.start();
-    worker_ = std::thread([this] {
-        std::optional<inherited::DvfError> error;
+    auto work = [state = state_, from = from_, to = to_, pauseAfterFirstPiece](QPromise<void> &promise) {
+        QElapsedTimer clock;
+        clock.start();
+        qint64 lastReport = -1000;
+        bool paused = !pauseAfterFirstPiece;
+        promise.setProgressRange(0, 1000);
         fs::CopyControl control;
-        control.cancelled = &cancelled_;
-        control.progress = [this](qint64 done, qint64 total) {
+        control.cancelled = [&promise] { return promise.isCanceled(); };
+        control.progress = [&](qint64 done, qint64 total) {
+            state->done = done;
+            state->total = total;
             // A few reports a second are enough for a progress bar, and the window's queue stays short.
-            const qint64 now = clock_.elapsed();
-            if (done < total && now - lastReport_.load() < 250)
-                return;
-            lastReport_ = now;
-            QMetaObject::invokeMethod(
-                this, [this, done, total] { emit progress(done, total); }, Qt::QueuedConnection);
+            if (done >= total || clock.elapsed() - lastReport >= 250) {
+                lastReport = clock.elapsed();
+                promise.setProgressValue(total > 0 ? int(done * 1000 / total) : 0);
+            }
+            if (!paused) {
+                paused = true;
+                promise.future().suspend();
+            }
+            promise.suspendIfRequested(); // waits while paused; a cancel wakes it
         };
         try {
-            fs::moveByCopy(from_, to_, control);
+            fs::moveByCopy(from, to, control);
+            state->outcome.reset();
         } catch (const inherited::DvfError &e) {
-            error = e;
-        } catch (const std::exception &e) {
-            error = inherited::errorWithDetail(inherited::err::DeviceIo, QString::fromLocal8Bit(e.what()));
+            state->outcome = e;
+        } catch (const std::bad_alloc &) {
+            state->outcome = inherited::errorFor(inherited::Cause::OutOfMemory);
+        } catch (...) {
+            state->outcome = inherited::errorFor(inherited::Cause::Unexpected);
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                if (worker_.joinable())
-                    worker_.join();
-                running_ = false;
-                emit finished(error);
-            },
-            Qt::QueuedConnection);
-    });
+    };
+    background::Handlers<void> on;
+    on.progress = [this](int) { emit progress(state_->done, state_->total); };
+    on.finished = [this](const QFuture<void> &) {
+        running_ = false;
+        emit finished(state_->outcome);
+    };
+    future_ = background::start<void>(this, std::move(work), std::move(on));
 }
 
-void MoveJob::cancelAndWait()
+void MoveJob::cancel()
 {
-    cancelled_ = true;
-    if (worker_.joinable())
-        worker_.join();
-    running_ = false;
+    future_.cancel();
+}
+
+void MoveJob::resume()
+{
+    future_.resume();
 }
 
 } // namespace file_actions

@@ -1,13 +1,11 @@
 #pragma once
+#include "fs/paths.h"
 #include "inherited/errors.h"
 
-#include <QByteArray>
-#include <QElapsedTimer>
+#include <QFuture>
 #include <QObject>
-#include <atomic>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace file_actions {
 
@@ -17,18 +15,20 @@ namespace file_actions {
 class MoveJob : public QObject {
     Q_OBJECT
 public:
-    MoveJob(QByteArray from, QByteArray to, QObject *parent = nullptr);
-    // Cancels a move still running and waits for it to clean up.
+    MoveJob(fs::Path from, fs::Path to, QObject *parent = nullptr);
+    // Cancels a move still running, without waiting: it cleans up on its own thread.
     ~MoveJob() override;
 
-    void start();
-    // Asks the copy to stop; it removes what it copied and keeps the source. finished() follows.
-    void cancel() { cancelled_ = true; }
-    // Cancels and waits until the copy has cleaned up (finished() is then not raised).
-    void cancelAndWait();
+    // `pauseAfterFirstPiece`: the copy waits after its first piece until resume() or cancel(), a
+    // move held half done for as long as a test looks at it.
+    void start(bool pauseAfterFirstPiece = false);
+    // Asks the copy to stop. Until the copy has its new name, what was copied is removed and the
+    // source kept (finished() then says error 18); after that the move ends as done.
+    void cancel();
+    void resume();
     bool isRunning() const { return running_; }
-    const QByteArray &source() const { return from_; }
-    const QByteArray &target() const { return to_; }
+    const fs::Path &source() const { return from_; }
+    const fs::Path &target() const { return to_; }
 
 signals:
     // Bytes copied so far, of the file's size; at most four times a second.
@@ -37,13 +37,12 @@ signals:
     void finished(const std::optional<inherited::DvfError> &error);
 
 private:
-    QByteArray from_;
-    QByteArray to_;
-    std::atomic<bool> cancelled_{false};
-    std::atomic<qint64> lastReport_{-1000};
+    struct State;
+    fs::Path from_;
+    fs::Path to_;
     bool running_ = false;
-    std::thread worker_;
-    QElapsedTimer clock_;
+    std::shared_ptr<State> state_; // shared with the work, which may outlive this object
+    QFuture<void> future_;
 };
 
 } // namespace file_actions

@@ -2,28 +2,36 @@
 #include <QByteArray>
 #include <QString>
 
-// Paths in the program's Linux form: "/" between folders, no trailing "/" but for the root. A
-// path is kept as its exact bytes (QByteArray), which is what reaches the file system: a folder
-// whose name is not valid text is reached like any other.
+// Paths in the program's form: "/" between folders, no trailing "/" but for the root.
 namespace fs {
+
+// A path as the file system knows it: its exact bytes, which is what reaches the file, so that a
+// folder whose name is not valid text is reached like any other. Shown only through shownPath().
+using Path = QByteArray;
 
 // `folder` and `name` with one "/" between them, none more when the folder already ends in one.
 QString joinPath(const QString &folder, const QString &name);
-QByteArray joinPath(const QByteArray &folder, const QByteArray &name);
+Path joinPath(const Path &folder, const Path &name);
 
 // The folder above `path`; "/" for a path just under the root and for the root itself.
-QByteArray parentFolder(const QByteArray &path);
+Path parentFolder(const Path &path);
 
 // An absolute, clean path: relative to the current folder, "." and ".." resolved by their text,
 // no "//", no trailing "/" but for the root.
-QByteArray normalFolder(const QByteArray &path);
+Path normalFolder(const Path &path);
 
-// The process's current folder, by its bytes. Throws DvfError when it cannot be learnt (it was
-// removed, or a part of it may not be read).
-QByteArray currentFolder();
+// The process's current folder. Throws DvfError when it cannot be learnt (it was removed, or a
+// part of it may not be read).
+Path currentFolder();
+// Makes `folder` the process's current folder; false when it cannot be entered.
+bool setCurrentFolder(const Path &folder);
+
+// Whether a folder given on the command line can be listed, learnt without opening it.
+enum class FolderAccess { Usable, Missing, NotAFolder, Unreadable };
+FolderAccess folderAccess(const Path &folder);
 
 // The text a path is shown as: the same rule as a file name's (text/shown_name.h), so that
 // bytes that are not text show as U+FFFD and the path keeps one line.
-QString shownPath(const QByteArray &path);
+QString shownPath(const Path &path);
 
 } // namespace fs

@@ -6,10 +6,10 @@
 namespace fs {
 
 // A folder of one window's own for its temporary files, so that two windows never share or
-// remove each other's file: made with a unique name and mode 0700 inside the per-user runtime
-// folder, or, where that folder cannot be used (missing, not a folder, someone else's, open to
-// others), with mkdtemp under QDir::tempPath(). Removed with what it holds when the object
-// goes; the removal never follows a symbolic link out of the folder.
+// remove each other's file: made with a name nobody could take first, open to this user alone,
+// inside the per-user runtime folder, or, where that folder cannot be used (missing, not a folder,
+// someone else's, open to others), under QDir::tempPath(). Removed with what it holds when the
+// object goes; the removal never follows a symbolic link out of the folder.
 class PrivateFolder {
 public:
     // Inside QStandardPaths::RuntimeLocation. Throws DvfError when no folder can be made.
@@ -26,6 +26,7 @@ public:
 
 private:
     QString path_;
+    // The folder's identity on its file system: only the folder made here is ever removed.
     unsigned long long device_ = 0;
     unsigned long long inode_ = 0;
 };

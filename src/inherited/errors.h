@@ -32,12 +32,77 @@ constexpr int PermissionDenied = 70;
 constexpr int PathFileAccess = 75;
 constexpr int PathNotFound = 76;
 constexpr int InvalidPropertyValue = 380;
+constexpr int PrinterError = 482;
 } // namespace err
+
+// Why something failed, one row each in the table of errors.cpp, which gives the number the user
+// sees and, where the number alone hides what happened, the Italian words that follow it in
+// brackets. Every failure of the file system and of the stored configuration is one of these; each
+// system maps its own error codes to them in one place.
+enum class Cause {
+    // The number's own text says it all.
+    FileNotFound,
+    PathNotFound,
+    FileExists,
+    AccessDenied,
+    DiskFull,
+    DeviceIo,
+    Cancelled,
+    // The system's reasons.
+    NotPermitted,
+    ReadOnlyFileSystem,
+    FolderNotEmpty,
+    InvalidArgument,
+    NameTooLong,
+    QuotaExceeded,
+    PathPartNotAFolder,
+    IsAFolder,
+    TooManyLinkLevels,
+    Busy,
+    ProgramInUse,
+    TooManyLinks,
+    CrossDevice,
+    FileTooLarge,
+    TooManyOpenFiles,
+    OutOfMemory,
+    TryAgain,
+    Interrupted,
+    BadHandle,
+    NotImplemented,
+    NotSupported,
+    NoDevice,
+    NoDeviceOrAddress,
+    NoMedium,
+    StaleHandle,
+    NotConnected,
+    TimedOut,
+    SharingViolation,
+    // What a name is, when an action needs a regular file.
+    IsPipe,
+    IsSocket,
+    IsCharacterDevice,
+    IsBlockDevice,
+    FolderNotFile,
+    IsSymbolicLink,
+    NotAFile,
+    DanglingLink,
+    ReplacedDuringMove,
+    // The stored configuration.
+    StoreTooLarge,
+    StoreUnreadable,
+    // What the program did not foresee (an exception of the library, say): never its English text.
+    Unexpected,
+};
+
+// The error for `cause`. `systemCode` is the system's own code for a cause the table does not
+// know (SystemError), shown as a number.
+DvfError errorFor(Cause cause);
+[[noreturn]] void raise(Cause cause);
+// A system error code no row of the table stands for: error 75, with the code.
+DvfError systemError(int systemCode);
 
 // The Italian text for one of the numbers above.
 QString describe(int number);
-// `number` with its text, and `detail` in brackets after it.
-DvfError errorWithDetail(int number, const QString &detail);
 [[noreturn]] void raise(int number);
 
 } // namespace inherited

@@ -1,9 +1,10 @@
 #pragma once
-#include "fs/folder_reader.h"
+#include "fs/folder_read.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace listing {
@@ -37,7 +38,9 @@ struct Options {
 };
 
 struct Input {
-    const fs::FolderEntries *names = nullptr; // the file list's items, in its order
+    // The file list's items, in its order; shared, so that what a build was made from outlives the
+    // next read of the folder.
+    std::shared_ptr<const fs::FolderEntries> names = std::make_shared<const fs::FolderEntries>();
     RunningNumber start; // 1, or the start text as typed
     Options options;
     QString filter; // empty: no filter

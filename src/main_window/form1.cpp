@@ -55,6 +55,7 @@ Form1::Form1(const Services &services)
     }
     setWindowIcon(app::appIcon());
     captions_ = new app::TitleThrottle(this);
+    loader_ = new navigation::FolderLoader(this);
     createControls(services.volumes);
     createMenus();
     connectHandlers();
@@ -201,37 +202,17 @@ void Form1::createControls(const fs::VolumeSource &volumes)
                                        Check2[3], Command1, Text1,        Check1, Text2,     Command2,  VScroll1};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    showStartFolder();
 }
 
 void Form1::showStartFolder()
 {
-    // At start-up the lists show the process's current folder and its volume; the first
-    // build reads its files.
-    QByteArray cwd;
+    // The lists show the process's current folder and its volume, and the listing is built from
+    // the same read; a folder that cannot be read takes the path of folderFailed().
     try {
-        cwd = fs::currentFolder();
-        Dir1->setPath(cwd);
-        File1.setPath(cwd, Dir1->takeFiles());
-        return;
+        loader_->request(fs::currentFolder(), navigation::FolderLoader::Purpose::Start);
     } catch (const inherited::DvfError &e) {
-        startError_ = e;
-    }
-    // The window stays usable: it shows the nearest folder above that can be read, which also
-    // becomes the start-up drive's current folder.
-    QByteArray folder = cwd.isEmpty() ? QByteArray("/") : cwd;
-    for (;;) {
-        folder = fs::parentFolder(folder);
-        try {
-            Dir1->setPath(folder);
-            File1.setPath(folder, Dir1->takeFiles());
-            Drive1->setCurrentFolder(folder);
-            return;
-        } catch (const inherited::DvfError &) {
-            if (folder == "/")
-                return;
-        }
+        startError_ = e; // the current folder is gone: the nearest readable one above is "/"
+        loader_->request("/", navigation::FolderLoader::Purpose::Start);
     }
 }
 
@@ -309,9 +290,19 @@ void Form1::connectHandlers()
     // its own failures (a drive change recovers from them).
     connect(Drive1, &navigation::DriveListBox::changed, this,
             [this] { guarded("Drive1_Change", [&] { Drive1_Change(); }); });
-    connect(Dir1, &navigation::DirListBox::changed, this,
-            [this](const QByteArray &folder) { guarded("Dir1_Change", [&] { Dir1_Change(folder); }); });
-    connect(Dir1, &navigation::DirListBox::openFailed, this, &Form1::reportFolderError);
+    connect(Dir1, &navigation::DirListBox::opened, this,
+            [this](const fs::Path &folder) { guarded("Dir1 opened", [&] { openFolder(folder); }); });
+    // Every folder read answers here.
+    connect(
+        loader_, &navigation::FolderLoader::loaded, this,
+        [this](const fs::Path &folder, const fs::FolderContents &contents, navigation::FolderLoader::Purpose purpose) {
+            guarded("folder loaded", [&] { folderLoaded(folder, contents, purpose); });
+        });
+    connect(
+        loader_, &navigation::FolderLoader::failed, this,
+        [this](const fs::Path &folder, const inherited::DvfError &error, navigation::FolderLoader::Purpose purpose) {
+            guarded("folder failed", [&] { folderFailed(folder, error, purpose); });
+        });
     connect(Combo1, &inherited::ClickCombo::click, this, [this] { guarded("Combo1_Click", [&] { Combo1_Click(); }); });
     connect(VScroll1, &QScrollBar::valueChanged, this,
             [this] { guarded("VScroll1_Change", [&] { VScroll1_Change(); }); });
@@ -346,11 +337,10 @@ void Form1::Form_Load()
     LastDrive = Drive1->drive();
     AppCaption = QStringLiteral("Dravina files directory by Vindrasco - ver.") + QStringLiteral(DRAVINA_VERSION);
     captions_->setNow(AppCaption);
-    TempFilePath = GetTempDir() + QStringLiteral("/dvftmp.txt");
+    TempFilePath = GetTempDir() + QStringLiteral("dvftmp.txt"); // GetTempDir ends in "/"
     RichTextBox1->setRightMargin(100000);
-    Dravina();
-    if (startError_)
-        reportFolderError(*startError_);
+    // The first build: the start folder, listed as a folder change lists a folder.
+    showStartFolder();
 }
 
 QString Form1::GetTempDir()

@@ -4,7 +4,7 @@
 //                           Form_Load, the temporary folder, closing
 //   form1_listing.cpp       Dravina, the listing build
 //   form1_options.cpp       the listing options, the refresh button and its signal, the extension filter
-//   form1_navigation.cpp    Drive1_Change, Dir1_Change
+//   form1_navigation.cpp    Drive1_Change, Dir1_Change, the folder reads and their answers
 //   form1_caret_line.cpp    PulFile, the file named on the caret line
 //   form1_view_commands.cpp the view's mouse and keys, the editing entries of its pop-up menu
 //   form1_file_actions.cpp  open the file, show the folder, copy the file, rename (Form2)
@@ -15,6 +15,7 @@
 #include "file_actions/form2.h"
 #include "listing/listing_core.h"
 #include "navigation/file_list.h"
+#include "navigation/folder_loader.h"
 #include "inherited/controls.h"
 #include "inherited/errors.h"
 #include "app/desktop.h"
@@ -95,6 +96,9 @@ public:
 
     // Public procedures.
     void Dravina();
+    // Sets the folder list's path: lists `folder` (made absolute and clean) as a folder change.
+    void openFolder(const fs::Path &folder,
+                    navigation::FolderLoader::Purpose purpose = navigation::FolderLoader::Purpose::Open);
     void PulFile();
     QString GetTempDir();
     Form2 *form2(); // loads the rename dialog when it is not loaded
@@ -111,7 +115,7 @@ public:
     void Command1_Click();
     void List1_MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     void Drive1_Change();
-    void Dir1_Change(const QByteArray &folder);
+    void Dir1_Change();
     void RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint pos);
     void RichTextBox1_DblClick();
     void RichTextBox1_KeyDown(int keyCode, Qt::KeyboardModifiers shift);
@@ -147,6 +151,13 @@ private:
     void createMenus();
     void connectHandlers();
     void showStartFolder();
+    void resetForBuild();
+    void buildListing();
+    void folderLoaded(const fs::Path &folder, const fs::FolderContents &contents,
+                      navigation::FolderLoader::Purpose purpose);
+    void folderFailed(const fs::Path &folder, const inherited::DvfError &error,
+                      navigation::FolderLoader::Purpose purpose);
+    void driveFailed(const inherited::DvfError &e);
     void sendKeyToView(int key);
     void popUpViewMenu(QPoint globalPos);
     void applyViewMenuRules();
@@ -164,8 +175,11 @@ private:
     // text stood for more than one file of the folder.
     QByteArray entryBytes_;
     bool entryTwins_ = false;
-    // What the last build was made from (options, filter, the file list), to find a line's file.
+    navigation::FolderLoader *loader_ = nullptr;
+    // What the last build was made from (options, filter, the file list's names and folder), to
+    // find a line's file.
     listing::Input lastBuild_;
+    fs::Path lastBuildFolder_;
     // Why the start folder could not be shown; said once the window is loaded.
     std::optional<inherited::DvfError> startError_;
 };

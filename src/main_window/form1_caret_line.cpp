@@ -15,12 +15,11 @@ void Form1::PulFile()
     EntryPath = listing::entryPathFor(File1.path(), line, numbered);
     // A listed file is reached by its own bytes, never by its shown text; a line the user
     // typed or changed names no listed file and works by its text.
-    const QList<qsizetype> found = lastBuild_.names
-        ? listing::entriesShownAs(lastBuild_, listing::entryNameFor(line, numbered))
-        : QList<qsizetype>{};
+    // The names are the build's own, so a line reaches the file it was built from.
+    const QList<qsizetype> found = listing::entriesShownAs(lastBuild_, listing::entryNameFor(line, numbered));
     entryTwins_ = found.size() > 1;
     entryBytes_ = found.size() == 1
-        ? File1.pathBytes(found.first())
+        ? fs::joinPath(lastBuildFolder_, lastBuild_.names->bytes(found.first()).toByteArray())
         : fs::joinPath(File1.pathBytes(), QFile::encodeName(listing::entryNameFor(line, numbered)));
 }
 

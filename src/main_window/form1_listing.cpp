@@ -1,7 +1,7 @@
 // The listing build: the folder re-read, the listing core run, the result shown.
-#include "main_window/form1.h"
-#include "listing/listing_core.h"
 #include "inherited/guard.h"
+#include "listing/listing_core.h"
+#include "main_window/form1.h"
 #include "view/rich_text_box.h"
 
 #include <QCheckBox>
@@ -12,6 +12,26 @@ void Form1::Dravina()
 {
     // No failure leaves a build: it ends where it happened and what was done stays done.
     inherited::guarded("Dravina", [&] {
+        resetForBuild();
+        // The old names go first: a big folder is not held twice while it is read again.
+        File1.clearNames();
+        // The read answers with the names the build lists (folderLoaded).
+        loader_->request(File1.pathBytes(), navigation::FolderLoader::Purpose::Refresh);
+    });
+}
+
+void Form1::resetForBuild()
+{
+    RichTextBox1->setText(QString());
+    Label2->setCaption(QString());
+    VScroll1->hide();
+    form2()->hide();
+    lastBuild_ = {}; // the view no longer shows what it was built from
+}
+
+void Form1::buildListing()
+{
+    inherited::guarded("Dravina", [&] {
         // The start number: 1, or the start box when numbering from it.
         listing::RunningNumber start;
         if (Check1->isChecked()) {
@@ -19,16 +39,9 @@ void Form1::Dravina()
                 start = *typed;
         }
 
-        // Reset the window and re-read the folder.
-        RichTextBox1->setText(QString());
-        Label2->setCaption(QString());
-        VScroll1->hide();
-        form2()->hide();
-        File1.refresh();
-
         // The extension list (unless a pick keeps it) and the names.
         listing::Input in;
-        in.names = &File1.entries();
+        in.names = File1.entries();
         in.start = start;
         in.options.hideExtensions = Check2[0]->value() == 1;
         in.options.numbering = Check2[1]->value() == 1;
@@ -40,6 +53,7 @@ void Form1::Dravina()
             List1->clear();
         const QString progressCaption = QStringLiteral("Dravina files directory by Vindrasco - n°");
         lastBuild_ = in;
+        lastBuildFolder_ = File1.pathBytes();
         const listing::Result r =
             listing::build(in, [&](qsizetype index) { captions_->set(progressCaption + QString::number(index + 1)); });
         if (!KeepExtList)

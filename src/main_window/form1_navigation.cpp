@@ -1,29 +1,92 @@
-// Drive and folder changes: each lists the new folder.
+// Drive and folder changes, and every folder read: each change lists the new folder.
+#include "fs/paths.h"
+#include "inherited/guard.h"
 #include "main_window/form1.h"
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
-#include "inherited/guard.h"
 
 #include <QTimer>
 
+using Purpose = navigation::FolderLoader::Purpose;
+
 void Form1::Drive1_Change()
 {
+    const fs::Path folder = Drive1->currentFolderOf(Drive1->drive());
+    if (folder.isNull()) {
+        driveFailed(inherited::DvfError(inherited::err::DeviceUnavailable,
+                                        inherited::describe(inherited::err::DeviceUnavailable)));
+        return;
+    }
+    loader_->request(folder, Purpose::Drive);
+}
+
+void Form1::driveFailed(const inherited::DvfError &e)
+{
+    app::showError(*desktop_, this, e, QStringLiteral("Controllare il disco!"));
+    // Back to the start-up drive; its own change event lists it. Should that fail too, the
+    // recursion ends here, as the drive then no longer changes.
+    inherited::guarded("Form1::Drive1_Change", [&] { Drive1->setDrive(LastDrive); });
+}
+
+void Form1::openFolder(const fs::Path &folder, Purpose purpose)
+{
+    fs::Path clean;
     try {
-        Dir1->setDrivePath(Drive1->drive());
+        clean = fs::normalFolder(folder);
     } catch (const inherited::DvfError &e) {
-        app::showError(*desktop_, this, e, QStringLiteral("Controllare il disco!"));
-        // Back to the start-up drive; its own change event lists it. Should that fail too,
-        // the recursion ends here, as the drive then no longer changes.
-        inherited::guarded("Form1::Drive1_Change", [&] { Drive1->setDrive(LastDrive); });
+        folderFailed(folder, e, purpose);
+        return;
+    }
+    loader_->request(clean, purpose);
+}
+
+void Form1::folderLoaded(const fs::Path &folder, const fs::FolderContents &contents, Purpose purpose)
+{
+    if (purpose == Purpose::Refresh) {
+        File1.set(folder, contents.files);
+        buildListing();
+        return;
+    }
+    // A start folder other than the process's own becomes the start-up drive's current folder.
+    if (purpose == Purpose::Start && startError_)
+        Drive1->setCurrentFolder(folder);
+    Dir1->showFolder(folder, *contents.folders);
+    File1.set(folder, contents.files); // the folder's files, from the same read
+    Dir1_Change();
+    if (purpose == Purpose::Start && startError_)
+        reportFolderError(*std::exchange(startError_, std::nullopt));
+}
+
+void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &error, Purpose purpose)
+{
+    switch (purpose) {
+    case Purpose::Start:
+        // The window stays usable: it shows the nearest folder above that can be read.
+        if (!startError_)
+            startError_ = error;
+        if (folder != "/") {
+            loader_->request(fs::parentFolder(folder), Purpose::Start);
+            return;
+        }
+        reportFolderError(*std::exchange(startError_, std::nullopt));
+        return;
+    case Purpose::Open: reportFolderError(error); return; // the previous listing stays
+    case Purpose::Drive: driveFailed(error); return;
+    case Purpose::Stored: // "Carica Ultima Configurazione" ends there, without a message
+    case Purpose::Refresh: // the build ends there, without a message; the view stays empty
+        qWarning("reading a folder: error %d: %s", error.number(), qPrintable(error.description()));
+        return;
     }
 }
 
-void Form1::Dir1_Change(const QByteArray &folder)
+void Form1::Dir1_Change()
 {
-    File1.setPath(folder, Dir1->takeFiles()); // the build below lists them
+    // The file list was given the new folder's files by the read that showed it.
     List1->Tag.clear();
     KeepExtList = false;
     Timer2->stop();
     Command1->setBackColor(RefreshRestColor);
-    Dravina();
+    // The build, on the files just read: the folder is not read twice.
+    resetForBuild();
+    buildListing();
 }

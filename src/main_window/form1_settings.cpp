@@ -52,7 +52,7 @@ void Form1::CUC_Click()
         const QString rootDrive = Drive1->driveTextFor("/");
         Drive1->setDrive(store.value(settings::DriveKey, rootDrive).toString());
         // The folder list's change lists the stored folder and points the file list at it.
-        Dir1->setPath(settings::readPath(store, "/"));
+        openFolder(settings::readPath(store, "/"), navigation::FolderLoader::Purpose::Stored);
         RichTextBox1->setFocus();
     });
 }

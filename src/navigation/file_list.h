@@ -1,37 +1,33 @@
 #pragma once
-#include "fs/folder_reader.h"
+#include "fs/folder_read.h"
 
 #include <QString>
-#include <optional>
+#include <memory>
 
 namespace navigation {
 
 // The hidden file list: the names of the regular files of one folder (links to regular
 // files included; dot-files, folders and special files left out), in Italian order. Each
-// keeps its exact bytes, which is what reaches the file, and the text it is shown as.
+// keeps its exact bytes, which is what reaches the file, and the text it is shown as. It holds
+// what it is given and reads nothing.
 class FileListBox {
 public:
     // The folder, by its exact bytes, and as it is shown.
-    QByteArray pathBytes() const { return path_; }
+    fs::Path pathBytes() const { return path_; }
     QString path() const;
-    // Points the list at a folder, absolute and clean (see fs::normalFolder). Nothing is read
-    // until refresh(): a folder change is followed by a listing build, which refreshes.
-    void setPath(const QByteArray &folder);
-    // The same, with the folder's files already read in the pass that showed its sub-folders:
-    // the next refresh takes them instead of reading the folder again.
-    void setPath(const QByteArray &folder, std::optional<fs::FolderEntries> files);
-    // Reads the folder's names. On failure (DvfError) the list is empty.
-    void refresh();
-    qsizetype listCount() const { return entries_.size(); }
-    QString list(qsizetype i) const { return entries_.shown(i).toString(); }
-    const fs::FolderEntries &entries() const { return entries_; }
-    // The exact path of entry i: the folder's path, a separator, the name's own bytes.
-    QByteArray pathBytes(qsizetype i) const;
+    // The folder (absolute, clean) and its files, as one read found them.
+    void set(const fs::Path &folder, std::shared_ptr<const fs::FolderEntries> files);
+    // Lets the names go, keeping the folder: a big folder is not held twice while it is read again.
+    void clearNames() { entries_ = std::make_shared<const fs::FolderEntries>(); }
+
+    qsizetype listCount() const { return entries_->size(); }
+    QString list(qsizetype i) const { return entries_->shown(i).toString(); }
+    // The names, shared with whoever keeps them past the next read.
+    const std::shared_ptr<const fs::FolderEntries> &entries() const { return entries_; }
 
 private:
-    QByteArray path_;
-    fs::FolderEntries entries_;
-    std::optional<fs::FolderEntries> fresh_;
+    fs::Path path_;
+    std::shared_ptr<const fs::FolderEntries> entries_ = std::make_shared<const fs::FolderEntries>();
 };
 
 } // namespace navigation

@@ -44,14 +44,14 @@ std::optional<inherited::DvfError> storeFault()
         if (!facts)
             return std::nullopt;
         if (!facts->regular)
-            return errorWithDetail(err::PathFileAccess, QStringLiteral("non è un file"));
+            return errorFor(Cause::NotAFile);
         if (facts->size > MaxStoreBytes)
-            return errorWithDetail(err::PathFileAccess, QStringLiteral("il file supera 1 MB"));
+            return errorFor(Cause::StoreTooLarge);
     } catch (const DvfError &e) {
         return e;
     }
     if (!parsesAsSettings(storeFile()))
-        return errorWithDetail(err::PathFileAccess, QStringLiteral("il file non è una configurazione leggibile"));
+        return errorFor(Cause::StoreUnreadable);
     return std::nullopt;
 }
 

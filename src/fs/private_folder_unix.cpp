@@ -1,6 +1,6 @@
+#include "fs/errno_unix.h"
 #include "fs/private_folder.h"
-#include "fs/errno_error.h"
-#include "fs/unique_fd.h"
+#include "fs/unique_fd_unix.h"
 #include "inherited/errors.h"
 
 #include <QDir>

@@ -1,7 +1,8 @@
+#include "fs/errno_unix.h"
 #include "fs/file_ops.h"
-#include "fs/errno_error.h"
+#include "fs/file_ops_unix.h"
 #include "fs/paths.h"
-#include "fs/unique_fd.h"
+#include "fs/unique_fd_unix.h"
 #include "inherited/errors.h"
 
 #include <QFile>
@@ -21,6 +22,8 @@
 #endif
 
 namespace fs {
+
+using inherited::Cause;
 
 namespace {
 
@@ -42,22 +45,20 @@ bool writeAll(int fd, const char *data, size_t n)
 // What a name is when it is not a regular file, for the refusals.
 inherited::DvfError notAFile(mode_t mode)
 {
-    QString what;
+    Cause what = Cause::NotAFile;
     if (S_ISFIFO(mode))
-        what = QStringLiteral("è una pipe con nome (FIFO), non un file");
+        what = Cause::IsPipe;
     else if (S_ISSOCK(mode))
-        what = QStringLiteral("è un socket, non un file");
+        what = Cause::IsSocket;
     else if (S_ISCHR(mode))
-        what = QStringLiteral("è una periferica a caratteri, non un file");
+        what = Cause::IsCharacterDevice;
     else if (S_ISBLK(mode))
-        what = QStringLiteral("è una periferica a blocchi, non un file");
+        what = Cause::IsBlockDevice;
     else if (S_ISDIR(mode))
-        what = QStringLiteral("è una cartella, non un file");
+        what = Cause::FolderNotFile;
     else if (S_ISLNK(mode))
-        what = QStringLiteral("è un collegamento simbolico");
-    else
-        what = QStringLiteral("non è un file");
-    return inherited::errorWithDetail(inherited::err::PathFileAccess, what);
+        what = Cause::IsSymbolicLink;
+    return inherited::errorFor(what);
 }
 
 // ENOENT from a call that names both paths: the old file is gone, or the new folder is missing.
@@ -65,7 +66,7 @@ inherited::DvfError notAFile(mode_t mode)
 {
     struct stat st;
     if (e == ENOENT && ::lstat(from.constData(), &st) != 0)
-        inherited::raise(inherited::err::FileNotFound);
+        inherited::raise(Cause::FileNotFound);
     throw fromErrno(e);
 }
 
@@ -150,14 +151,15 @@ int copyOwner(Chown chown, const struct stat &st, bool &kept)
 // that folder. Either way a kill at any moment leaves no partial file under the new name.
 class PendingCopy {
 public:
-    PendingCopy(const QByteArray &to) : to_(to)
+    PendingCopy(const QByteArray &to, const CopyControl::Faults &faults) : to_(to), faults_(faults)
     {
+        const bool unnamed = !faults.hiddenNameOnly;
         const QByteArray folder = parentFolder(to);
-        if (detail::unnamedCopies)
+        if (unnamed)
             fd_ = UniqueFd(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
         if (fd_.valid())
             return;
-        if (detail::unnamedCopies && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        if (unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             throw fromErrno(errno);
         const QByteArray base = to.mid(to.lastIndexOf('/') + 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
@@ -199,14 +201,22 @@ public:
                 if (e == ENOENT && ::linkat(fd_.get(), "", AT_FDCWD, to_.constData(), AT_EMPTY_PATH) == 0)
                     e = 0;
             }
-        } else if (::syscall(SYS_renameat2, AT_FDCWD, hidden_.constData(), AT_FDCWD, to_.constData(), RENAME_NOREPLACE)
-                   != 0) {
-            e = errno;
+        } else if (faults_.noReplaceRenameMissing
+                   || ::syscall(SYS_renameat2, AT_FDCWD, hidden_.constData(), AT_FDCWD, to_.constData(),
+                                RENAME_NOREPLACE)
+                       != 0) {
+            e = faults_.noReplaceRenameMissing ? ENOSYS : errno;
             if (e == EINVAL || e == ENOSYS) {
-                // No RENAME_NOREPLACE there: a link never replaces either.
+                // No RENAME_NOREPLACE there: a link never replaces either. The copy is named only
+                // once its hidden name is gone; else the new name is taken back, and the hidden
+                // one goes with this object.
                 e = ::link(hidden_.constData(), to_.constData()) == 0 ? 0 : errno;
-                if (e == 0)
-                    ::unlink(hidden_.constData());
+                if (e == 0 && (faults_.hiddenNameStays || ::unlink(hidden_.constData()) != 0)) {
+                    e = faults_.hiddenNameStays ? EBUSY : errno;
+                    struct stat made;
+                    if (::fstat(fd_.get(), &made) == 0)
+                        removeMade(to_, made);
+                }
             }
         }
         if (e == 0) {
@@ -222,6 +232,7 @@ public:
 
 private:
     QByteArray to_;
+    const CopyControl::Faults &faults_;
     UniqueFd fd_;
     QByteArray hidden_;
     bool named_ = false;
@@ -238,16 +249,16 @@ int copyData(int in, int out, qint64 total, const CopyControl &control)
     qint64 done = 0;
     qint64 reported = 0;
     ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+    const CopyControl::Faults &faults = control.faults;
     for (;;) {
-        if (control.cancelled && control.cancelled->load())
+        if (control.cancelled && control.cancelled())
             return ECANCELED;
         size_t want = kernelCopy ? size_t(ReportEvery) : buf.size();
-        const qint64 limit = detail::failWritesAfter.load();
-        if (limit >= 0 && done + qint64(want) > limit)
-            want = size_t(qMax<qint64>(0, limit - done));
+        if (faults.failWritesAfter >= 0 && done + qint64(want) > faults.failWritesAfter)
+            want = size_t(qMax<qint64>(0, faults.failWritesAfter - done));
         ssize_t n = -1;
         if (want == 0) {
-            errno = detail::injectedErrno.load();
+            errno = faults.failWith == CopyControl::Faults::Kind::DeviceIo ? EIO : ENOSPC;
         } else if (kernelCopy) {
             n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
             if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) && done == 0) {
@@ -272,8 +283,6 @@ int copyData(int in, int out, qint64 total, const CopyControl &control)
             reported = done;
             if (control.progress)
                 control.progress(done, total);
-            while (detail::holdCopies.load() && !(control.cancelled && control.cancelled->load()))
-                ::usleep(1000);
         }
         if (n == 0)
             return 0;
@@ -292,37 +301,44 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
     if (!S_ISREG(st.st_mode))
         throw notAFile(st.st_mode);
     if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)
-        throw inherited::errorWithDetail(inherited::err::PathFileAccess,
-                                         QStringLiteral("il file è stato sostituito durante lo spostamento"));
+        inherited::raise(Cause::ReplacedDuringMove);
     // A name already taken is refused before any byte is copied (and again, atomically, at the end).
     struct stat existing;
     if (::lstat(to.constData(), &existing) == 0)
         throw fromErrno(EEXIST);
 
-    PendingCopy out(to);
+    PendingCopy out(to, control.faults);
     int e = copyData(in.get(), out.fd(), qint64(st.st_size), control);
+    // Each step up to the naming may be the last: a cancel is honoured between any two of them,
+    // and the copy then goes with `out`.
+    auto step = [&](auto &&run) {
+        if (e == 0 && control.cancelled && control.cancelled())
+            e = ECANCELED;
+        if (e == 0)
+            e = run();
+    };
     mode_t mode = st.st_mode & 07777;
-    if (e == 0) {
+    step([&] {
         bool ownerKept = false;
-        e = copyOwner([&](uid_t u, gid_t g) { return ::fchown(out.fd(), u, g); }, st, ownerKept);
+        const int failed = copyOwner([&](uid_t u, gid_t g) { return ::fchown(out.fd(), u, g); }, st, ownerKept);
         if (!ownerKept)
             mode &= ~mode_t(S_ISUID | S_ISGID); // as mv: no set-ID bits on a file of another owner
-    }
+        return failed;
+    });
     // After the owner: a change of owner clears security.capability.
-    if (e == 0)
-        e = copyXattrs([&](char *l, size_t n) { return ::flistxattr(in.get(), l, n); },
-                       [&](const char *k, void *v, size_t n) { return ::fgetxattr(in.get(), k, v, n); },
-                       [&](const char *k, const void *v, size_t n) { return ::fsetxattr(out.fd(), k, v, n, 0); });
+    step([&] {
+        return copyXattrs([&](char *l, size_t n) { return ::flistxattr(in.get(), l, n); },
+                          [&](const char *k, void *v, size_t n) { return ::fgetxattr(in.get(), k, v, n); },
+                          [&](const char *k, const void *v, size_t n) { return ::fsetxattr(out.fd(), k, v, n, 0); });
+    });
     // After the owner too, which clears the set-ID bits; not narrowed by the umask.
-    if (e == 0 && ::fchmod(out.fd(), mode) != 0)
-        e = errno;
+    step([&] { return ::fchmod(out.fd(), mode) == 0 ? 0 : errno; });
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (e == 0 && ::futimens(out.fd(), times) != 0)
-        e = errno;
-    if (e == 0 && ::fsync(out.fd()) != 0)
-        e = errno;
+    step([&] { return ::futimens(out.fd(), times) == 0 ? 0 : errno; });
+    step([&] { return ::fsync(out.fd()) == 0 ? 0 : errno; });
+    step([] { return 0; }); // a cancel during the fsync still comes before the name
     if (e == ECANCELED)
-        inherited::raise(inherited::err::UserInterrupt);
+        inherited::raise(Cause::Cancelled);
     if (e != 0)
         throw fromErrno(e);
     // Named only now that it is whole and on disk.
@@ -337,11 +353,12 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
         throw fromErrno(e);
     }
     // The old name goes only while it is still the file that was copied.
+    if (control.faults.beforeSourceGoes)
+        control.faults.beforeSourceGoes();
     struct stat now;
     if (::lstat(from.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
         removeMade(to, made);
-        throw inherited::errorWithDetail(inherited::err::PathFileAccess,
-                                         QStringLiteral("il file è stato sostituito durante lo spostamento"));
+        inherited::raise(Cause::ReplacedDuringMove);
     }
     if (::unlink(from.constData()) != 0) {
         e = errno;
@@ -350,7 +367,7 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
     }
 }
 
-void moveSymbolicLink(const QByteArray &from, const QByteArray &to, const struct stat &st)
+void moveSymbolicLink(const QByteArray &from, const QByteArray &to, const struct stat &st, const CopyControl &control)
 {
     QByteArray target(qMax<qsizetype>(st.st_size, 255) + 1, Qt::Uninitialized);
     for (;;) {
@@ -381,9 +398,20 @@ void moveSymbolicLink(const QByteArray &from, const QByteArray &to, const struct
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (e == 0 && ::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOTSUP)
         e = errno;
-    if (e == 0 && ::unlink(from.constData()) != 0)
-        e = errno;
     if (e != 0) {
+        removeMade(to, made);
+        throw fromErrno(e);
+    }
+    // The old link goes only while it is still the link that was copied.
+    if (control.faults.beforeSourceGoes)
+        control.faults.beforeSourceGoes();
+    struct stat now;
+    if (::lstat(from.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
+        removeMade(to, made);
+        inherited::raise(Cause::ReplacedDuringMove);
+    }
+    if (::unlink(from.constData()) != 0) {
+        e = errno;
         removeMade(to, made);
         throw fromErrno(e);
     }
@@ -400,7 +428,7 @@ void moveByCopy(const QByteArray &from, const QByteArray &to, const CopyControl 
     if (S_ISREG(st.st_mode))
         moveRegularFile(from, to, st, control);
     else if (S_ISLNK(st.st_mode))
-        moveSymbolicLink(from, to, st);
+        moveSymbolicLink(from, to, st, control);
     else
         throw notAFile(st.st_mode);
 }
@@ -435,12 +463,7 @@ void writePrivateFile(const QString &path, const QByteArray &bytes)
         throw fromErrno(e);
 }
 
-namespace detail {
-
-std::atomic<qint64> failWritesAfter{-1};
-std::atomic<int> injectedErrno{ENOSPC};
-std::atomic<bool> unnamedCopies{true};
-std::atomic<bool> holdCopies{false};
+namespace unix_detail {
 
 bool renameByLink(const QByteArray &from, const QByteArray &to)
 {
@@ -463,19 +486,19 @@ bool renameByLink(const QByteArray &from, const QByteArray &to)
     return true;
 }
 
-} // namespace detail
+} // namespace unix_detail
 
 bool renameInPlace(const QByteArray &from, const QByteArray &to)
 {
     if (from.isEmpty())
-        inherited::raise(inherited::err::FileNotFound);
+        inherited::raise(Cause::FileNotFound);
     if (to.isEmpty())
         inherited::raise(inherited::err::BadFileName);
     if (::syscall(SYS_renameat2, AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return true;
     const int e = errno;
     if (e == ENOSYS || e == EINVAL)
-        return detail::renameByLink(from, to); // a kernel or file system without RENAME_NOREPLACE
+        return unix_detail::renameByLink(from, to); // a kernel or file system without RENAME_NOREPLACE
     if (e == EXDEV)
         return false;
     failWith(e, from);
@@ -493,14 +516,13 @@ void requireOpenableFile(const QByteArray &path)
     if (path.isEmpty() || ::lstat(path.constData(), &st) != 0) {
         const int e = path.isEmpty() ? ENOENT : errno;
         if (e == ENOENT)
-            inherited::raise(inherited::err::FileNotFound);
+            inherited::raise(Cause::FileNotFound);
         throw fromErrno(e);
     }
     if (S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) != 0) {
         const int e = errno;
         if (e == ENOENT)
-            throw inherited::errorWithDetail(inherited::err::FileNotFound,
-                                             QStringLiteral("il collegamento simbolico non porta a nessun file"));
+            inherited::raise(Cause::DanglingLink);
         throw fromErrno(e);
     }
     if (!S_ISREG(st.st_mode))

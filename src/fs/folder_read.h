@@ -1,21 +1,25 @@
 #pragma once
+#include "fs/paths.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <memory>
 #include <vector>
 
 namespace fs {
 
-enum class ReadWhat { Files, Folders };
-
-// One folder's names, in the order they are listed (see collation.h). Each entry keeps the exact
+// One folder's names, in the order they are listed (name_order.h). Each entry keeps the exact
 // bytes the file system holds, which is what reaches the file, and the text it is shown as
 // (shown_name.h), decoded once. Two buffers and their offsets: a million names stay cheap.
 class FolderEntries {
 public:
+    FolderEntries() = default;
+    // Entry i is bytes[byteEnds[i-1], byteEnds[i]) and shown[shownEnds[i-1], shownEnds[i]).
+    FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QString shown, std::vector<quint32> shownEnds);
+
     qsizetype size() const { return qsizetype(byteEnds_.size()); }
     bool isEmpty() const { return byteEnds_.empty(); }
     // The exact name bytes of entry i, without the folder.
@@ -25,29 +29,23 @@ public:
     // Every shown text, in order: a copy, for lists that want their own strings.
     QStringList shownList() const;
 
-    // Entries for these names, in the order given, each shown as a listed name would be.
-    static FolderEntries fromNames(const QList<QByteArray> &names);
-
 private:
-    friend struct FolderReader;
     QByteArray bytes_; // every name, back to back, in listed order
     QString shown_; // every shown text, back to back, in listed order
     std::vector<quint32> byteEnds_; // entry i ends at byteEnds_[i] in bytes_
     std::vector<quint32> shownEnds_; // and at shownEnds_[i] in shown_
 };
 
-// Reads one folder, given by its exact bytes, in one pass of readdir, using the entry type; stat
-// only for links and where the type is not known. Names beginning with "." are hidden and left
-// out. Files: regular files and links to regular files. Folders: folders and links to folders.
-// Throws DvfError when the folder cannot be read.
-FolderEntries readFolder(const QByteArray &folder, ReadWhat what);
-
-// Both kinds from the same single pass, for a folder change that shows the sub-folders and lists
-// the files.
+// What one read of a folder finds: its files (regular files and links to them) and its
+// sub-folders (folders and links to them); hidden names left out, and anything that is neither a
+// file nor a folder. Shared: a listing keeps the names it was built from while the next read runs.
 struct FolderContents {
-    FolderEntries files;
-    FolderEntries folders;
+    std::shared_ptr<const FolderEntries> files = std::make_shared<const FolderEntries>();
+    std::shared_ptr<const FolderEntries> folders = std::make_shared<const FolderEntries>();
 };
-FolderContents readFolderContents(const QByteArray &folder);
+
+// Reads one folder, in one pass over its names, each sort in listed order. Throws DvfError when
+// the folder cannot be read.
+FolderContents readFolder(const Path &folder);
 
 } // namespace fs

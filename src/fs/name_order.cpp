@@ -1,23 +1,23 @@
-#include "fs/folder_reader.h"
-#include "fs/errno_error.h"
-#include "fs/unique_fd.h"
-#include "text/collation.h"
+#include "fs/name_order.h"
 #include "inherited/errors.h"
+#include "text/collation.h"
 #include "text/shown_name.h"
 
-#include <QFile>
 #include <algorithm>
-#include <cerrno>
+#include <array>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
 #include <limits>
 #include <optional>
 #include <unordered_map>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs {
+
+FolderEntries::FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QString shown,
+                             std::vector<quint32> shownEnds)
+    : bytes_(std::move(bytes)), shown_(std::move(shown)), byteEnds_(std::move(byteEnds)),
+      shownEnds_(std::move(shownEnds))
+{
+}
 
 QByteArrayView FolderEntries::bytes(qsizetype i) const
 {
@@ -40,30 +40,16 @@ QStringList FolderEntries::shownList() const
     return list;
 }
 
-FolderEntries FolderEntries::fromNames(const QList<QByteArray> &names)
+void RawNames::append(QByteArrayView name)
 {
-    FolderEntries e;
-    for (const QByteArray &n : names) {
-        e.bytes_.append(n);
-        e.byteEnds_.push_back(quint32(e.bytes_.size()));
-        e.shown_.append(text::shownName(n));
-        e.shownEnds_.push_back(quint32(e.shown_.size()));
-    }
-    return e;
+    // Offsets are 32-bit: four gigabytes of names in one folder is past any real one.
+    if (size_t(bytes.size()) + size_t(name.size()) > std::numeric_limits<quint32>::max())
+        inherited::raise(inherited::err::OutOfMemory);
+    bytes.append(name);
+    ends.push_back(quint32(bytes.size()));
 }
 
 namespace {
-
-// The names as readdir gives them, back to back.
-struct RawNames {
-    QByteArray bytes;
-    std::vector<quint32> ends;
-    QByteArrayView at(quint32 slot) const
-    {
-        const quint32 from = slot == 0 ? 0 : ends[slot - 1];
-        return QByteArrayView(bytes.constData() + from, ends[slot] - from);
-    }
-};
 
 int compareBytes(QByteArrayView a, QByteArrayView b)
 {
@@ -235,73 +221,16 @@ private:
     QString otherShown_;
 };
 
-// Fills one RawNames per wanted kind (DT_REG, DT_DIR) in one pass; a null pointer skips that kind.
-void readRaw(const QByteArray &folder, RawNames *files, RawNames *folders)
-{
-    UniqueFd folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd.valid())
-        throw fromErrno(errno);
-    const int dfd = folderFd.get();
-    UniqueDir open(::fdopendir(dfd));
-    if (!open.get())
-        throw fromErrno(errno);
-    folderFd.release(); // the stream owns it now
-
-    errno = 0;
-    while (const dirent *ent = ::readdir(open.get())) {
-        if (ent->d_name[0] == '.')
-            continue; // hidden names, "." and ".."
-        unsigned char type = ent->d_type;
-        if (type == DT_LNK || type == DT_UNKNOWN) {
-            struct stat st;
-            if (::fstatat(dfd, ent->d_name, &st, 0) != 0) {
-                errno = 0;
-                continue; // a dangling link, or a name gone since
-            }
-            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
-        }
-        RawNames *raw = type == DT_REG ? files : type == DT_DIR ? folders : nullptr;
-        if (raw) {
-            const size_t length = std::strlen(ent->d_name);
-            // Offsets are 32-bit: four gigabytes of names in one folder is past any real one.
-            if (size_t(raw->bytes.size()) + length > std::numeric_limits<quint32>::max())
-                inherited::raise(inherited::err::OutOfMemory);
-            raw->bytes.append(ent->d_name, qsizetype(length));
-            raw->ends.push_back(quint32(raw->bytes.size()));
-        }
-        errno = 0;
-    }
-    if (errno != 0)
-        throw fromErrno(errno);
-}
-
 } // namespace
 
-struct FolderReader {
-    static FolderEntries sorted(const RawNames &raw)
-    {
-        FolderEntries entries;
-        Sorter(raw).finish(entries.bytes_, entries.byteEnds_, entries.shown_, entries.shownEnds_);
-        return entries;
-    }
-};
-
-FolderEntries readFolder(const QByteArray &folder, ReadWhat what)
+FolderEntries inListedOrder(const RawNames &raw)
 {
-    RawNames raw;
-    readRaw(folder, what == ReadWhat::Files ? &raw : nullptr, what == ReadWhat::Folders ? &raw : nullptr);
-    return FolderReader::sorted(raw);
-}
-
-FolderContents readFolderContents(const QByteArray &folder)
-{
-    RawNames files;
-    RawNames folders;
-    readRaw(folder, &files, &folders);
-    FolderContents contents;
-    contents.folders = FolderReader::sorted(folders);
-    contents.files = FolderReader::sorted(files);
-    return contents;
+    QByteArray bytes;
+    std::vector<quint32> byteEnds;
+    QString shown;
+    std::vector<quint32> shownEnds;
+    Sorter(raw).finish(bytes, byteEnds, shown, shownEnds);
+    return FolderEntries(std::move(bytes), std::move(byteEnds), std::move(shown), std::move(shownEnds));
 }
 
 } // namespace fs

@@ -1,0 +1,40 @@
+#include "fs/errno_unix.h"
+#include "fs/paths.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs {
+
+Path currentFolder()
+{
+    QByteArray buf(4096, Qt::Uninitialized);
+    for (;;) {
+        if (::getcwd(buf.data(), size_t(buf.size())))
+            return Path(buf.constData());
+        if (errno != ERANGE)
+            throw fromErrno(errno);
+        buf.resize(buf.size() * 2);
+    }
+}
+
+bool setCurrentFolder(const Path &folder)
+{
+    return !folder.isEmpty() && ::chdir(folder.constData()) == 0;
+}
+
+FolderAccess folderAccess(const Path &folder)
+{
+    struct stat st;
+    if (folder.isEmpty() || ::stat(folder.constData(), &st) != 0)
+        return FolderAccess::Missing;
+    if (!S_ISDIR(st.st_mode))
+        return FolderAccess::NotAFolder;
+    // Listed needs reading, and becoming the current folder needs entering.
+    if (::access(folder.constData(), R_OK | X_OK) != 0)
+        return FolderAccess::Unreadable;
+    return FolderAccess::Usable;
+}
+
+} // namespace fs

@@ -1,0 +1,46 @@
+#pragma once
+// For the programs that drive the real window: the window opened on a fixture folder.
+#include "main_window/form1.h"
+#include "test_support.h"
+
+namespace testing {
+
+// The real window, shown, with the recording desktop and, when given, volumes of the test's.
+inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<fs::Volume> volumes = {})
+{
+    Form1::Services s;
+    s.desktop = &desktop;
+    if (!volumes.isEmpty())
+        s.volumes = [volumes] { return volumes; };
+    auto f = std::make_unique<Form1>(s);
+    f->show();
+    if (!QTest::qWaitForWindowExposed(f.get()))
+        qFatal("window not exposed");
+    return f;
+}
+
+// The shared set-up of the tests that drive the real window: a fresh fixture folder made the
+// current folder, a recording desktop, and the window opened on them.
+class WindowFixture {
+protected:
+    // Makes the fixture folder holding `files` (see makeFiles) and starts in it, or in its
+    // sub-folder `start`.
+    void makeFolder(const QStringList &files, const QString &start = {})
+    {
+        dir_ = std::make_unique<QTemporaryDir>();
+        makeFiles(dir_->path(), files);
+        QDir::setCurrent(start.isEmpty() ? dir_->path() : dir_->filePath(start));
+        desktop_ = RecordingDesktop();
+    }
+    void leaveFolder()
+    {
+        dropModalHelpers();
+        QDir::setCurrent(QStringLiteral("/"));
+    }
+    std::unique_ptr<Form1> open(QList<fs::Volume> volumes = {}) { return openWindow(desktop_, volumes); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    RecordingDesktop desktop_;
+};
+
+} // namespace testing
