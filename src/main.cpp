@@ -1,5 +1,6 @@
 #include "main_window/form1.h"
 #include "app/command_line.h"
+#include "background/may_hang.h"
 #include "inherited/errors.h"
 #include "app/translations.h"
 #include "view/line_edit_accessible.h"
@@ -22,6 +23,9 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// How long the start waits for the file system of the folder it starts in.
+constexpr int StartWaitMs = background::Limits().deadlineMs;
+
 // The command line is answered before any window system is touched, so that --help, --version
 // and a usage error work in a plain terminal.
 app::StartRequest readCommandLine(int argc, char *argv[])
@@ -30,7 +34,10 @@ app::StartRequest readCommandLine(int argc, char *argv[])
     QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
-    return app::parseCommandLine(arguments);
+    // A folder on a file system that does not answer would hold the start for ever.
+    return app::parseCommandLine(arguments, [](const fs::Path &folder) {
+        return background::callWithin<fs::FolderAccess>(StartWaitMs, [folder] { return fs::folderAccess(folder); });
+    });
 }
 
 // While the window system is being reached, Qt's messages are held back: when it cannot be
@@ -97,7 +104,9 @@ int main(int argc, char *argv[])
     view::installAccessibleInterfaces();
     QString problem = request.message;
     // The window lists the current folder at start-up, and its drive becomes the start-up drive.
-    if (!request.folder.isEmpty() && !fs::setCurrentFolder(request.folder)) {
+    if (!request.folder.isEmpty() && !background::callWithin<bool>(StartWaitMs, [folder = request.folder] {
+                                          return fs::setCurrentFolder(folder);
+                                      }).value_or(false)) {
         problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(fs::shownPath(request.folder));
         if (QDir::setCurrent(QDir::homePath()))
             problem +=
@@ -132,5 +141,10 @@ int main(int argc, char *argv[])
             window->desktop().criticalBox(window.get(), QStringLiteral("Dravina Files"), problem);
         });
     }
-    return app.exec();
+    const int status = app.exec();
+    window.reset();
+    // A move stopped by the closing window removes its half copy on its own thread: given time,
+    // but never more than this, should its file system have stopped answering.
+    background::waitForGuardedWork(StartWaitMs);
+    return status;
 }

@@ -39,10 +39,10 @@ QByteArray readAll(const QString &path)
 namespace {
 
 template <typename W>
-W *findTopLevel()
+W *findTopLevel(const QString &title = {})
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *found = qobject_cast<W *>(w))
+        if (auto *found = qobject_cast<W *>(w); found && (title.isEmpty() || found->windowTitle() == title))
             return found;
     return nullptr;
 }
@@ -383,7 +383,9 @@ void TestCaretActions::moveToAnotherFileSystemRunsInTheBackground()
     QVERIFY(!dlg->Text1->isEnabled() && !dlg->Command1->isEnabled());
     // After half a second the progress shows, in Italian, while the window goes on answering.
     QProgressDialog *progress = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((progress = findTopLevel<QProgressDialog>()) && progress->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT((progress = findTopLevel<QProgressDialog>(QStringLiteral("Spostamento del file")))
+                                 && progress->isVisible(),
+                             5000);
     const QRegularExpression label(QStringLiteral("^Spostamento di \"big.bin\": [1-9][0-9]?,[0-9] MB di 20,0 MB$"));
     QTRY_VERIFY2(label.match(progress->labelText()).hasMatch(), qPrintable(progress->labelText()));
     QCOMPARE(progress->windowTitle(), QStringLiteral("Spostamento del file"));

@@ -41,7 +41,7 @@ StartRequest usageError(const QString &program, const QString &problem)
 
 } // namespace
 
-StartRequest parseCommandLine(const QList<QByteArray> &arguments)
+StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCheck &check)
 {
     const QString program = programName(arguments);
     // The parser works on text; each byte goes in as one Latin-1 character, so that a folder
@@ -91,14 +91,18 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments)
     const QByteArray given = folders.first().toLatin1();
     const QString shown = fs::shownPath(given);
     QString problem;
-    switch (fs::folderAccess(given)) {
-    case fs::FolderAccess::Usable: break;
-    case fs::FolderAccess::Missing: problem = QStringLiteral("La cartella \"%1\" non esiste.").arg(shown); break;
-    case fs::FolderAccess::NotAFolder: problem = QStringLiteral("\"%1\" non è una cartella.").arg(shown); break;
-    case fs::FolderAccess::Unreadable:
-        problem = QStringLiteral("La cartella \"%1\" non si può leggere.").arg(shown);
-        break;
-    }
+    const std::optional<fs::FolderAccess> access = check ? check(given) : fs::folderAccess(given);
+    if (!access)
+        problem = QStringLiteral("La cartella \"%1\" non risponde.").arg(shown);
+    else
+        switch (*access) {
+        case fs::FolderAccess::Usable: break;
+        case fs::FolderAccess::Missing: problem = QStringLiteral("La cartella \"%1\" non esiste.").arg(shown); break;
+        case fs::FolderAccess::NotAFolder: problem = QStringLiteral("\"%1\" non è una cartella.").arg(shown); break;
+        case fs::FolderAccess::Unreadable:
+            problem = QStringLiteral("La cartella \"%1\" non si può leggere.").arg(shown);
+            break;
+        }
     if (problem.isEmpty()) {
         r.folder = fs::normalFolder(given);
     } else {

@@ -2,6 +2,10 @@
 #include <QString>
 #include <QByteArray>
 #include <QList>
+#include <functional>
+#include <optional>
+
+#include "fs/paths.h"
 
 namespace app {
 
@@ -23,9 +27,13 @@ struct StartRequest {
     QString message;
 };
 
+// How a folder given on the command line is checked: what fs::folderAccess says, or nothing when
+// its file system did not answer in time.
+using FolderCheck = std::function<std::optional<fs::FolderAccess>(const fs::Path &folder)>;
+
 // Decides from the program's arguments as the system gave them (argv: the first is the program
 // itself); a folder is taken by its bytes, whatever they are. Reads the file system only to check
-// the folder.
-StartRequest parseCommandLine(const QList<QByteArray> &arguments);
+// the folder, through `check` (fs::folderAccess itself when empty).
+StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCheck &check = {});
 
 } // namespace app

@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <functional>
 #include <utility>
@@ -21,12 +22,13 @@ struct Handlers {
     std::function<void(const QFuture<T> &future)> finished;
 };
 
-// Starts `work(QPromise<T> &)` on the global thread pool. Nothing reaches a receiver that is gone:
-// its watcher goes with it, and the work runs to its end unwatched (cancel the future first to
-// make that short). Nobody ever waits for the work on the receiver's thread; the application
-// waits for the pool when it ends, so a cancelled work still cleans up before the process exits.
+// Starts `work(QPromise<T> &)` on `pool`, Qt's global pool when null. Nothing reaches a receiver
+// that is gone: its watcher goes with it, and the work runs to its end unwatched (cancel the future
+// first to make that short). Nobody ever waits for the work on the receiver's thread; the
+// application waits for the global pool when it ends (work that may hang runs elsewhere: see
+// may_hang.h).
 template <typename T, typename Work>
-QFuture<T> start(QObject *receiver, Work &&work, Handlers<T> on)
+QFuture<T> start(QObject *receiver, Work &&work, Handlers<T> on, QThreadPool *pool = nullptr)
 {
     auto *watcher = new QFutureWatcher<T>(receiver);
     if (on.progress)
@@ -36,7 +38,8 @@ QFuture<T> start(QObject *receiver, Work &&work, Handlers<T> on)
         if (finished)
             finished(watcher->future());
     });
-    QFuture<T> future = QtConcurrent::run(std::forward<Work>(work));
+    QFuture<T> future =
+        pool ? QtConcurrent::run(pool, std::forward<Work>(work)) : QtConcurrent::run(std::forward<Work>(work));
     watcher->setFuture(future);
     return future;
 }

@@ -1,5 +1,6 @@
 #include "file_actions/form2.h"
 #include "inherited/errors.h"
+#include "background/may_hang.h"
 #include "fs/file_ops.h"
 #include "inherited/guard.h"
 #include "text/shown_name.h"
@@ -125,19 +126,55 @@ void Form2::Text1_Change()
 
 void Form2::Command1_Click()
 {
-    if (moving())
+    if (moving() || renameWait_)
         return;
+    const QByteArray source = SourcePath;
     const QByteArray target = renameTargetBytes(SourcePath, Text1->Tag, Text1->text());
-    try {
-        if (!fs::renameInPlace(SourcePath, target)) {
+    // The rename may wait for a file system that does not answer: off the window's thread.
+    struct Outcome {
+        bool inPlace = false;
+        std::optional<DvfError> error;
+    };
+    background::Answer<Outcome> answer;
+    auto over = [this] {
+        Command1->setEnabled(true);
+        if (waitDialog_)
+            waitDialog_->hide();
+    };
+    answer.done = [this, target, over](Outcome outcome) {
+        over();
+        if (outcome.error)
+            setWindowTitle(QStringLiteral("Rinomina file: ") + outcome.error->description());
+        else if (!outcome.inPlace)
             startMove(target); // another file system: the copy runs off the window's thread
-            return;
+        else
+            emit renamed();
+    };
+    answer.slow = [this, source] {
+        if (!waitDialog_) {
+            waitDialog_ = new app::WaitDialog(this);
+            connect(waitDialog_, &QProgressDialog::canceled, this, [this] {
+                if (renameWait_)
+                    renameWait_->cancel();
+            });
         }
-    } catch (const DvfError &e) {
-        setWindowTitle(QStringLiteral("Rinomina file: ") + e.description());
-        return;
-    }
-    emit renamed();
+        waitDialog_->showFor(QStringLiteral("Attesa del file \"%1\"...").arg(text::shownName(source)));
+    };
+    answer.expired = [this, over] {
+        over();
+        setWindowTitle(QStringLiteral("Rinomina file: ") + errorFor(Cause::NoAnswer).description());
+    };
+    auto rename = [source, target]() -> Outcome {
+        try {
+            return {fs::renameInPlace(source, target), std::nullopt};
+        } catch (const DvfError &e) {
+            return {false, e};
+        } catch (...) {
+            return {false, errorFor(Cause::Unexpected)};
+        }
+    };
+    Command1->setEnabled(false);
+    renameWait_ = background::callMayHang<Outcome>(this, std::move(rename), std::move(answer), limits_);
 }
 
 void Form2::startMove(const QByteArray &target)

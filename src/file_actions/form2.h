@@ -1,7 +1,10 @@
 #pragma once
+#include "app/wait_dialog.h"
+#include "background/may_hang.h"
 #include "file_actions/move_job.h"
 #include "inherited/controls.h"
 
+#include <QPointer>
 #include <QProgressDialog>
 #include <memory>
 
@@ -47,6 +50,8 @@ public:
     void stopMove();
     // For the tests: the next move waits after its first piece until its job is resumed.
     bool pauseNextMove = false;
+    // How long a rename waits for a file system before it shows that it waits, and gives up.
+    void setWaits(const background::Limits &limits) { limits_ = limits; }
 
 signals:
     // The file now has the new path: the listing is out of date.
@@ -62,5 +67,8 @@ private:
     void releaseMove();
     const QWidget *main_;
     file_actions::MoveJob *move_ = nullptr; // a child; released with deleteLater
+    background::Limits limits_;
+    QPointer<background::Wait> renameWait_;
+    app::WaitDialog *waitDialog_ = nullptr;
     std::unique_ptr<QProgressDialog> progress_;
 };

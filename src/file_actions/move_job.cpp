@@ -1,9 +1,13 @@
 #include "file_actions/move_job.h"
+#include "background/may_hang.h"
 #include "background/task.h"
 #include "fs/file_ops.h"
 
 #include <QElapsedTimer>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
 #include <new>
 
 namespace file_actions {
@@ -14,6 +18,10 @@ struct MoveJob::State {
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
     std::optional<inherited::DvfError> outcome = inherited::errorFor(inherited::Cause::Cancelled);
+    // A paused copy waits here until resumed or cancelled.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool paused = false;
 };
 
 MoveJob::MoveJob(fs::Path from, fs::Path to, QObject *parent)
@@ -30,10 +38,13 @@ void MoveJob::start(bool pauseAfterFirstPiece)
 {
     running_ = true;
     auto work = [state = state_, from = from_, to = to_, pauseAfterFirstPiece](QPromise<void> &promise) {
+        // A file system that stops answering holds the copy in the kernel: it runs where nobody
+        // waits for it for ever, but the program's end gives it time to remove a half copy.
+        const background::ExitGuard guard;
         QElapsedTimer clock;
         clock.start();
         qint64 lastReport = -1000;
-        bool paused = !pauseAfterFirstPiece;
+        bool pauseDue = pauseAfterFirstPiece;
         promise.setProgressRange(0, 1000);
         fs::CopyControl control;
         control.cancelled = [&promise] { return promise.isCanceled(); };
@@ -45,11 +56,11 @@ void MoveJob::start(bool pauseAfterFirstPiece)
                 lastReport = clock.elapsed();
                 promise.setProgressValue(total > 0 ? int(done * 1000 / total) : 0);
             }
-            if (!paused) {
-                paused = true;
-                promise.future().suspend();
+            if (std::exchange(pauseDue, false)) {
+                std::unique_lock<std::mutex> hold(state->lock);
+                state->paused = true;
+                state->changed.wait(hold, [&] { return !state->paused || promise.isCanceled(); });
             }
-            promise.suspendIfRequested(); // waits while paused; a cancel wakes it
         };
         try {
             fs::moveByCopy(from, to, control);
@@ -68,17 +79,21 @@ void MoveJob::start(bool pauseAfterFirstPiece)
         running_ = false;
         emit finished(state_->outcome);
     };
-    future_ = background::start<void>(this, std::move(work), std::move(on));
+    future_ = background::start<void>(this, std::move(work), std::move(on), background::mayHangPool());
 }
 
 void MoveJob::cancel()
 {
     future_.cancel();
+    const std::lock_guard<std::mutex> hold(state_->lock);
+    state_->changed.notify_all(); // a paused copy hears it
 }
 
 void MoveJob::resume()
 {
-    future_.resume();
+    const std::lock_guard<std::mutex> hold(state_->lock);
+    state_->paused = false;
+    state_->changed.notify_all();
 }
 
 } // namespace file_actions

@@ -6,6 +6,7 @@
 namespace fs {
 
 namespace {
+
 bool isPseudo(const QByteArray &fs)
 {
     static const QSet<QByteArray> pseudo = {
@@ -15,29 +16,65 @@ bool isPseudo(const QByteArray &fs)
         "ramfs",    "nsfs",    "rpc_pipefs", "fuse.portal", "fuse.gvfsd-fuse", "fuse.lxcfs",  "selinuxfs"};
     return pseudo.contains(fs);
 }
+
 bool isNetwork(const QByteArray &fs)
 {
     return fs.startsWith("nfs") || fs == "cifs" || fs == "smb3" || fs == "smbfs" || fs == "fuse.sshfs" || fs == "9p"
         || fs == "virtiofs";
 }
-} // namespace
 
-QList<Volume> mountedVolumes()
+// A field of the table, where a blank, a tab, a line break and a backslash are written as octal
+// escapes ("\040").
+QByteArray unescaped(const QByteArray &field)
 {
-    QList<Volume> out;
-    const QStorageInfo root = QStorageInfo::root();
-    out.append(Volume{QStringLiteral("/"), root.name()});
-    for (const QStorageInfo &v : QStorageInfo::mountedVolumes()) {
-        if (!v.isValid() || !v.isReady() || v.rootPath() == QLatin1String("/"))
-            continue;
-        const QByteArray fs = v.fileSystemType();
-        if (isPseudo(fs))
-            continue;
-        if (!v.device().startsWith("/dev/") && !isNetwork(fs))
-            continue;
-        out.append(Volume{v.rootPath(), v.name()});
+    QByteArray out;
+    out.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] == '\\' && i + 3 < field.size()) {
+            const QByteArray digits = field.mid(i + 1, 3);
+            bool ok = digits.size() == 3;
+            for (const char d : digits)
+                ok = ok && d >= '0' && d <= '7';
+            if (ok) {
+                out.append(char(digits.toInt(nullptr, 8)));
+                i += 3;
+                continue;
+            }
+        }
+        out.append(field[i]);
     }
     return out;
+}
+
+} // namespace
+
+QList<Volume> volumesFromMountInfo(const QByteArray &table)
+{
+    QList<Volume> out{Volume{QStringLiteral("/"), {}}};
+    QSet<QString> roots{QStringLiteral("/")};
+    for (const QByteArray &line : table.split('\n')) {
+        // ID PARENT MAJ:MIN ROOT MOUNT-POINT OPTIONS [OPTIONAL...] - TYPE SOURCE SUPER-OPTIONS
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype dash = fields.indexOf("-");
+        if (fields.size() < 5 || dash < 6 || dash + 2 >= fields.size())
+            continue;
+        const QString root = QString::fromUtf8(unescaped(fields[4]));
+        const QByteArray type = fields[dash + 1];
+        const QByteArray source = unescaped(fields[dash + 2]);
+        if (root.isEmpty() || !root.startsWith(u'/') || roots.contains(root) || isPseudo(type))
+            continue;
+        if (!source.startsWith("/dev/") && !isNetwork(type))
+            continue;
+        roots.insert(root);
+        out.append(Volume{root, {}});
+    }
+    return out;
+}
+
+VolumeState volumeState(const QString &root)
+{
+    const QStorageInfo info(root);
+    return VolumeState{info.isValid() && info.isReady(), info.name()};
 }
 
 } // namespace fs

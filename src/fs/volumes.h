@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -14,8 +15,22 @@ struct Volume {
 // Where the drive list takes its volumes from; tests hand in their own.
 using VolumeSource = std::function<QList<Volume>()>;
 
-// "/" first, then the mounted volumes that are valid, ready and backed by a device or a
-// network file system; pseudo and virtual file systems are left out.
+// "/" first, then the mounted volumes backed by a device or a network file system; pseudo and
+// virtual file systems are left out. Read from the system's table of mounts as text: no volume is
+// asked anything, so one whose file system does not answer cannot hold the caller. Labels are
+// not known yet: see volumeState().
 QList<Volume> mountedVolumes();
+
+// The same from a mount table given as text, in the format of Linux's /proc/self/mountinfo.
+QList<Volume> volumesFromMountInfo(const QByteArray &table);
+
+// What a volume says of itself. Asks the volume: on a file system that does not answer this waits
+// for ever, so it is called off the window's thread.
+struct VolumeState {
+    bool ready = false;
+    QString label;
+};
+VolumeState volumeState(const QString &root);
+using VolumeStateSource = std::function<VolumeState(const QString &root)>;
 
 } // namespace fs

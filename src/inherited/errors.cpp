@@ -58,16 +58,17 @@ CauseRow rowOf(Cause cause)
     case Cause::ReplacedDuringMove: return {err::PathFileAccess, "il file è stato sostituito durante lo spostamento"};
     case Cause::StoreTooLarge: return {err::PathFileAccess, "il file supera 1 MB"};
     case Cause::StoreUnreadable: return {err::PathFileAccess, "il file non è una configurazione leggibile"};
+    case Cause::NoAnswer: return {err::DeviceUnavailable, ""};
     case Cause::Unexpected: return {err::DeviceIo, "errore imprevisto"};
     }
     return {err::PathFileAccess, ""};
 }
 
-DvfError withDetail(int number, const QString &detail)
+DvfError withDetail(int number, const QString &detail, std::optional<Cause> cause = std::nullopt)
 {
     if (detail.isEmpty())
-        return DvfError(number, describe(number));
-    return DvfError(number, describe(number) + QStringLiteral(" (") + detail + u')');
+        return DvfError(number, describe(number), cause);
+    return DvfError(number, describe(number) + QStringLiteral(" (") + detail + u')', cause);
 }
 
 } // namespace
@@ -101,7 +102,7 @@ void raise(int number)
 DvfError errorFor(Cause cause)
 {
     const CauseRow row = rowOf(cause);
-    return withDetail(row.number, QString::fromUtf8(row.detail));
+    return withDetail(row.number, QString::fromUtf8(row.detail), cause);
 }
 
 void raise(Cause cause)

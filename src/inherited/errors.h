@@ -1,21 +1,30 @@
 #pragma once
 #include <QString>
 #include <exception>
+#include <optional>
 
 namespace inherited {
 
 // The one error type of the program's own controls and file operations: an error number
 // in the style the user knows from the original program, and an Italian description.
+enum class Cause;
+
 class DvfError : public std::exception {
 public:
-    DvfError(int number, QString description) : number_(number), description_(std::move(description)) {}
+    DvfError(int number, QString description, std::optional<Cause> cause = std::nullopt)
+        : number_(number), description_(std::move(description)), cause_(cause)
+    {
+    }
     int number() const noexcept { return number_; }
     const QString &description() const noexcept { return description_; }
+    // The row of the table of causes it was made from, when it was.
+    std::optional<Cause> cause() const noexcept { return cause_; }
     const char *what() const noexcept override { return "DvfError"; }
 
 private:
     int number_;
     QString description_;
+    std::optional<Cause> cause_;
 };
 
 namespace err {
@@ -90,6 +99,8 @@ enum class Cause {
     // The stored configuration.
     StoreTooLarge,
     StoreUnreadable,
+    // A file system that did not answer in time (a network share whose server has gone).
+    NoAnswer,
     // What the program did not foresee (an exception of the library, say): never its English text.
     Unexpected,
 };

@@ -55,7 +55,9 @@ Form1::Form1(const Services &services)
     }
     setWindowIcon(app::appIcon());
     captions_ = new app::TitleThrottle(this);
-    loader_ = new navigation::FolderLoader(this);
+    waits_ = services.waits;
+    loader_ = new navigation::FolderLoader(this, services.readFolder, waits_);
+    waitDialog_ = new app::WaitDialog(this);
     createControls(services.volumes);
     createMenus();
     connectHandlers();
@@ -303,6 +305,17 @@ void Form1::connectHandlers()
         [this](const fs::Path &folder, const inherited::DvfError &error, navigation::FolderLoader::Purpose purpose) {
             guarded("folder failed", [&] { folderFailed(folder, error, purpose); });
         });
+    // A folder or a file slow to answer: the small dialog, whose "Annulla" gives up the wait.
+    connect(loader_, &navigation::FolderLoader::waiting, this, [this](const fs::Path &folder) {
+        waitDialog_->showFor(QStringLiteral("Lettura della cartella \"%1\"...").arg(fs::shownPath(folder)));
+    });
+    connect(loader_, &navigation::FolderLoader::settled, waitDialog_, &QWidget::hide);
+    connect(waitDialog_, &QProgressDialog::canceled, this, [this] {
+        if (actionWait_)
+            actionWait_->cancel();
+        else
+            loader_->cancel();
+    });
     connect(Combo1, &inherited::ClickCombo::click, this, [this] { guarded("Combo1_Click", [&] { Combo1_Click(); }); });
     connect(VScroll1, &QScrollBar::valueChanged, this,
             [this] { guarded("VScroll1_Change", [&] { VScroll1_Change(); }); });
@@ -356,6 +369,7 @@ Form2 *Form1::form2()
 {
     if (!form2_) {
         form2_ = new Form2(this);
+        form2_->setWaits(waits_);
         connect(form2_, &Form2::renamed, this, [this] { guarded("Form2 renamed", [&] { Dravina(); }); });
     }
     return form2_;

@@ -21,11 +21,13 @@
 #include "app/desktop.h"
 #include "fs/private_folder.h"
 #include "app/title_throttle.h"
+#include "app/wait_dialog.h"
 #include "fs/volumes.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -158,10 +160,12 @@ private:
     void folderFailed(const fs::Path &folder, const inherited::DvfError &error,
                       navigation::FolderLoader::Purpose purpose);
     void driveFailed(const inherited::DvfError &e);
+    // Runs `action` with the caret line's file once it is known to be a file that can be used;
+    // the check may wait for a file system, off the window's thread.
+    void withCaretEntry(std::function<void(const fs::Path &file)> action);
     void sendKeyToView(int key);
     void popUpViewMenu(QPoint globalPos);
     void applyViewMenuRules();
-    bool caretEntryUsable();
     void reportFolderError(const inherited::DvfError &e);
 
     std::unique_ptr<app::Desktop> ownDesktop_;
@@ -176,6 +180,9 @@ private:
     QByteArray entryBytes_;
     bool entryTwins_ = false;
     navigation::FolderLoader *loader_ = nullptr;
+    background::Limits waits_;
+    app::WaitDialog *waitDialog_ = nullptr;
+    QPointer<background::Wait> actionWait_; // a caret-line action waiting for its file
     // What the last build was made from (options, filter, the file list's names and folder), to
     // find a line's file.
     listing::Input lastBuild_;
@@ -187,4 +194,7 @@ private:
 struct Form1::Services {
     app::Desktop *desktop = nullptr; // the real desktop when null
     fs::VolumeSource volumes; // the mounted volumes when empty
+    navigation::FolderLoader::Reader readFolder; // fs::readFolder when empty
+    // How long the window waits for a file system before it shows that it waits, and gives up.
+    background::Limits waits;
 };

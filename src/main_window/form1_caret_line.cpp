@@ -1,6 +1,7 @@
 // The file named on the caret line.
 #include "main_window/form1.h"
 #include "fs/file_ops.h"
+#include "inherited/guard.h"
 #include "fs/paths.h"
 #include "listing/entry_path.h"
 #include "view/module1.h"
@@ -23,24 +24,49 @@ void Form1::PulFile()
         : fs::joinPath(File1.pathBytes(), QFile::encodeName(listing::entryNameFor(line, numbered)));
 }
 
-bool Form1::caretEntryUsable()
+void Form1::withCaretEntry(std::function<void(const fs::Path &file)> action)
 {
     // A file moving to another file system is neither here nor there yet: the actions wait.
     if (form2_ && form2_->moving()) {
         app::showError(*desktop_, this, QStringLiteral("spostamento in corso"),
                        QStringLiteral("Attendere la fine dello spostamento del file."));
-        return false;
+        return;
     }
     if (entryTwins_) {
         app::showError(*desktop_, this, QStringLiteral("nome non univoco"),
                        QStringLiteral("Più file della cartella si mostrano con questo nome: nessuno è stato toccato."));
-        return false;
+        return;
     }
-    try {
-        fs::requireOpenableFile(entryBytes_); // never opens it: a FIFO would block
-    } catch (const inherited::DvfError &e) {
-        app::showError(*desktop_, this, e, QStringLiteral("Impossibile usare questo file!"));
-        return false;
-    }
-    return true;
+    if (actionWait_)
+        actionWait_->drop(); // the newer action is the one the user waits for
+    const fs::Path file = entryBytes_;
+    const QString cannotUse = QStringLiteral("Impossibile usare questo file!");
+    // Never opens it, only learns what it is: a FIFO would block. The file system may not answer.
+    background::Answer<std::optional<inherited::DvfError>> answer;
+    answer.done = [this, file, action = std::move(action), cannotUse](std::optional<inherited::DvfError> error) {
+        waitDialog_->hide();
+        if (error)
+            app::showError(*desktop_, this, *error, cannotUse);
+        else
+            inherited::guarded("caret-line action", [&] { action(file); });
+    };
+    answer.slow = [this, file] {
+        waitDialog_->showFor(QStringLiteral("Attesa del file \"%1\"...").arg(fs::shownPath(file)));
+    };
+    answer.expired = [this, cannotUse] {
+        waitDialog_->hide();
+        app::showError(*desktop_, this, inherited::errorFor(inherited::Cause::NoAnswer), cannotUse);
+    };
+    auto check = [file]() -> std::optional<inherited::DvfError> {
+        try {
+            fs::requireOpenableFile(file);
+        } catch (const inherited::DvfError &e) {
+            return e;
+        } catch (...) {
+            return inherited::errorFor(inherited::Cause::Unexpected);
+        }
+        return std::nullopt;
+    };
+    actionWait_ =
+        background::callMayHang<std::optional<inherited::DvfError>>(this, std::move(check), std::move(answer), waits_);
 }

@@ -9,8 +9,7 @@
 void Form1::AprFil_Click()
 {
     PulFile();
-    if (caretEntryUsable())
-        desktop_->openUrl(app::fileUrl(entryBytes_));
+    withCaretEntry([this](const fs::Path &file) { desktop_->openUrl(app::fileUrl(file)); });
 }
 
 void Form1::Adir_Click()
@@ -21,20 +20,23 @@ void Form1::Adir_Click()
 void Form1::CoFi_Click()
 {
     PulFile();
-    if (caretEntryUsable())
-        Module2::CopyFilesToClipboard({entryBytes_});
+    withCaretEntry([](const fs::Path &file) { Module2::CopyFilesToClipboard({file}); });
 }
 
 void Form1::rinomina_Click()
 {
     PulFile();
-    if (!caretEntryUsable())
-        return;
-    Form2 *dlg = form2();
-    dlg->show();
-    SavedSelStart = RichTextBox1->selStart();
-    dlg->SourcePath = entryBytes_;
-    dlg->Text1->Tag = EntryPath;
-    dlg->Text1->setText(EntryPath);
-    dlg->setWindowTitle(QStringLiteral("Rinomina file"));
+    // What the caret line named when the user asked, whatever the caret does while the file is
+    // checked.
+    const QString shown = EntryPath;
+    const qint32 caret = RichTextBox1->selStart();
+    withCaretEntry([this, shown, caret](const fs::Path &file) {
+        Form2 *dlg = form2();
+        dlg->show();
+        SavedSelStart = caret;
+        dlg->SourcePath = file;
+        dlg->Text1->Tag = shown;
+        dlg->Text1->setText(shown);
+        dlg->setWindowTitle(QStringLiteral("Rinomina file"));
+    });
 }

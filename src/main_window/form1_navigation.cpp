@@ -5,6 +5,8 @@
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 
 using Purpose = navigation::FolderLoader::Purpose;
@@ -60,16 +62,25 @@ void Form1::folderLoaded(const fs::Path &folder, const fs::FolderContents &conte
 void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &error, Purpose purpose)
 {
     switch (purpose) {
-    case Purpose::Start:
-        // The window stays usable: it shows the nearest folder above that can be read.
+    case Purpose::Start: {
+        // The window stays usable: it shows the nearest folder above that can be read; past a
+        // file system that does not answer, whose every folder would make the user wait again,
+        // the home folder, and the root last.
         if (!startError_)
             startError_ = error;
-        if (folder != "/") {
-            loader_->request(fs::parentFolder(folder), Purpose::Start);
+        const fs::Path home = QFile::encodeName(QDir::homePath());
+        fs::Path next;
+        if (error.cause() == inherited::Cause::NoAnswer)
+            next = folder != home ? home : fs::Path("/");
+        else if (folder != "/")
+            next = fs::parentFolder(folder);
+        if (next.isEmpty() || next == folder) {
+            reportFolderError(*std::exchange(startError_, std::nullopt));
             return;
         }
-        reportFolderError(*std::exchange(startError_, std::nullopt));
+        loader_->request(next, Purpose::Start);
         return;
+    }
     case Purpose::Open: reportFolderError(error); return; // the previous listing stays
     case Purpose::Drive: driveFailed(error); return;
     case Purpose::Stored: // "Carica Ultima Configurazione" ends there, without a message

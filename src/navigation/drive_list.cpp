@@ -2,13 +2,21 @@
 #include "fs/paths.h"
 #include "inherited/errors.h"
 
+#include "background/may_hang.h"
+
 #include <QFile>
+#include <QFutureWatcher>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace navigation {
 
-DriveListBox::DriveListBox(QWidget *parent, const fs::VolumeSource &source) : QComboBox(parent)
+DriveListBox::DriveListBox(QWidget *parent, const fs::VolumeSource &source, const fs::VolumeStateSource &states)
+    : QComboBox(parent)
 {
-    volumes_ = source ? source() : fs::mountedVolumes();
+    volumes_ = source ? source() : askedStates(fs::mountedVolumes(), states ? states : fs::volumeState);
     for (const fs::Volume &v : std::as_const(volumes_)) {
         addItem(v.driveText());
         folders_.insert(v.root, QFile::encodeName(v.root));
@@ -31,6 +39,68 @@ DriveListBox::DriveListBox(QWidget *parent, const fs::VolumeSource &source) : QC
         last_ = index;
         emit changed();
     });
+}
+
+QList<fs::Volume> DriveListBox::askedStates(QList<fs::Volume> volumes, const fs::VolumeStateSource &states)
+{
+    // Every volume is asked at once, each on a thread of its own that may never come back.
+    struct Shared {
+        std::mutex lock;
+        std::condition_variable answered;
+        QList<std::optional<fs::VolumeState>> states;
+        qsizetype count = 0;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->states.resize(volumes.size());
+    QList<QFuture<void>> asked;
+    for (qsizetype i = 0; i < volumes.size(); ++i) {
+        asked.append(QtConcurrent::run(background::mayHangPool(), [shared, i, states, root = volumes[i].root] {
+            const fs::VolumeState state = states(root);
+            const std::lock_guard<std::mutex> hold(shared->lock);
+            shared->states[i] = state;
+            ++shared->count;
+            shared->answered.notify_all();
+        }));
+    }
+    {
+        std::unique_lock<std::mutex> hold(shared->lock);
+        shared->answered.wait_for(hold, std::chrono::milliseconds(StateWaitMs),
+                                  [&] { return shared->count == volumes.size(); });
+    }
+    const std::lock_guard<std::mutex> hold(shared->lock);
+    QList<fs::Volume> listed;
+    for (qsizetype i = 0; i < volumes.size(); ++i) {
+        const std::optional<fs::VolumeState> &state = shared->states[i];
+        if (!state) {
+            // Not answered: listed by its root; its answer, should it come, brings the label.
+            auto *watcher = new QFutureWatcher<void>(this);
+            connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, shared, i, root = volumes[i].root] {
+                watcher->deleteLater();
+                std::optional<fs::VolumeState> late;
+                {
+                    const std::lock_guard<std::mutex> hold(shared->lock);
+                    late = shared->states[i];
+                }
+                if (late)
+                    lateState(root, *late);
+            });
+            watcher->setFuture(asked[i]);
+            listed.append(volumes[i]);
+        } else if (state->ready || i == 0) { // "/" is always listed
+            listed.append(fs::Volume{volumes[i].root, state->label});
+        }
+    }
+    return listed;
+}
+
+void DriveListBox::lateState(const QString &root, const fs::VolumeState &state)
+{
+    for (int i = 0; i < volumes_.size(); ++i) {
+        if (volumes_.at(i).root != root || !state.ready || state.label.isEmpty())
+            continue;
+        volumes_[i].label = state.label;
+        setItemText(i, volumes_.at(i).driveText());
+    }
 }
 
 int DriveListBox::indexOfDrive(const QString &text) const

@@ -12,7 +12,14 @@ namespace navigation {
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:
-    DriveListBox(QWidget *parent, const fs::VolumeSource &source);
+    // How long the list waits, in all, for the volumes to say their labels and whether they are
+    // ready; one that has not answered by then is listed by its root alone, and gets its label
+    // when it answers, if ever.
+    static constexpr int StateWaitMs = 1000;
+
+    // The volumes come from `source`, as they are; without one, from the mount table, each then
+    // asked its state through `states` (fs::volumeState when empty), off the window's thread.
+    DriveListBox(QWidget *parent, const fs::VolumeSource &source, const fs::VolumeStateSource &states = {});
 
     QString drive() const { return currentText(); }
     // Selects the drive with that text (or that root path); raises the change event only when
@@ -34,6 +41,8 @@ signals:
     void changed();
 
 private:
+    QList<fs::Volume> askedStates(QList<fs::Volume> volumes, const fs::VolumeStateSource &states);
+    void lateState(const QString &root, const fs::VolumeState &state);
     int indexOfDrive(const QString &text) const;
     int volumeIndexFor(const QByteArray &folder) const;
     QList<fs::Volume> volumes_;

@@ -1,8 +1,16 @@
 #include "navigation/folder_loader.h"
 
+#include <new>
+#include <variant>
+
 namespace navigation {
 
-FolderLoader::FolderLoader(QObject *parent, Reader reader) : QObject(parent), reader_(std::move(reader))
+namespace {
+using Outcome = std::variant<fs::FolderContents, inherited::DvfError>;
+} // namespace
+
+FolderLoader::FolderLoader(QObject *parent, Reader reader, const background::Limits &limits)
+    : QObject(parent), reader_(std::move(reader)), limits_(limits)
 {
     if (!reader_)
         reader_ = fs::readFolder;
@@ -10,18 +18,49 @@ FolderLoader::FolderLoader(QObject *parent, Reader reader) : QObject(parent), re
 
 void FolderLoader::request(const fs::Path &folder, Purpose purpose)
 {
+    if (wait_)
+        wait_->drop(); // its answer is no longer wanted
     const quint64 asked = ++generation_;
-    // Read here for now; a later answer is matched to its request by the generation.
-    fs::FolderContents contents;
-    try {
-        contents = reader_(folder);
-    } catch (const inherited::DvfError &e) {
+    background::Answer<Outcome> answer;
+    answer.done = [this, asked, folder, purpose](Outcome outcome) {
+        if (asked != generation_)
+            return;
+        emit settled();
+        if (auto *contents = std::get_if<fs::FolderContents>(&outcome))
+            emit loaded(folder, *contents, purpose);
+        else
+            emit failed(folder, std::get<inherited::DvfError>(outcome), purpose);
+    };
+    answer.slow = [this, asked, folder] {
         if (asked == generation_)
-            emit failed(folder, e, purpose);
-        return;
-    }
-    if (asked == generation_)
-        emit loaded(folder, contents, purpose);
+            emit waiting(folder);
+    };
+    answer.expired = [this, asked, folder, purpose] {
+        if (asked != generation_)
+            return;
+        emit settled();
+        emit failed(folder, inherited::errorFor(inherited::Cause::NoAnswer), purpose);
+    };
+    auto work = [reader = reader_, folder]() -> Outcome {
+        try {
+            return reader(folder);
+        } catch (const inherited::DvfError &e) {
+            return e;
+        } catch (const std::bad_alloc &) {
+            return inherited::errorFor(inherited::Cause::OutOfMemory);
+        } catch (...) {
+            return inherited::errorFor(inherited::Cause::Unexpected);
+        }
+    };
+    background::Wait *wait = background::callMayHang<Outcome>(this, std::move(work), std::move(answer), limits_);
+    if (asked == generation_) // not when the answer, given at once, asked for another folder
+        wait_ = wait;
+}
+
+void FolderLoader::cancel()
+{
+    if (wait_)
+        wait_->cancel();
 }
 
 } // namespace navigation

@@ -1,15 +1,19 @@
 #pragma once
+#include "background/may_hang.h"
 #include "fs/folder_read.h"
 #include "inherited/errors.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 namespace navigation {
 
-// Reads folders for the window. Each request is answered once, by loaded() or failed(), and only
-// while it is the latest: the answer to a folder no longer wanted is dropped. Every read of a
-// folder the window lists goes through here.
+// Reads folders for the window, off its thread: a folder on a file system that does not answer
+// never holds the window. Each request is answered once, by loaded() or failed(), and only while
+// it is the latest: the answer to a folder no longer wanted is dropped. A read that has not
+// answered by the deadline, or that the user gives up on, fails with error 68; its thread is left
+// to itself. Every read of a folder the window lists goes through here.
 class FolderLoader : public QObject {
     Q_OBJECT
 public:
@@ -24,21 +28,29 @@ public:
     };
     using Reader = std::function<fs::FolderContents(const fs::Path &)>;
 
-    // `reader` reads one folder; fs::readFolder when empty.
-    explicit FolderLoader(QObject *parent = nullptr, Reader reader = {});
+    // `reader` reads one folder; fs::readFolder when empty. A read that answers within
+    // limits.atOnceMs is answered before request() returns.
+    explicit FolderLoader(QObject *parent = nullptr, Reader reader = {}, const background::Limits &limits = {});
 
-    // Asks for `folder` (absolute and clean). The answer may come before this returns.
+    // Asks for `folder` (absolute and clean).
     void request(const fs::Path &folder, Purpose purpose);
-    // Drops whatever is asked and not yet answered.
-    void forget() { ++generation_; }
+    // Gives up the read waited for, as at its deadline.
+    void cancel();
+    bool isWaiting() const { return !wait_.isNull(); }
 
 signals:
     void loaded(const fs::Path &folder, const fs::FolderContents &contents, Purpose purpose);
     void failed(const fs::Path &folder, const inherited::DvfError &error, Purpose purpose);
+    // The read has taken long enough to show that the window waits for it.
+    void waiting(const fs::Path &folder);
+    // The read waited for is over: answered, failed or given up.
+    void settled();
 
 private:
     Reader reader_;
+    background::Limits limits_;
     quint64 generation_ = 0;
+    QPointer<background::Wait> wait_;
 };
 
 } // namespace navigation
