@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -124,6 +126,36 @@ inline void dropModalHelpers()
          QCoreApplication::instance()->findChildren<QTimer *>(QStringLiteral("whenModal"), Qt::FindDirectChildrenOnly))
         delete t;
 }
+
+// A call held the way a file system that does not answer holds it, until the test opens the gate;
+// open it before the test ends, so that no thread stays behind.
+class Gate {
+public:
+    void pass()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        ++waiting_;
+        opened_.wait(hold, [this] { return open_; });
+        --waiting_;
+    }
+    void open()
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    int waiting()
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        return waiting_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable opened_;
+    bool open_ = false;
+    int waiting_ = 0;
+};
 
 // A temporary folder on another file system than `near` (/dev/shm, a tmpfs), or null when this
 // machine has none; see DVF_SECOND_FILE_SYSTEM.

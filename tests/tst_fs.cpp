@@ -7,6 +7,7 @@
 #include "fs/file_ops.h"
 #include "fs/paths.h"
 #include "fs/private_folder.h"
+#include "fs/volumes.h"
 #include "app/title_throttle.h"
 #include "test_support.h"
 
@@ -153,6 +154,8 @@ private slots:
     void privateFolderFallback();
     void paths_data();
     void paths();
+    void mountTable_data();
+    void mountTable();
     void errorTexts_data();
     void errorTexts();
 
@@ -880,6 +883,48 @@ void TestFileOps::paths()
     QCOMPARE(fs::joinPath(QByteArray("/caf\xE9"), QByteArray("\xFF.txt")), QByteArray("/caf\xE9/\xFF.txt"));
     if (!folder.endsWith(u'/') || folder == u"/")
         QCOMPARE(fs::parentFolder(QFile::encodeName(folder)), QFile::encodeName(parent));
+}
+
+void TestFileOps::mountTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::addColumn<QStringList>("roots");
+    const QByteArray root = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n";
+    QTest::newRow("the root alone") << root << QStringList{"/"};
+    QTest::newRow("devices and shares in table order, pseudo ones left out")
+        << root
+            + "23 22 0:21 / /proc rw - proc proc rw\n"
+              "24 22 8:17 / /media/usb rw shared:5 master:2 - vfat /dev/sdb1 rw\n"
+              "25 22 0:40 / /srv/nas rw - nfs4 nas:/export rw\n"
+              "26 22 0:41 / /mnt/share rw - cifs //server/share rw\n"
+              "27 22 0:42 / /run/user/1000 rw - tmpfs tmpfs rw\n"
+              "28 22 0:43 / /home/anna/fuse rw - fuse /home/anna/src rw\n"
+              "29 22 0:44 / /mnt/ssh rw - fuse.sshfs anna@host: rw\n"
+        << QStringList{"/", "/media/usb", "/srv/nas", "/mnt/share", "/mnt/ssh"};
+    QTest::newRow("blanks and backslashes in a mount point") << root
+            + "30 22 8:18 / /media/Chiavetta\\040USB rw - exfat /dev/sdc1 rw\n"
+              "31 22 8:19 / /media/a\\134b rw - ext4 /dev/sdc2 rw\n"
+                                                             << QStringList{"/", "/media/Chiavetta USB", "/media/a\\b"};
+    QTest::newRow("a point mounted twice is one drive; broken lines are skipped") << root
+            + "32 22 8:20 / /data rw - ext4 /dev/sdd1 rw\n"
+              "33 32 8:21 / /data rw - ext4 /dev/sdd2 rw\n"
+              "garbage\n"
+              "34 22 8:22 / /nodash rw ext4 /dev/sdd3 rw\n"
+              "35 22 8:23 / relative rw - ext4 /dev/sdd4 rw\n" << QStringList{"/", "/data"};
+    QTest::newRow("empty table") << QByteArray() << QStringList{"/"};
+}
+
+void TestFileOps::mountTable()
+{
+    QFETCH(QByteArray, table);
+    QFETCH(QStringList, roots);
+    QStringList listed;
+    for (const fs::Volume &v : fs::volumesFromMountInfo(table)) {
+        QVERIFY(v.label.isEmpty()); // a label is asked of the volume, never read here
+        listed.append(v.root);
+    }
+    QCOMPARE(listed, roots);
+    QCOMPARE(fs::mountedVolumes().first().root, QStringLiteral("/")); // this machine's own table
 }
 
 DVF_TEST_CLASS(TestFileOps);

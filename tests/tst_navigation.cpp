@@ -10,6 +10,7 @@
 #include "test_support.h"
 
 #include <algorithm>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,9 @@ private slots:
     void loaderAnswersWhatIsThere();
     void loaderFailureCarriesItsPurpose();
     void loaderDropsAnswersNoLongerWanted();
+    void loaderNeverWaitsForAFolderThatDoesNotAnswer_data();
+    void loaderNeverWaitsForAFolderThatDoesNotAnswer();
+    void driveListNeverWaitsForAVolumeThatDoesNotAnswer();
     void fileListHoldsWhatItIsGiven();
     void dirListShowsAncestorsThenSubfolders();
     void dirListHeadedByTheDriveRoot();
@@ -115,6 +119,101 @@ void TestFolders::loaderDropsAnswersNoLongerWanted()
     loader.request("/first", P::Open);
     loader.request("/failing-first", P::Open);
     QCOMPARE(answered, (QList<fs::Path>{"/second", "/second"}));
+}
+
+void TestFolders::loaderNeverWaitsForAFolderThatDoesNotAnswer_data()
+{
+    QTest::addColumn<QString>("end"); // "deadline", "Annulla", "another folder", "late answer"
+    QTest::newRow("the deadline passes") << "deadline";
+    QTest::newRow("the user gives up") << "Annulla";
+    QTest::newRow("another folder asked meanwhile") << "another folder";
+    QTest::newRow("it answers before the deadline") << "late answer";
+}
+
+void TestFolders::loaderNeverWaitsForAFolderThatDoesNotAnswer()
+{
+    QFETCH(QString, end);
+    using P = navigation::FolderLoader::Purpose;
+    testing::Gate gate;
+    testing::ScopeExit release{[&] { gate.open(); }};
+    background::Limits limits;
+    limits.atOnceMs = 20;
+    limits.slowMs = 100;
+    limits.deadlineMs = end == u"late answer" ? 20000 : 600;
+    navigation::FolderLoader loader(
+        nullptr,
+        [&](const fs::Path &folder) {
+            if (folder == "/dead")
+                gate.pass();
+            return fs::FolderContents{};
+        },
+        limits);
+    QList<QByteArray> said;
+    QObject::connect(&loader, &navigation::FolderLoader::loaded,
+                     [&](const fs::Path &f) { said.append("loaded " + f); });
+    QObject::connect(&loader, &navigation::FolderLoader::failed, [&](const fs::Path &f, const DvfError &e) {
+        said.append("failed " + f + " " + QByteArray::number(e.number()) + " " + e.description().toUtf8());
+    });
+    QObject::connect(&loader, &navigation::FolderLoader::waiting,
+                     [&](const fs::Path &f) { said.append("waiting " + f); });
+    QObject::connect(&loader, &navigation::FolderLoader::settled, [&] { said.append("settled"); });
+
+    QElapsedTimer clock;
+    clock.start();
+    loader.request("/dead", P::Open);
+    QVERIFY2(clock.elapsed() < 1000, "the request waited for the read"); // about atOnceMs
+    QVERIFY(said.isEmpty());
+    QVERIFY(loader.isWaiting());
+    QTRY_COMPARE(said, QList<QByteArray>{"waiting /dead"});
+
+    if (end == u"Annulla")
+        loader.cancel();
+    if (end == u"another folder") {
+        loader.request("/alive", P::Open);
+        QCOMPARE(said, (QList<QByteArray>{"waiting /dead", "settled", "loaded /alive"}));
+        gate.open();
+        QTest::qWait(200); // the dead read's answer, when it comes, is dropped
+        QCOMPARE(said.size(), 3);
+        return;
+    }
+    if (end == u"late answer") {
+        gate.open();
+        QTRY_COMPARE(said, (QList<QByteArray>{"waiting /dead", "settled", "loaded /dead"}));
+        return;
+    }
+    QTRY_COMPARE(said, (QList<QByteArray>{"waiting /dead", "settled", "failed /dead 68 Periferica non disponibile"}));
+    QVERIFY(!loader.isWaiting());
+    gate.open(); // it answers at last: nobody is told
+    QTest::qWait(200);
+    QCOMPARE(said.size(), 3);
+}
+
+void TestFolders::driveListNeverWaitsForAVolumeThatDoesNotAnswer()
+{
+    // Every volume of this machine's mount table hangs when asked: the list is made all the same,
+    // each drive by its root, in about a second; the labels come when the volumes answer.
+    testing::Gate gate;
+    testing::ScopeExit release{[&] { gate.open(); }};
+    QElapsedTimer clock;
+    clock.start();
+    navigation::DriveListBox drives(nullptr, {}, [&](const QString &) {
+        gate.pass();
+        return fs::VolumeState{true, QStringLiteral("ETICHETTA")};
+    });
+    QVERIFY2(clock.elapsed() < 5 * navigation::DriveListBox::StateWaitMs, qPrintable(QString::number(clock.elapsed())));
+    const QList<fs::Volume> table = fs::mountedVolumes();
+    QCOMPARE(drives.count(), table.size());
+    QCOMPARE(drives.itemText(0), QStringLiteral("/"));
+    gate.open();
+    QTRY_COMPARE(drives.itemText(0), QStringLiteral("/ [ETICHETTA]"));
+    QCOMPARE(drives.rootOf(QStringLiteral("/ [ETICHETTA]")), QByteArray("/"));
+
+    // Volumes that answer at once: a volume not ready is left out, "/" never.
+    navigation::DriveListBox answered(nullptr, {}, [](const QString &root) {
+        return fs::VolumeState{false, root == u"/" ? QStringLiteral("RADICE") : QString()};
+    });
+    QCOMPARE(answered.count(), 1);
+    QCOMPARE(answered.itemText(0), QStringLiteral("/ [RADICE]"));
 }
 
 void TestFolders::fileListHoldsWhatItIsGiven()

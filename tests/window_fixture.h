@@ -5,6 +5,17 @@
 
 namespace testing {
 
+// The real window, shown, with these services and the recording desktop.
+inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, Form1::Services s)
+{
+    s.desktop = &desktop;
+    auto f = std::make_unique<Form1>(s);
+    f->show();
+    if (!QTest::qWaitForWindowExposed(f.get()))
+        qFatal("window not exposed");
+    return f;
+}
+
 // The real window, shown, with the recording desktop and, when given, volumes of the test's.
 inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<fs::Volume> volumes = {})
 {
@@ -38,6 +49,7 @@ protected:
         QDir::setCurrent(QStringLiteral("/"));
     }
     std::unique_ptr<Form1> open(QList<fs::Volume> volumes = {}) { return openWindow(desktop_, volumes); }
+    std::unique_ptr<Form1> open(const Form1::Services &services) { return openWindow(desktop_, services); }
 
     std::unique_ptr<QTemporaryDir> dir_;
     RecordingDesktop desktop_;

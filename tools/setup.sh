@@ -8,9 +8,10 @@ BUILD="${BUILD_DIR:-$ROOT/build}"
 # libqscintilla2-qt6-dev: the listing view; qt6-translations-l10n: Qt's own texts in Italian;
 # fonts-liberation: Liberation Sans Narrow, the window's face; desktop-file-utils, appstream and
 # man-db: the checks of the .desktop file, the AppStream data and the man pages among the tests;
-# clang-format: the check of the code's format.
+# clang-format: the check of the code's format; bindfs and fuse3: a file system that stops answering,
+# for the tests of a dead network share.
 packages=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n fonts-liberation2 fonts-liberation
-          desktop-file-utils appstream man-db clang-format ${EXTRA_PACKAGES:-})
+          desktop-file-utils appstream man-db clang-format bindfs fuse3 ${EXTRA_PACKAGES:-})
 source "$ROOT/tools/install-packages.sh"
 install_missing "${packages[@]}"
 

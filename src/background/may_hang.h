@@ -75,6 +75,7 @@ public:
     void cancel() { expire(); }
     // Abandons the call without a word: for a caller that no longer wants its answer.
     void drop();
+    bool isOver() const { return over_; }
     // Runs `deliver` now unless the wait is already over; ends the wait.
     void answer(const std::function<void()> &deliver);
 

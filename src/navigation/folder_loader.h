@@ -36,7 +36,7 @@ public:
     void request(const fs::Path &folder, Purpose purpose);
     // Gives up the read waited for, as at its deadline.
     void cancel();
-    bool isWaiting() const { return !wait_.isNull(); }
+    bool isWaiting() const { return wait_ && !wait_->isOver(); }
 
 signals:
     void loaded(const fs::Path &folder, const fs::FolderContents &contents, Purpose purpose);

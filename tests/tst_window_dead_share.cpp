@@ -1,0 +1,282 @@
+// A file system that stops answering (a network share whose server has gone) never holds the
+// window: it keeps answering, says what it waits for after half a second, and gives up at a
+// deadline or on "Annulla" with the error path of the action that waited.
+#include "app/wait_dialog.h"
+#include "fs/folder_read.h"
+#include "navigation/dir_list.h"
+#include "navigation/drive_list.h"
+#include "view/rich_text_box.h"
+#include "window_fixture.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <csignal>
+
+namespace {
+
+constexpr int DeadlineMs = 1000;
+
+app::WaitDialog *waitDialogOf(QWidget *window)
+{
+    for (auto *d : window->findChildren<app::WaitDialog *>())
+        if (d->isVisible())
+            return d;
+    return nullptr;
+}
+
+// A bindfs mount of `source` at `mountPoint` whose daemon is stopped: every call into it waits in
+// the kernel until resume(). Made only where FUSE and bindfs are there (and the tests run as root).
+class StoppedShare {
+public:
+    bool mount(const QString &source, const QString &mountPoint, QString *why)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty()) {
+            *why = QStringLiteral("bindfs is not installed");
+            return false;
+        }
+        if (QProcess::execute(QStringLiteral("bindfs"), {source, mountPoint}) != 0) {
+            *why = QStringLiteral("FUSE cannot mount here");
+            return false;
+        }
+        mountPoint_ = mountPoint;
+        QProcess pgrep;
+        pgrep.start(QStringLiteral("pgrep"), {QStringLiteral("-f"), QStringLiteral("bindfs .* ") + mountPoint + u'$'});
+        pgrep.waitForFinished();
+        pid_ = pgrep.readAllStandardOutput().trimmed().split('\n').value(0).toInt();
+        if (pid_ <= 0) {
+            *why = QStringLiteral("the bindfs daemon was not found");
+            return false;
+        }
+        return true;
+    }
+    void stop() { ::kill(pid_t(pid_), SIGSTOP); }
+    void resume()
+    {
+        if (pid_ > 0)
+            ::kill(pid_t(pid_), SIGCONT);
+    }
+    ~StoppedShare()
+    {
+        resume();
+        if (!mountPoint_.isEmpty())
+            QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), QStringLiteral("-z"), mountPoint_});
+    }
+
+private:
+    QString mountPoint_;
+    int pid_ = 0;
+};
+
+} // namespace
+
+class TestDeadShare : public QObject, testing::WindowFixture {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void enteringAFolderThatDoesNotAnswer_data();
+    void enteringAFolderThatDoesNotAnswer();
+    void choosingADriveThatDoesNotAnswer();
+    void startingInAFolderThatDoesNotAnswer();
+    void closingWhileAReadWaits();
+    void aShareThatStopsAnswering();
+
+private:
+    // The window with a folder reader that waits at the gate for every folder under "dead".
+    std::unique_ptr<Form1> openWithDeadFolder(QList<fs::Volume> volumes = {})
+    {
+        Form1::Services s;
+        if (!volumes.isEmpty())
+            s.volumes = [volumes] { return volumes; };
+        const fs::Path dead = QFile::encodeName(dir_->filePath("dead"));
+        s.readFolder = [this, dead](const fs::Path &folder) {
+            if (folder == dead || folder.startsWith(dead + '/'))
+                gate_->pass();
+            return fs::readFolder(folder);
+        };
+        s.waits.atOnceMs = 20;
+        s.waits.slowMs = 200;
+        s.waits.deadlineMs = DeadlineMs;
+        return open(s);
+    }
+    std::unique_ptr<testing::Gate> gate_;
+};
+
+void TestDeadShare::init()
+{
+    gate_ = std::make_unique<testing::Gate>();
+    makeFolder({"uno.txt", "due.txt", "dead/morto.txt", "home/casa.txt"});
+}
+
+void TestDeadShare::cleanup()
+{
+    gate_->open(); // the held reads end, and their answers are dropped
+    QTest::qWait(50);
+    leaveFolder();
+}
+
+void TestDeadShare::enteringAFolderThatDoesNotAnswer_data()
+{
+    QTest::addColumn<bool>("annulla");
+    QTest::newRow("the deadline passes") << false;
+    QTest::newRow("the user gives up") << true;
+}
+
+void TestDeadShare::enteringAFolderThatDoesNotAnswer()
+{
+    QFETCH(bool, annulla);
+    auto f = openWithDeadFolder();
+    const QString listing = f->RichTextBox1->text();
+    QCOMPARE(listing.count(u'\n'), 2);
+    QElapsedTimer clock;
+    clock.start();
+    f->openFolder(QFile::encodeName(dir_->filePath("dead")));
+    QVERIFY2(clock.elapsed() < 500, "the window waited for the folder");
+
+    // Nothing shows at first; then the small dialog, while the window goes on answering.
+    QVERIFY(!waitDialogOf(f.get()));
+    QTRY_VERIFY(waitDialogOf(f.get()));
+    app::WaitDialog *wait = waitDialogOf(f.get());
+    QCOMPARE(wait->labelText(), QStringLiteral("Lettura della cartella \"%1\"...").arg(dir_->filePath("dead")));
+    QVERIFY(desktop_.messages.isEmpty());
+    if (annulla) {
+        auto *cancel = wait->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->text(), QStringLiteral("Annulla"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(desktop_.messages.size(), 1);
+        QVERIFY(clock.elapsed() < DeadlineMs);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), 1, 5 * DeadlineMs);
+    }
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Periferica non disponibile"));
+    QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile aprire la cartella!"));
+    QVERIFY(!waitDialogOf(f.get()));
+    // The previous listing is kept, and the window goes on working.
+    QCOMPARE(f->RichTextBox1->text(), listing);
+    QCOMPARE(f->File1.path(), dir_->path());
+    QCOMPARE(f->Dir1->path(), QFile::encodeName(dir_->path()));
+    f->openFolder(QFile::encodeName(dir_->filePath("home")));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    // The folder that answers at last is not listed: it was given up.
+    gate_->open();
+    QTest::qWait(100);
+    QCOMPARE(f->File1.path(), dir_->filePath("home"));
+}
+
+void TestDeadShare::choosingADriveThatDoesNotAnswer()
+{
+    const QString dead = dir_->filePath("dead");
+    auto f = openWithDeadFolder({{"/", {}}, {dead, "RETE"}});
+    const QString startDrive = f->Drive1->drive();
+    const QString listing = f->RichTextBox1->text();
+    f->Drive1->setDrive(dead + QStringLiteral(" [RETE]"));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), 1, 5 * DeadlineMs);
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Periferica non disponibile"));
+    QCOMPARE(desktop_.messages[0].text, QStringLiteral("Controllare il disco!"));
+    // Back on the start-up drive, listing its current folder.
+    QCOMPARE(f->Drive1->drive(), startDrive);
+    QCOMPARE(f->File1.path(), dir_->path());
+    QCOMPARE(f->RichTextBox1->text(), listing);
+}
+
+void TestDeadShare::startingInAFolderThatDoesNotAnswer()
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    testing::ScopeExit restoreHome{[oldHome] { qputenv("HOME", oldHome); }};
+    qputenv("HOME", QFile::encodeName(dir_->filePath("home")));
+    QDir::setCurrent(dir_->filePath("dead"));
+    QElapsedTimer clock;
+    clock.start();
+    auto f = openWithDeadFolder();
+    QVERIFY2(clock.elapsed() < DeadlineMs, "the window waited for its start folder");
+    QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), 1, 5 * DeadlineMs);
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Periferica non disponibile"));
+    QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile aprire la cartella!"));
+    // The home folder is listed, not the folders above the one that does not answer.
+    QCOMPARE(f->File1.path(), dir_->filePath("home"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    QVERIFY(f->windowTitle().endsWith(QStringLiteral("| Presenti:1 - Visualizzati:1")));
+}
+
+void TestDeadShare::closingWhileAReadWaits()
+{
+    auto f = openWithDeadFolder();
+    f->openFolder(QFile::encodeName(dir_->filePath("dead")));
+    QTRY_VERIFY(waitDialogOf(f.get()));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(f->close());
+    f.reset();
+    QVERIFY2(clock.elapsed() < 500, "closing waited for the read");
+    QTRY_COMPARE(gate_->waiting(), 1); // the read is still held, and nobody waits for it
+    QVERIFY(desktop_.messages.isEmpty());
+}
+
+void TestDeadShare::aShareThatStopsAnswering()
+{
+    // A real FUSE mount whose daemon is stopped: every call into it waits in the kernel.
+    testing::makeFiles(dir_->path(), {"share-source/rete.txt", "share/"});
+    StoppedShare share;
+    QString why;
+    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
+        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    QDir::setCurrent(dir_->filePath("share"));
+
+    // Listed while it answers, with the real drive list read from the mount table.
+    Form1::Services s;
+    s.waits.atOnceMs = 20;
+    s.waits.slowMs = 200;
+    s.waits.deadlineMs = DeadlineMs;
+    auto f = open(s);
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
+    share.stop();
+
+    // The window made now starts all the same: the mount table is read, no volume is asked.
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QDir::setCurrent(dir_->path());
+        auto other = open(s);
+        QVERIFY2(clock.elapsed() < 3 * navigation::DriveListBox::StateWaitMs, "the start waited for the share");
+        QVERIFY(other->RichTextBox1->text().contains(QStringLiteral("uno.txt")));
+    }
+
+    // Open, copy-as-file and rename of its file: each gives up with its own message.
+    const int before = desktop_.messages.size();
+    f->RichTextBox1->setSelStart(0);
+    f->AprFil_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), before + 1, 5 * DeadlineMs);
+    QCOMPARE(desktop_.messages.last().title, QStringLiteral("Errore: Periferica non disponibile"));
+    QCOMPARE(desktop_.messages.last().text, QStringLiteral("Impossibile usare questo file!"));
+    QVERIFY(desktop_.opened.isEmpty());
+    f->CoFi_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), before + 2, 5 * DeadlineMs);
+    QCOMPARE(desktop_.messages.last().text, QStringLiteral("Impossibile usare questo file!"));
+
+    // Entering it again, and rebuilding its listing: the window answers throughout.
+    f->openFolder(QFile::encodeName(dir_->filePath("share")));
+    QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), before + 3, 5 * DeadlineMs);
+    QCOMPARE(desktop_.messages.last().text, QStringLiteral("Impossibile aprire la cartella!"));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
+
+    // The rename dialog, opened while the file still answered, gives up with its caption.
+    share.resume();
+    f->rinomina_Click();
+    QTRY_VERIFY(f->loadedForm2() && f->loadedForm2()->isVisible());
+    share.stop();
+    Form2 *dlg = f->loadedForm2();
+    dlg->Text1->setText(dir_->filePath("share/nuovo.txt"));
+    dlg->Command1_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(dlg->windowTitle(), QStringLiteral("Rinomina file: Periferica non disponibile"),
+                              5 * DeadlineMs);
+    QVERIFY(dlg->Command1->isEnabled());
+    QDir::setCurrent(dir_->path());
+    share.resume();
+    QVERIFY(f->close());
+}
+
+DVF_TEST_CLASS(TestDeadShare);
+#include "tst_window_dead_share.moc"
