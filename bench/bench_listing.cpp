@@ -173,13 +173,19 @@ int measureWindow(const QString &folder)
     {
         Form1 window(services);
         window.show();
-        QCoreApplication::processEvents();
+        // A big folder is read off the window's thread: its listing comes when the read answers.
+        auto listed = [&window] {
+            while (window.isReading())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            QCoreApplication::processEvents(); // the view paints its first screen
+        };
+        listed();
         stage("the first listing");
         window.Check2[1]->setChecked(true);
         window.Check2[2]->setChecked(true);
         f.dravina = medianMs([&] {
             window.Dravina();
-            QCoreApplication::processEvents(); // the view paints its first screen
+            listed();
         });
 
         stage("5 numbered listings");

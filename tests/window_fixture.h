@@ -16,11 +16,14 @@ inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, Form1::Servi
     return f;
 }
 
-// The real window, shown, with the recording desktop and, when given, volumes of the test's.
+// The real window, shown, with the recording desktop and, when given, volumes of the test's. Its
+// reads are answered before the call that asked returns, however loaded the machine is: only the
+// tests of a file system that does not answer let them go on in the background.
 inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<fs::Volume> volumes = {})
 {
     Form1::Services s;
     s.desktop = &desktop;
+    s.waits.atOnceMs = 5000;
     if (!volumes.isEmpty())
         s.volumes = [volumes] { return volumes; };
     auto f = std::make_unique<Form1>(s);

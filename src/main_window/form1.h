@@ -106,6 +106,8 @@ public:
     Form2 *form2(); // loads the rename dialog when it is not loaded
     Form2 *loadedForm2() const { return form2_; }
     app::Desktop &desktop() const { return *desktop_; }
+    // A folder read is under way: its listing comes when it answers.
+    bool isReading() const { return loader_->isWaiting(); }
 
     // Handlers.
     void Form_Load();
