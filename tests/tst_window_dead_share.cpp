@@ -84,8 +84,9 @@ private slots:
     void aShareThatStopsAnswering();
 
 private:
-    // The window with a folder reader that waits at the gate for every folder under "dead".
-    std::unique_ptr<Form1> openWithDeadFolder(QList<fs::Volume> volumes = {})
+    // The window with a folder reader that waits at the gate for every folder under "dead"; unless
+    // `settled` is false, once its first listing is shown.
+    std::unique_ptr<Form1> openWithDeadFolder(QList<fs::Volume> volumes = {}, bool settled = true)
     {
         Form1::Services s;
         if (!volumes.isEmpty())
@@ -99,7 +100,10 @@ private:
         s.waits.atOnceMs = 20;
         s.waits.slowMs = 200;
         s.waits.deadlineMs = DeadlineMs;
-        return open(s);
+        auto f = open(s);
+        if (settled)
+            QTest::qWaitFor([&f] { return !f->isReading(); }, 5 * DeadlineMs);
+        return f;
     }
     std::unique_ptr<testing::Gate> gate_;
 };
@@ -159,7 +163,7 @@ void TestDeadShare::enteringAFolderThatDoesNotAnswer()
     QCOMPARE(f->File1.path(), dir_->path());
     QCOMPARE(f->Dir1->path(), QFile::encodeName(dir_->path()));
     f->openFolder(QFile::encodeName(dir_->filePath("home")));
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     // The folder that answers at last is not listed: it was given up.
     gate_->open();
     QTest::qWait(100);
@@ -178,8 +182,8 @@ void TestDeadShare::choosingADriveThatDoesNotAnswer()
     QCOMPARE(desktop_.messages[0].text, QStringLiteral("Controllare il disco!"));
     // Back on the start-up drive, listing its current folder.
     QCOMPARE(f->Drive1->drive(), startDrive);
-    QCOMPARE(f->File1.path(), dir_->path());
-    QCOMPARE(f->RichTextBox1->text(), listing);
+    QTRY_COMPARE(f->File1.path(), dir_->path());
+    QTRY_COMPARE(f->RichTextBox1->text(), listing);
 }
 
 void TestDeadShare::startingInAFolderThatDoesNotAnswer()
@@ -190,15 +194,15 @@ void TestDeadShare::startingInAFolderThatDoesNotAnswer()
     QDir::setCurrent(dir_->filePath("dead"));
     QElapsedTimer clock;
     clock.start();
-    auto f = openWithDeadFolder();
+    auto f = openWithDeadFolder({}, false);
     QVERIFY2(clock.elapsed() < DeadlineMs, "the window waited for its start folder");
     QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), 1, 5 * DeadlineMs);
     QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Periferica non disponibile"));
     QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile aprire la cartella!"));
     // The home folder is listed, not the folders above the one that does not answer.
-    QCOMPARE(f->File1.path(), dir_->filePath("home"));
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
-    QVERIFY(f->windowTitle().endsWith(QStringLiteral("| Presenti:1 - Visualizzati:1")));
+    QTRY_COMPARE(f->File1.path(), dir_->filePath("home"));
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    QTRY_VERIFY(f->windowTitle().endsWith(QStringLiteral("| Presenti:1 - Visualizzati:1")));
 }
 
 void TestDeadShare::closingWhileAReadWaits()
@@ -231,7 +235,7 @@ void TestDeadShare::aShareThatStopsAnswering()
     s.waits.slowMs = 200;
     s.waits.deadlineMs = DeadlineMs;
     auto f = open(s);
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
     share.stop();
 
     // The window made now starts all the same: the mount table is read, no volume is asked.
@@ -241,7 +245,7 @@ void TestDeadShare::aShareThatStopsAnswering()
         QDir::setCurrent(dir_->path());
         auto other = open(s);
         QVERIFY2(clock.elapsed() < 3 * navigation::DriveListBox::StateWaitMs, "the start waited for the share");
-        QVERIFY(other->RichTextBox1->text().contains(QStringLiteral("uno.txt")));
+        QTRY_VERIFY(other->RichTextBox1->text().contains(QStringLiteral("uno.txt")));
     }
 
     // Open, copy-as-file and rename of its file: each gives up with its own message.

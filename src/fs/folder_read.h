@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,5 +48,9 @@ struct FolderContents {
 // Reads one folder, in one pass over its names, each sort in listed order. Throws DvfError when
 // the folder cannot be read.
 FolderContents readFolder(const Path &folder);
+
+// The names of the files readFolder would list, in no order and with no text made for them: one
+// pass, for a check that they are still the names listed. Throws DvfError as readFolder does.
+void scanFileNames(const Path &folder, const std::function<void(QByteArrayView name)> &found);
 
 } // namespace fs

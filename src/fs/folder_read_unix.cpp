@@ -11,7 +11,11 @@
 
 namespace fs {
 
-FolderContents readFolder(const Path &folder)
+namespace {
+
+// One pass of readdir using the entry type; stat only for links and where the type is unknown.
+// Hidden names and anything that is neither a file nor a folder are left out.
+void scan(const Path &folder, const std::function<void(QByteArrayView name, bool isFolder)> &found)
 {
     UniqueFd folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
@@ -22,9 +26,6 @@ FolderContents readFolder(const Path &folder)
         throw fromErrno(errno);
     folderFd.release(); // the stream owns it now
 
-    // One pass of readdir using the entry type; stat only for links and where the type is unknown.
-    RawNames files;
-    RawNames folders;
     errno = 0;
     while (const dirent *ent = ::readdir(open.get())) {
         if (ent->d_name[0] == '.')
@@ -38,18 +39,33 @@ FolderContents readFolder(const Path &folder)
             }
             type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
         }
-        if (type == DT_REG)
-            files.append(QByteArrayView(ent->d_name, qsizetype(std::strlen(ent->d_name))));
-        else if (type == DT_DIR)
-            folders.append(QByteArrayView(ent->d_name, qsizetype(std::strlen(ent->d_name))));
+        if (type == DT_REG || type == DT_DIR)
+            found(QByteArrayView(ent->d_name, qsizetype(std::strlen(ent->d_name))), type == DT_DIR);
         errno = 0;
     }
     if (errno != 0)
         throw fromErrno(errno);
+}
+
+} // namespace
+
+FolderContents readFolder(const Path &folder)
+{
+    RawNames files;
+    RawNames folders;
+    scan(folder, [&](QByteArrayView name, bool isFolder) { (isFolder ? folders : files).append(name); });
     FolderContents contents;
     contents.folders = std::make_shared<const FolderEntries>(inListedOrder(folders));
     contents.files = std::make_shared<const FolderEntries>(inListedOrder(files));
     return contents;
+}
+
+void scanFileNames(const Path &folder, const std::function<void(QByteArrayView name)> &found)
+{
+    scan(folder, [&](QByteArrayView name, bool isFolder) {
+        if (!isFolder)
+            found(name);
+    });
 }
 
 } // namespace fs

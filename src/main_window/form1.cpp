@@ -58,6 +58,7 @@ Form1::Form1(const Services &services)
     waits_ = services.waits;
     loader_ = new navigation::FolderLoader(this, services.readFolder, waits_);
     waitDialog_ = new app::WaitDialog(this);
+    watch_ = new navigation::FolderWatch(this);
     createControls(services.volumes);
     createMenus();
     connectHandlers();
@@ -310,6 +311,10 @@ void Form1::connectHandlers()
         waitDialog_->showFor(QStringLiteral("Lettura della cartella \"%1\"...").arg(fs::shownPath(folder)));
     });
     connect(loader_, &navigation::FolderLoader::settled, waitDialog_, &QWidget::hide);
+    // The listing no longer matches the folder on disk: the same signal as an option's change,
+    // and nothing else; the view and its caret are the user's until "<= Aggiorna".
+    connect(watch_, &navigation::FolderWatch::changed, this,
+            [this] { guarded("folder changed", [&] { Timer2->start(); }); });
     connect(waitDialog_, &QProgressDialog::canceled, this, [this] {
         if (actionWait_)
             actionWait_->cancel();

@@ -16,6 +16,7 @@
 #include "listing/listing_core.h"
 #include "navigation/file_list.h"
 #include "navigation/folder_loader.h"
+#include "navigation/folder_watch.h"
 #include "inherited/controls.h"
 #include "inherited/errors.h"
 #include "app/desktop.h"
@@ -108,6 +109,8 @@ public:
     app::Desktop &desktop() const { return *desktop_; }
     // A folder read is under way: its listing comes when it answers.
     bool isReading() const { return loader_->isWaiting(); }
+    // What tells the window that the listed folder changed on disk.
+    navigation::FolderWatch *folderWatch() const { return watch_; }
 
     // Handlers.
     void Form_Load();
@@ -182,6 +185,7 @@ private:
     QByteArray entryBytes_;
     bool entryTwins_ = false;
     navigation::FolderLoader *loader_ = nullptr;
+    navigation::FolderWatch *watch_ = nullptr;
     background::Limits waits_;
     app::WaitDialog *waitDialog_ = nullptr;
     QPointer<background::Wait> actionWait_; // a caret-line action waiting for its file

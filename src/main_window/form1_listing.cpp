@@ -77,6 +77,8 @@ void Form1::buildListing()
                           + QStringLiteral(" - Visualizzati:") + r.finalNumber.minusOne());
         // The number the next build would start from.
         Text1->setText(r.finalNumber.text());
+        // From now on a change on disk of what was listed lights the refresh signal.
+        watch_->watch(File1.pathBytes(), File1.entries());
         // A rebuilt extension list starts on " Non filtrare".
         if (!KeepExtList)
             List1->setCurrentRow(0);

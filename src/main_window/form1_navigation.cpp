@@ -83,8 +83,10 @@ void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &erro
     }
     case Purpose::Open: reportFolderError(error); return; // the previous listing stays
     case Purpose::Drive: driveFailed(error); return;
-    case Purpose::Stored: // "Carica Ultima Configurazione" ends there, without a message
     case Purpose::Refresh: // the build ends there, without a message; the view stays empty
+        watch_->stop();
+        [[fallthrough]];
+    case Purpose::Stored: // "Carica Ultima Configurazione" ends there, without a message
         qWarning("reading a folder: error %d: %s", error.number(), qPrintable(error.description()));
         return;
     }

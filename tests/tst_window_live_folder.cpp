@@ -1,0 +1,132 @@
+// The listed folder changed by another program: the refresh button's signal lights, and nothing
+// else changes until the user presses "<= Aggiorna".
+#include "file_actions/form2.h"
+#include "navigation/folder_watch.h"
+#include "view/rich_text_box.h"
+#include "window_fixture.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <optional>
+
+class TestLiveFolder : public QObject, testing::WindowFixture {
+    Q_OBJECT
+private slots:
+    void init() { makeFolder({"alfa.txt", "beta.txt", "sotto/", ".nascosto"}); }
+    void cleanup() { leaveFolder(); }
+    void changesOnDisk_data();
+    void changesOnDisk();
+    void ownRenameLightsNothing();
+    void listedFolderRemoved();
+    void burstLightsOnce();
+
+private:
+    // Waits for the watch's next look at the folder: what it found, or nothing when no change
+    // the file system reported made it look.
+    static std::optional<bool> nextLook(Form1 &f)
+    {
+        QSignalSpy looked(f.folderWatch(), &navigation::FolderWatch::looked);
+        if (!looked.wait(3000))
+            return std::nullopt;
+        return looked.first().first().toBool();
+    }
+};
+
+void TestLiveFolder::changesOnDisk_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("lights");
+    QTest::newRow("a file created") << "create" << true;
+    QTest::newRow("a file removed") << "remove" << true;
+    QTest::newRow("a file renamed") << "rename" << true;
+    QTest::newRow("a hidden file written") << "hidden" << false;
+    QTest::newRow("a sub-folder made") << "folder" << false;
+    QTest::newRow("a file's contents changed") << "contents" << false;
+}
+
+void TestLiveFolder::changesOnDisk()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, lights);
+    auto f = open();
+    const QString listing = f->RichTextBox1->text();
+    f->RichTextBox1->setSelStart(5);
+    QVERIFY(!f->Timer2->isActive());
+
+    if (change == u"create")
+        testing::makeFiles(dir_->path(), {"gamma.txt"});
+    else if (change == u"remove")
+        QVERIFY(QFile::remove(dir_->filePath("beta.txt")));
+    else if (change == u"rename")
+        QVERIFY(QFile::rename(dir_->filePath("beta.txt"), dir_->filePath("delta.txt")));
+    else if (change == u"hidden")
+        testing::makeFiles(dir_->path(), {".directory"});
+    else if (change == u"folder")
+        QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("nuova")));
+    else {
+        QFile file(dir_->filePath("alfa.txt"));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("altro");
+    }
+    if (lights)
+        QCOMPARE(nextLook(*f), std::optional<bool>(true));
+    else
+        QVERIFY(nextLook(*f) != std::optional<bool>(true)); // a change the file system may not even report
+    QCOMPARE(f->Timer2->isActive(), lights);
+    // Only the signal: the user's text and caret stay as they were.
+    QCOMPARE(f->RichTextBox1->text(), listing);
+    QCOMPARE(f->RichTextBox1->selStart(), 5);
+    if (lights) {
+        QTRY_COMPARE(f->Command1->backColor(), Form1::RefreshSignalColor); // it blinks
+        f->Command1_Click();
+        QVERIFY(!f->Timer2->isActive());
+        QCOMPARE(f->Command1->backColor(), Form1::RefreshRestColor);
+    }
+}
+
+void TestLiveFolder::ownRenameLightsNothing()
+{
+    auto f = open();
+    f->RichTextBox1->setSelStart(0); // alfa.txt
+    f->rinomina_Click();
+    Form2 *dlg = f->loadedForm2();
+    QVERIFY(dlg);
+    dlg->Text1->setText(dir_->filePath("omega.txt"));
+    dlg->Command1_Click();
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("beta.txt\nomega.txt\n"));
+    // The change the rename made is looked at against the listing rebuilt after it.
+    QCOMPARE(nextLook(*f), std::optional<bool>(false));
+    QVERIFY(!f->Timer2->isActive());
+}
+
+void TestLiveFolder::listedFolderRemoved()
+{
+    testing::makeFiles(dir_->path(), {"via/uno.txt"});
+    auto f = open();
+    f->openFolder(QFile::encodeName(dir_->filePath("via")));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("uno.txt\n"));
+    QVERIFY(QDir(dir_->filePath("via")).removeRecursively());
+    QCOMPARE(nextLook(*f), std::optional<bool>(true));
+    QVERIFY(f->Timer2->isActive());
+    // The refresh then meets a folder that cannot be read: the build ends there, silently.
+    f->Command1_Click();
+    QCOMPARE(f->RichTextBox1->text(), QString());
+    QVERIFY(desktop_.messages.isEmpty());
+}
+
+void TestLiveFolder::burstLightsOnce()
+{
+    auto f = open();
+    QSignalSpy lit(f->folderWatch(), &navigation::FolderWatch::changed);
+    QStringList many;
+    for (int i = 0; i < 2000; ++i)
+        many.append(QStringLiteral("molti-%1.dat").arg(i));
+    testing::makeFiles(dir_->path(), many);
+    QVERIFY(lit.wait(5000));
+    QTest::qWait(800); // the rest of the burst, settled: nothing more is said
+    QCOMPARE(lit.size(), 1);
+    QVERIFY(f->Timer2->isActive());
+}
+
+DVF_TEST_CLASS(TestLiveFolder);
+#include "tst_window_live_folder.moc"
