@@ -79,6 +79,25 @@ void removeMade(const QByteArray &to, const struct stat &made)
         ::unlink(to.constData());
 }
 
+// The last step of a move by copy: the old name goes, but only while it is still what was copied
+// (`copied`); otherwise, or when it cannot be removed, the copy made at `to` goes instead.
+void removeOriginal(const QByteArray &from, const struct stat &copied, const QByteArray &to, const struct stat &made,
+                    const CopyControl &control)
+{
+    if (control.faults.beforeSourceGoes)
+        control.faults.beforeSourceGoes();
+    struct stat now;
+    if (::lstat(from.constData(), &now) != 0 || now.st_dev != copied.st_dev || now.st_ino != copied.st_ino) {
+        removeMade(to, made);
+        inherited::raise(Cause::ReplacedDuringMove);
+    }
+    if (::unlink(from.constData()) != 0) {
+        const int e = errno;
+        removeMade(to, made);
+        throw fromErrno(e);
+    }
+}
+
 // Extended attributes, through one of the two families of calls (by descriptor, or by path
 // without following a link). Returns 0 or the errno that stopped the copy. An attribute the
 // target does not take (ENOTSUP: none at all, or not that name space) or the mover may not set
@@ -352,19 +371,7 @@ void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct 
         removeMade(to, made);
         throw fromErrno(e);
     }
-    // The old name goes only while it is still the file that was copied.
-    if (control.faults.beforeSourceGoes)
-        control.faults.beforeSourceGoes();
-    struct stat now;
-    if (::lstat(from.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-        removeMade(to, made);
-        inherited::raise(Cause::ReplacedDuringMove);
-    }
-    if (::unlink(from.constData()) != 0) {
-        e = errno;
-        removeMade(to, made);
-        throw fromErrno(e);
-    }
+    removeOriginal(from, st, to, made, control);
 }
 
 void moveSymbolicLink(const QByteArray &from, const QByteArray &to, const struct stat &st, const CopyControl &control)
@@ -402,19 +409,7 @@ void moveSymbolicLink(const QByteArray &from, const QByteArray &to, const struct
         removeMade(to, made);
         throw fromErrno(e);
     }
-    // The old link goes only while it is still the link that was copied.
-    if (control.faults.beforeSourceGoes)
-        control.faults.beforeSourceGoes();
-    struct stat now;
-    if (::lstat(from.constData(), &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino) {
-        removeMade(to, made);
-        inherited::raise(Cause::ReplacedDuringMove);
-    }
-    if (::unlink(from.constData()) != 0) {
-        e = errno;
-        removeMade(to, made);
-        throw fromErrno(e);
-    }
+    removeOriginal(from, st, to, made, control);
 }
 
 } // namespace
