@@ -101,8 +101,8 @@ private:
         s.waits.slowMs = 200;
         s.waits.deadlineMs = DeadlineMs;
         auto f = open(s);
-        if (settled)
-            QTest::qWaitFor([&f] { return !f->isReading(); }, 5 * DeadlineMs);
+        if (settled && !QTest::qWaitFor([&f] { return !f->isReading(); }, 5 * DeadlineMs))
+            qWarning("the first listing did not come");
         return f;
     }
     std::unique_ptr<testing::Gate> gate_;

@@ -1,27 +1,46 @@
 #include "app/wait_dialog.h"
 
-#include <climits>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace app {
 
-WaitDialog::WaitDialog(QWidget *parent) : QProgressDialog(parent)
+WaitDialog::WaitDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Dravina Files"));
-    setCancelButtonText(QStringLiteral("Annulla"));
-    setRange(0, 0); // no end known: a busy bar
-    setAutoClose(false);
-    setAutoReset(false);
     setWindowModality(Qt::NonModal);
-    // QProgressDialog shows itself after its minimum duration once made; this one is shown only
-    // by showFor().
-    setMinimumDuration(INT_MAX);
+    auto *layout = new QVBoxLayout(this);
+    label_ = new QLabel(this);
+    label_->setTextFormat(Qt::PlainText);
+    layout->addWidget(label_);
+    auto *bar = new QProgressBar(this);
+    bar->setRange(0, 0); // no end known: a busy bar
+    bar->setTextVisible(false);
+    layout->addWidget(bar);
+    cancel_ = new QPushButton(QStringLiteral("Annulla"), this);
+    cancel_->setAutoDefault(false);
+    layout->addWidget(cancel_, 0, Qt::AlignRight);
+    connect(cancel_, &QPushButton::clicked, this, &WaitDialog::reject);
 }
 
 void WaitDialog::showFor(const QString &text)
 {
-    setLabelText(text);
+    label_->setText(text);
     show();
     raise();
+}
+
+QString WaitDialog::labelText() const
+{
+    return label_->text();
+}
+
+void WaitDialog::reject()
+{
+    hide();
+    emit canceled();
 }
 
 } // namespace app

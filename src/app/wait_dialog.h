@@ -1,16 +1,31 @@
 #pragma once
-#include <QProgressDialog>
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
 
 namespace app {
 
 // The small dialog shown while the window waits for a file system that is slow to answer: what
-// it waits for, a busy bar and "Annulla". It never blocks the window.
-class WaitDialog : public QProgressDialog {
+// it waits for, a busy bar and "Annulla". It never blocks the window, and shows only when asked.
+class WaitDialog : public QDialog {
     Q_OBJECT
 public:
     explicit WaitDialog(QWidget *parent);
     // Shows `text` ("Lettura della cartella ...") until hidden.
     void showFor(const QString &text);
+    QString labelText() const;
+
+signals:
+    // "Annulla", or the dialog closed: the wait is given up.
+    void canceled();
+
+protected:
+    void reject() override;
+
+private:
+    QLabel *label_ = nullptr;
+    QPushButton *cancel_ = nullptr;
 };
 
 } // namespace app

@@ -153,7 +153,7 @@ void Form2::Command1_Click()
     answer.slow = [this, source] {
         if (!waitDialog_) {
             waitDialog_ = new app::WaitDialog(this);
-            connect(waitDialog_, &QProgressDialog::canceled, this, [this] {
+            connect(waitDialog_, &app::WaitDialog::canceled, this, [this] {
                 if (renameWait_)
                     renameWait_->cancel();
             });

@@ -315,7 +315,7 @@ void Form1::connectHandlers()
     // and nothing else; the view and its caret are the user's until "<= Aggiorna".
     connect(watch_, &navigation::FolderWatch::changed, this,
             [this] { guarded("folder changed", [&] { Timer2->start(); }); });
-    connect(waitDialog_, &QProgressDialog::canceled, this, [this] {
+    connect(waitDialog_, &app::WaitDialog::canceled, this, [this] {
         if (actionWait_)
             actionWait_->cancel();
         else
