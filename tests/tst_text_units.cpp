@@ -52,6 +52,11 @@ void TestTextUnits::units_data()
         << QString::fromUtf8("caffe\xcc\x80!") << TextUnit::Character << "after" << 3 << 4 << 6;
     QTest::newRow("character outside the BMP")
         << QString::fromUtf8("a\U0001F600b") << TextUnit::Character << "at" << 2 << 1 << 3;
+    // Qt's own character boundaries fall inside these pairs.
+    QTest::newRow("pair before a Devanagari letter")
+        << QString::fromUtf8("\U0001F600\u0915") << TextUnit::Character << "at" << 0 << 0 << 2;
+    QTest::newRow("pair before a Devanagari letter, private use")
+        << QString::fromUtf8("\U0010FFDF\u0909") << TextUnit::Character << "after" << 0 << 2 << 3;
 
     QTest::newRow("sentence at the end") << "Uno. Due." << TextUnit::Sentence << "at" << 9 << 5 << 9;
     QTest::newRow("sentence after the first") << "Uno. Due." << TextUnit::Sentence << "after" << 0 << 5 << 9;

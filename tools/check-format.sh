@@ -5,7 +5,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 command -v clang-format >/dev/null || { echo "clang-format is not installed"; exit 1; }
-mapfile -t files < <(find src tests bench -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t files < <(find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort)
 if [ "${1:-}" = --fix ]; then
   clang-format -i "${files[@]}"
   exit 0

@@ -12,6 +12,12 @@ bool isLineBreak(QChar c)
     return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
 }
 
+// Between the two halves of a surrogate pair.
+bool splitsPair(const QString &text, qsizetype at)
+{
+    return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate();
+}
+
 // Where the units start, then the end of the text: 0 = b[0] < b[1] < ... < b[n] = size.
 QList<qsizetype> unitBounds(const QString &text, TextUnit unit)
 {
@@ -40,12 +46,13 @@ QList<qsizetype> unitBounds(const QString &text, TextUnit unit)
             || (finder.boundaryReasons() & (QTextBoundaryFinder::StartOfItem | QTextBoundaryFinder::EndOfItem));
     };
     // Each step must move on and stay inside the text; toNextBoundary() is never called at the
-    // end, where it answers -1 for ever.
+    // end, where it answers -1 for ever. Qt 6.4 may put a character boundary inside a surrogate
+    // pair that a Devanagari or Thai letter follows (U+1F600 U+0915): no unit ends there.
     while (bounds.last() < size) {
         const qsizetype next = finder.toNextBoundary();
         if (next <= bounds.last() || next >= size)
             break;
-        if (counts())
+        if (counts() && !splitsPair(text, next))
             bounds.append(next);
     }
     if (bounds.last() != size)
