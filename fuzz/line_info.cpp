@@ -22,27 +22,6 @@ qint32 number(const Module1::LineInfo &info)
     return std::get<qint32>(info);
 }
 
-// Two kinds of character the view does not give back as they were set, each shown as U+FFFD here
-// until the view allows for them. Scintilla counts each UTF-8 byte of a noncharacter (U+FDD0 to
-// U+FDEF, U+FFFE, U+FFFF and the two at the end of every other plane) as one character, where a
-// QString holds one or two code units, so every position after one is off. And QString::fromUtf8, which reads the view's text and its
-// lines back, drops a U+FEFF standing first, so a line that starts with one comes back without it.
-QString viewable(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
-        const char32_t c = pair ? QChar::surrogateToUcs4(text.at(i), text.at(i + 1)) : text.at(i).unicode();
-        if (QChar::isNonCharacter(c) || c == 0xFEFF)
-            out += QChar::ReplacementCharacter;
-        else
-            out += text.mid(i, pair ? 2 : 1);
-        i += pair;
-    }
-    return out;
-}
-
 bool isBreak(QChar c)
 {
     return c == u'\r' || c == u'\n';
@@ -74,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString given = flags & 1
         ? fuzz::utf16(data + Head, size - Head)
         : QString::fromUtf8(reinterpret_cast<const char *>(data + Head), qsizetype(size - Head));
-    box->setText(viewable(given));
+    box->setText(given);
     const QString text = box->text();
     const qint32 size16 = qint32(text.size());
     FUZZ_CHECK_EQ(qint64(box->charCount()), qint64(size16));

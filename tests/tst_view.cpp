@@ -145,6 +145,10 @@ void TestRichTextBox::positions_data()
     QTest::newRow("last line without a break") << QString::fromUtf8("uno\r\nultimo è qui");
     QTest::newRow("empty lines") << QStringLiteral("\r\n\r\na\r\n\r\n");
     QTest::newRow("empty text") << QString();
+    // Found by fuzzing: a U+FEFF that begins the text or a line, and noncharacters (which Scintilla's
+    // own count takes byte by byte), on several lines.
+    QTest::newRow("a leading U+FEFF") << QString::fromUtf8("\uFEFFa.txt\r\n\uFEFFb\r\nc\uFEFF");
+    QTest::newRow("noncharacters") << QString::fromUtf8("a\uFFFFbc\r\n\uFDD0x\U0001FFFE\r\n\uFFFEz");
 }
 
 void TestRichTextBox::positions()

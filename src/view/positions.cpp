@@ -10,6 +10,23 @@ using Sci = QsciScintillaBase;
 
 constexpr long Utf16Index = Sci::SC_LINECHARACTERINDEX_UTF16;
 
+// The UTF-16 units of the view's bytes [from, to) within one line, counted here:
+// SCI_COUNTCODEUNITS takes each byte of a noncharacter (U+FFFF, U+FDD0 ...) for a unit of its own.
+long unitsBetween(const Sci *sci, long from, long to)
+{
+    if (to <= from)
+        return 0;
+    const auto *p = reinterpret_cast<const unsigned char *>(sci->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, to - from));
+    long units = 0;
+    for (long at = 0; at < to - from;) {
+        const unsigned char lead = p[at];
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units += length == 4 ? 2 : 1;
+        at += length;
+    }
+    return units;
+}
+
 } // namespace
 
 void Positions::keepIndex() const
@@ -22,7 +39,7 @@ qint32 Positions::charCount() const
     const long last = sci_->SendScintilla(Sci::SCI_GETLINECOUNT) - 1;
     const long lastStart = sci_->SendScintilla(Sci::SCI_POSITIONFROMLINE, last);
     return qint32(sci_->SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, last, Utf16Index)
-                  + sci_->SendScintilla(Sci::SCI_COUNTCODEUNITS, lastStart, sci_->SendScintilla(Sci::SCI_GETLENGTH)));
+                  + unitsBetween(sci_, lastStart, long(sci_->SendScintilla(Sci::SCI_GETLENGTH))));
 }
 
 qsizetype Positions::byteCount() const
@@ -70,7 +87,7 @@ qint32 Positions::charFromByte(qsizetype byte) const
     const long line = sci_->SendScintilla(Sci::SCI_LINEFROMPOSITION, long(byte));
     const long lineByte = sci_->SendScintilla(Sci::SCI_POSITIONFROMLINE, line);
     return qint32(sci_->SendScintilla(Sci::SCI_INDEXPOSITIONFROMLINE, line, Utf16Index)
-                  + sci_->SendScintilla(Sci::SCI_COUNTCODEUNITS, lineByte, long(byte)));
+                  + unitsBetween(sci_, lineByte, long(byte)));
 }
 
 qint32 Positions::lineFromChar(qint32 pos) const
@@ -105,7 +122,7 @@ qsizetype Positions::lineEndByte(qint32 line) const
 
 qint32 Positions::lineLength(qint32 line) const
 {
-    return qint32(sci_->SendScintilla(Sci::SCI_COUNTCODEUNITS, long(lineStartByte(line)), long(lineEndByte(line))));
+    return qint32(unitsBetween(sci_, long(lineStartByte(line)), long(lineEndByte(line))));
 }
 
 Positions::Run::Run(const Positions &positions)

@@ -1,4 +1,6 @@
 #include "view/rich_text_box.h"
+
+#include <QStringDecoder>
 #include "text/line_ends.h"
 #include "inherited/key_codes.h"
 
@@ -59,6 +61,19 @@ RichTextBox::RichTextBox(QWidget *parent) : QsciScintilla(parent)
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &RichTextBox::onUpdateUi);
 }
 
+namespace {
+
+// The view's UTF-8 as text, every character kept: QString::fromUtf8 drops a U+FEFF standing
+// first, which a file's name may begin with.
+QString viewText(const char *p, qsizetype length)
+{
+    QStringDecoder decode(QStringConverter::Utf8,
+                          QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decode(QByteArrayView(p, length));
+}
+
+} // namespace
+
 RichTextBox::~RichTextBox()
 {
     // The base classes' destructors run after this object is gone: no report may reach it.
@@ -69,7 +84,7 @@ QString RichTextBox::text() const
 {
     const long len = long(positions_.byteCount());
     const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(p, len);
+    return viewText(p, len);
 }
 
 void RichTextBox::setText(const QString &text)
@@ -159,7 +174,7 @@ QString RichTextBox::selText() const
     if (len <= 0)
         return QString();
     const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, start, len));
-    return QString::fromUtf8(p, len);
+    return viewText(p, len);
 }
 
 void RichTextBox::setSelColor(quint32 colorRef)
@@ -318,7 +333,7 @@ QString RichTextBox::lineText(qint32 line) const
     if (len <= 0)
         return QString();
     const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, start, len));
-    return QString::fromUtf8(p, len);
+    return viewText(p, len);
 }
 
 QString RichTextBox::textBetween(qint32 start, qint32 end) const
@@ -328,7 +343,7 @@ QString RichTextBox::textBetween(qint32 start, qint32 end) const
     if (to <= from)
         return QString();
     const auto *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETRANGEPOINTER, long(from), long(to - from)));
-    return QString::fromUtf8(p, to - from);
+    return viewText(p, to - from);
 }
 
 void RichTextBox::replaceRange(qint32 start, qint32 end, const QString &text)
