@@ -16,7 +16,8 @@ long unitsBetween(const Sci *sci, long from, long to)
 {
     if (to <= from)
         return 0;
-    const auto *p = reinterpret_cast<const unsigned char *>(sci->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, to - from));
+    const auto *p =
+        reinterpret_cast<const unsigned char *>(sci->SendScintilla(Sci::SCI_GETRANGEPOINTER, from, to - from));
     long units = 0;
     for (long at = 0; at < to - from;) {
         const unsigned char lead = p[at];
