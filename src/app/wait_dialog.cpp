@@ -25,6 +25,16 @@ WaitDialog::WaitDialog(QWidget *parent) : QDialog(parent)
     connect(cancel_, &QPushButton::clicked, this, &WaitDialog::reject);
 }
 
+void WaitDialog::showForFolder(const fs::Path &folder)
+{
+    showFor(QStringLiteral("Lettura della cartella \"%1\"...").arg(fs::shownPath(folder)));
+}
+
+void WaitDialog::showForFile(const fs::Path &file)
+{
+    showFor(QStringLiteral("Attesa del file \"%1\"...").arg(fs::shownPath(file)));
+}
+
 void WaitDialog::showFor(const QString &text)
 {
     label_->setText(text);

@@ -1,4 +1,6 @@
 #pragma once
+#include "fs/paths.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -12,8 +14,9 @@ class WaitDialog : public QDialog {
     Q_OBJECT
 public:
     explicit WaitDialog(QWidget *parent);
-    // Shows `text` ("Lettura della cartella ...") until hidden.
-    void showFor(const QString &text);
+    // Shows, until hidden, that the window waits to read `folder`, or for `file`.
+    void showForFolder(const fs::Path &folder);
+    void showForFile(const fs::Path &file);
     QString labelText() const;
 
 signals:
@@ -24,6 +27,7 @@ protected:
     void reject() override;
 
 private:
+    void showFor(const QString &text);
     QLabel *label_ = nullptr;
     QPushButton *cancel_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 // Calls that may never return: a file system that stops answering (a network share whose server
 // has gone) holds every call into it in the kernel, for ever. Such a call runs on a pool of its
@@ -34,28 +35,40 @@ public:
 // Waits until no ExitGuard is held, or `ms` have passed; false then.
 bool waitForGuardedWork(int ms);
 
+namespace detail {
+
+// The result of a call that runs elsewhere, handed over once.
+template <typename T>
+struct Pending {
+    std::mutex lock;
+    std::condition_variable finished;
+    std::optional<T> value;
+    void set(T result)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        value.emplace(std::move(result));
+        finished.notify_all();
+    }
+    // The result, once it is there, waited for `ms` at most; nothing before.
+    std::optional<T> takeWithin(int ms)
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        finished.wait_for(hold, std::chrono::milliseconds(ms), [this] { return value.has_value(); });
+        return std::exchange(value, std::nullopt);
+    }
+};
+
+} // namespace detail
+
 // Runs `work` on a thread of its own and waits for it `ms` at most: its result, or nothing when it
 // has not returned by then (the thread is then left to itself). Needs no event loop: for the
 // start, before the application is made. `work` must not throw.
 template <typename T>
 std::optional<T> callWithin(int ms, std::function<T()> work)
 {
-    struct Shared {
-        std::mutex lock;
-        std::condition_variable finished;
-        std::optional<T> value;
-    };
-    auto shared = std::make_shared<Shared>();
-    std::thread([shared, work = std::move(work)] {
-        T value = work();
-        const std::lock_guard<std::mutex> hold(shared->lock);
-        shared->value.emplace(std::move(value));
-        shared->finished.notify_all();
-    }).detach();
-    std::unique_lock<std::mutex> hold(shared->lock);
-    if (!shared->finished.wait_for(hold, std::chrono::milliseconds(ms), [&] { return shared->value.has_value(); }))
-        return std::nullopt;
-    return std::move(*shared->value);
+    auto pending = std::make_shared<detail::Pending<T>>();
+    std::thread([pending, work = std::move(work)] { pending->set(work()); }).detach();
+    return pending->takeWithin(ms);
 }
 
 // A wait for a call that may never return.
@@ -101,39 +114,19 @@ struct Answer {
 template <typename T>
 Wait *callMayHang(QObject *receiver, std::function<T()> work, Answer<T> answer, const Limits &limits = {})
 {
-    struct Shared {
-        std::mutex lock;
-        std::condition_variable finished;
-        std::optional<T> value;
-    };
-    auto shared = std::make_shared<Shared>();
-    QFuture<void> future = QtConcurrent::run(mayHangPool(), [shared, work = std::move(work)] {
-        T value = work();
-        const std::lock_guard<std::mutex> hold(shared->lock);
-        shared->value.emplace(std::move(value));
-        shared->finished.notify_all();
-    });
-    {
-        std::unique_lock<std::mutex> hold(shared->lock);
-        if (shared->finished.wait_for(hold, std::chrono::milliseconds(limits.atOnceMs),
-                                      [&] { return shared->value.has_value(); })) {
-            T value = std::move(*shared->value);
-            hold.unlock();
-            if (answer.done)
-                answer.done(std::move(value));
-            return nullptr;
-        }
+    auto pending = std::make_shared<detail::Pending<T>>();
+    QFuture<void> future =
+        QtConcurrent::run(mayHangPool(), [pending, work = std::move(work)] { pending->set(work()); });
+    if (std::optional<T> value = pending->takeWithin(limits.atOnceMs)) {
+        if (answer.done)
+            answer.done(std::move(*value));
+        return nullptr;
     }
     auto *wait = new Wait(receiver, limits, std::move(answer.slow), std::move(answer.expired));
     auto *watcher = new QFutureWatcher<void>(wait);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, wait, [wait, shared, done = std::move(answer.done)] {
+    QObject::connect(watcher, &QFutureWatcherBase::finished, wait, [wait, pending, done = std::move(answer.done)] {
         wait->answer([&] {
-            std::optional<T> value;
-            {
-                const std::lock_guard<std::mutex> hold(shared->lock);
-                value.swap(shared->value);
-            }
-            if (value && done)
+            if (std::optional<T> value = pending->takeWithin(0); value && done)
                 done(std::move(*value));
         });
     });

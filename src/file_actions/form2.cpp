@@ -158,7 +158,7 @@ void Form2::Command1_Click()
                     renameWait_->cancel();
             });
         }
-        waitDialog_->showFor(QStringLiteral("Attesa del file \"%1\"...").arg(text::shownName(source)));
+        waitDialog_->showForFile(source);
     };
     answer.expired = [this, over] {
         over();

@@ -307,9 +307,7 @@ void Form1::connectHandlers()
             guarded("folder failed", [&] { folderFailed(folder, error, purpose); });
         });
     // A folder or a file slow to answer: the small dialog, whose "Annulla" gives up the wait.
-    connect(loader_, &navigation::FolderLoader::waiting, this, [this](const fs::Path &folder) {
-        waitDialog_->showFor(QStringLiteral("Lettura della cartella \"%1\"...").arg(fs::shownPath(folder)));
-    });
+    connect(loader_, &navigation::FolderLoader::waiting, waitDialog_, &app::WaitDialog::showForFolder);
     connect(loader_, &navigation::FolderLoader::settled, waitDialog_, &QWidget::hide);
     // The listing no longer matches the folder on disk: the same signal as an option's change,
     // and nothing else; the view and its caret are the user's until "<= Aggiorna".

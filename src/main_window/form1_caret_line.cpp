@@ -50,9 +50,7 @@ void Form1::withCaretEntry(std::function<void(const fs::Path &file)> action)
         else
             inherited::guarded("caret-line action", [&] { action(file); });
     };
-    answer.slow = [this, file] {
-        waitDialog_->showFor(QStringLiteral("Attesa del file \"%1\"...").arg(fs::shownPath(file)));
-    };
+    answer.slow = [this, file] { waitDialog_->showForFile(file); };
     answer.expired = [this, cannotUse] {
         waitDialog_->hide();
         app::showError(*desktop_, this, inherited::errorFor(inherited::Cause::NoAnswer), cannotUse);
