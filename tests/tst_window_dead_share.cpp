@@ -80,6 +80,7 @@ private slots:
     void enteringAFolderThatDoesNotAnswer();
     void choosingADriveThatDoesNotAnswer();
     void startingInAFolderThatDoesNotAnswer();
+    void closingWhileAReadWaits_data();
     void closingWhileAReadWaits();
     void aShareThatStopsAnswering();
 
@@ -205,17 +206,35 @@ void TestDeadShare::startingInAFolderThatDoesNotAnswer()
     QTRY_VERIFY(f->windowTitle().endsWith(QStringLiteral("| Presenti:1 - Visualizzati:1")));
 }
 
+void TestDeadShare::closingWhileAReadWaits_data()
+{
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("window destroyed at once") << false;
+    // As in the program, whose event loop runs on after the window has closed.
+    QTest::newRow("window kept while the read ends") << true;
+}
+
 void TestDeadShare::closingWhileAReadWaits()
 {
+    QFETCH(bool, kept);
     auto f = openWithDeadFolder();
+    const QString shown = f->RichTextBox1->text();
     f->openFolder(QFile::encodeName(dir_->filePath("dead")));
     QTRY_VERIFY(waitDialogOf(f.get()));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(f->close());
-    f.reset();
+    if (!kept)
+        f.reset();
     QVERIFY2(clock.elapsed() < 500, "closing waited for the read");
     QTRY_COMPARE(gate_->waiting(), 1); // the read is still held, and nobody waits for it
+    if (kept) {
+        QVERIFY(!waitDialogOf(f.get()));
+        gate_->open();
+        QTest::qWait(3 * DeadlineMs); // past the deadline too: neither answer may reach the window
+        QCOMPARE(f->RichTextBox1->text(), shown);
+        QVERIFY(!waitDialogOf(f.get()));
+    }
     QVERIFY(desktop_.messages.isEmpty());
 }
 

@@ -407,5 +407,13 @@ void Form1::closeEvent(QCloseEvent *e)
         unloaded_ = true;
         Form_Unload();
     }
+    // A read or a file still awaited answers nobody now: no listing and no error box come after
+    // the window has gone, and the wait dialog goes with it.
+    disconnect(loader_, nullptr, this, nullptr);
+    disconnect(waitDialog_, nullptr, this, nullptr);
+    loader_->cancel();
+    if (actionWait_)
+        actionWait_->drop();
+    waitDialog_->hide();
     e->accept();
 }
