@@ -1,18 +1,21 @@
-// Times the listing of big folders: `ls -1`, the file list's read, the listing core, a whole
-// build in the real (offscreen) window, writing the listing into the view, a word search that
+// Times the listing of big folders: `ls -1`, the program itself from its start to the final
+// caption of its first listing (and its peak RSS until then), the file list's read, the listing
+// core, a whole build in the real (offscreen) window, writing the listing into the view, a word search that
 // colours every line, clearing the colours, and a keystroke in the coloured listing with
 // accessibility on. Each figure is the median of 5 runs; the peak RSS is the process's, read after
-// each size in the process that ran the window (one process per size).
-// Usage: bench_listing [--million] [--stages] [N ...]
+// each size in the process that ran the window (one process per size). The start-up figures come
+// from the program started in the folder, against `ls -1` started as often, alternating; an empty
+// folder's start-up is measured too, as the program's own cost.
+// Usage: [BENCH_PROGRAM=other/dravina-files] bench_listing [--million] [--stages] [N ...]
 //   default sizes 10000 100000; --million adds 1000000; --stages shows the window process's
 //   peak RSS after each step.
+#include "app/memory.h"
 #include "listing/listing_core.h"
 #include "main_window/form1.h"
 #include "fs/folder_read.h"
 #include "inherited/controls.h"
 #include "view/rich_text_accessible.h"
 #include "view/rich_text_box.h"
-#include "listing/hit_finder.h"
 #include "view/word_search.h"
 
 #include <QAccessible>
@@ -24,6 +27,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -81,10 +85,65 @@ public:
 
 struct Figures {
     int n = 0;
-    double ls = 0, read = 0, core = 0, dravina = 0, write = 0, search = 0, colour = 0, clear = 0, key = 0;
+    double ls = 0, start = 0, startLs = 0, read = 0, core = 0, dravina = 0, write = 0, search = 0, colour = 0,
+           clear = 0, key = 0;
     qsizetype hits = 0;
-    long rss = 0;
+    long rss = 0, startRss = 0;
 };
+
+double msSince(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::duration to)
+{
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(to - from.time_since_epoch()).count()) / 1e6;
+}
+
+// One start of the program in `folder`: from the moment it is started to the steady clock it
+// reports when its first listing is shown, and its peak RSS until then.
+std::pair<double, long> startProgram(const QString &folder)
+{
+    QProcess program;
+    program.setWorkingDirectory(folder);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DRAVINA_FILES_REPORT_LISTED"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    const auto from = std::chrono::steady_clock::now();
+    // Another build of the program (an earlier one, to compare) when BENCH_PROGRAM names it.
+    program.start(qEnvironmentVariable("BENCH_PROGRAM", QStringLiteral(DRAVINA_FILES_PROGRAM)), {});
+    program.waitForFinished(-1);
+    // "listed <steady clock ns> <peak KB>"
+    const QList<QByteArray> v = program.readAllStandardOutput().trimmed().split(' ');
+    if (v.size() != 3 || v[0] != "listed") {
+        std::fprintf(stderr, "the program did not report its listing\n");
+        return {0, 0};
+    }
+    return {msSince(from, std::chrono::nanoseconds(v[1].toLongLong())), v[2].toLong() / 1024};
+}
+
+double startLs(const QString &folder)
+{
+    QProcess ls;
+    ls.setStandardOutputFile(QProcess::nullDevice());
+    const auto from = std::chrono::steady_clock::now();
+    ls.start(QStringLiteral("ls"), {QStringLiteral("-1"), folder});
+    ls.waitForFinished(-1);
+    return msSince(from, std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// The medians of `Runs` starts of each, alternating, so that both meet the same machine.
+void measureStart(const QString &folder, Figures &f)
+{
+    std::vector<double> program, ls, peak;
+    for (int i = 0; i < Runs; ++i) {
+        ls.push_back(startLs(folder));
+        const auto [ms, mb] = startProgram(folder);
+        program.push_back(ms);
+        peak.push_back(double(mb));
+    }
+    for (auto *v : {&program, &ls, &peak})
+        std::sort(v->begin(), v->end());
+    f.start = program[Runs / 2];
+    f.startLs = ls[Runs / 2];
+    f.startRss = long(peak[Runs / 2]);
+}
 
 void makeFolder(const QString &path, int n)
 {
@@ -117,6 +176,7 @@ Figures measure(int n)
     f.n = n;
     QTemporaryDir folder;
     makeFolder(folder.path(), n);
+    measureStart(folder.path(), f);
 
     f.ls = medianMs([&] {
         QProcess ls;
@@ -196,8 +256,8 @@ int measureWindow(const QString &folder)
         f.search = medianMs([&] { window.Command2_Click(); });
         f.hits = window.Combo1->listCount();
         stage("5 searches");
-        // The view's part of it alone.
-        const QList<qint32> hits = listing::findHits(box.text(), QStringLiteral("file"));
+        // The view's part of it alone, on the hits the window finds (without a copy of the text).
+        const QList<qint32> hits = view::findHits(box, QStringLiteral("file"));
         f.colour = medianMs([&] { box.colourRanges(hits, 4, 255); }, [&] { box.clearColours(); });
         f.clear = medianMs([&] { box.clearColours(); }, [&] { box.colourRanges(hits, 4, 255); });
         box.colourRanges(hits, 4, 255);
@@ -232,6 +292,7 @@ int measureWindow(const QString &folder)
 
 int main(int argc, char *argv[])
 {
+    app::returnBigBlocksWhenFreed(); // as the program does
     QTemporaryDir runtime;
     QTemporaryDir config;
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -259,14 +320,27 @@ int main(int argc, char *argv[])
     std::sort(sizes.begin(), sizes.end());
 
     std::printf("median of %d runs, times in ms\n", Runs);
-    std::printf("%9s %8s %8s %8s %9s %6s %8s %9s %8s %8s %7s %9s %8s %8s\n", "names", "ls -1", "read", "core",
-                "Dravina", "D/ls", "write", "search", "colour", "col/ls", "clear", "keystroke", "hits", "peakMB");
+    Figures empty;
+    {
+        QTemporaryDir folder;
+        measureStart(folder.path(), empty);
+    }
+    std::printf("the program on an empty folder: %.1f ms from its start to the final caption, peak RSS %ld MB\n",
+                empty.start, empty.startRss);
+    std::printf("%9s %8s %9s %6s %9s %8s\n", "names", "ls -1", "start", "st/ls", "st-empty", "startMB");
+    std::vector<Figures> all;
     for (const int n : sizes) {
         const Figures f = measure(n);
+        all.push_back(f);
+        std::printf("%9d %8.1f %9.1f %6.2f %9.1f %8ld\n", f.n, f.startLs, f.start, f.start / f.startLs,
+                    f.start - empty.start, f.startRss);
+        std::fflush(stdout);
+    }
+    std::printf("\n%9s %8s %8s %8s %9s %6s %8s %9s %8s %8s %7s %9s %8s %8s\n", "names", "ls -1", "read", "core",
+                "Dravina", "D/ls", "write", "search", "colour", "col/ls", "clear", "keystroke", "hits", "peakMB");
+    for (const Figures &f : all)
         std::printf("%9d %8.1f %8.1f %8.1f %9.1f %6.2f %8.1f %9.1f %8.1f %8.2f %7.2f %9.3f %8lld %8ld\n", f.n, f.ls,
                     f.read, f.core, f.dravina, f.dravina / f.ls, f.write, f.search, f.colour, f.colour / f.ls, f.clear,
                     f.key, qlonglong(f.hits), f.rss);
-        std::fflush(stdout);
-    }
     return 0;
 }

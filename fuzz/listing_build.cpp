@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool cut = false;
     QSet<QString> extensions;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QString name = names.shown(i).toString();
+        const QString name = names.shown(i);
         FUZZ_CHECK(!name.isEmpty());
         const QString key = in.options.foldExtensionCase ? name.toLower() : name;
         if (key.contains(u'.'))

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QList<QByteArray> listed;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         listed.append(entries.bytes(i).toByteArray());
-        FUZZ_CHECK_EQ(entries.shown(i).toString(), text::shownName(entries.bytes(i)));
+        FUZZ_CHECK_EQ(entries.shown(i), text::shownName(entries.bytes(i)));
     }
     QList<QByteArray> sortedGiven = given, sortedListed = listed;
     std::sort(sortedGiven.begin(), sortedGiven.end());

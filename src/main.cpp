@@ -1,18 +1,24 @@
 #include "main_window/form1.h"
 #include "app/command_line.h"
+#include "app/memory.h"
 #include "background/may_hang.h"
 #include "inherited/errors.h"
 #include "app/translations.h"
 #include "view/line_edit_accessible.h"
 #include "fs/paths.h"
+#include "navigation/early_read.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,10 +76,32 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         qt_message_output(type, context, text); // a thread that logs after the hand-over
 }
 
+// The process's peak resident memory in KB where the system tells it (/proc), -1 elsewhere.
+long peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Calls `then` from the event loop once the window has shown its first listing.
+void whenListed(Form1 &window, const std::function<void()> &then)
+{
+    if (window.hasListed())
+        QTimer::singleShot(0, &window, then);
+    else
+        QObject::connect(&window, &Form1::listed, &window, then, Qt::SingleShotConnection);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    app::returnBigBlocksWhenFreed();
     using Action = app::StartRequest::Action;
     const app::StartRequest request = readCommandLine(argc, argv);
     switch (request.action) {
@@ -81,6 +109,26 @@ int main(int argc, char *argv[])
     case Action::Version: print(stdout, request.message); return 0;
     case Action::UsageError: print(stderr, request.message); return 2;
     case Action::Run: break;
+    }
+
+    QString problem = request.message;
+    // The window lists the current folder at start-up, and its drive becomes the start-up drive.
+    if (!request.folder.isEmpty() && !background::callWithin<bool>(StartWaitMs, [folder = request.folder] {
+                                          return fs::setCurrentFolder(folder);
+                                      }).value_or(false)) {
+        problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(fs::shownPath(request.folder));
+        if (QDir::setCurrent(QDir::homePath()))
+            problem +=
+                QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));
+    }
+    if (!problem.isEmpty())
+        print(stderr, problem + u'\n');
+    // The names of the start folder are read while Qt, the fonts and the window are made.
+    Form1::Services services;
+    try {
+        services.readFolder = navigation::readEarly(fs::currentFolder());
+    } catch (const inherited::DvfError &) {
+        // The current folder is gone: the window finds the nearest one it can list.
     }
 
     std::vector<HeldMessage> held;
@@ -102,22 +150,10 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("example.vindrasco.DravinaFiles"));
     app::installItalianTranslations(app);
     view::installAccessibleInterfaces();
-    QString problem = request.message;
-    // The window lists the current folder at start-up, and its drive becomes the start-up drive.
-    if (!request.folder.isEmpty() && !background::callWithin<bool>(StartWaitMs, [folder = request.folder] {
-                                          return fs::setCurrentFolder(folder);
-                                      }).value_or(false)) {
-        problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(fs::shownPath(request.folder));
-        if (QDir::setCurrent(QDir::homePath()))
-            problem +=
-                QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));
-    }
-    if (!problem.isEmpty())
-        print(stderr, problem + u'\n');
 
     std::unique_ptr<Form1> window;
     try {
-        window = std::make_unique<Form1>();
+        window = std::make_unique<Form1>(services);
     } catch (const inherited::DvfError &e) {
         app::RealDesktop desktop;
         app::showError(desktop, nullptr, e, QStringLiteral("Impossibile avviare Dravina Files."));
@@ -126,12 +162,28 @@ int main(int argc, char *argv[])
     window->show();
 
     // For the quick start on a machine without a display: a picture of the window once the
-    // first listing is shown, then the program ends. No message box there: nobody could close it.
+    // first listing is shown (or once the start has had all its time), then the program ends. No
+    // message box there: nobody could close it.
     const QString shot = qEnvironmentVariable("DRAVINA_FILES_SCREENSHOT");
     if (!shot.isEmpty()) {
-        QTimer::singleShot(1500, window.get(), [&] {
+        auto take = [&window, shot, taken = std::make_shared<bool>(false)] {
+            if (std::exchange(*taken, true))
+                return;
             const bool ok = window->grab().save(shot);
             std::printf("%s\n", ok ? qPrintable(shot) : "screenshot failed");
+            std::fflush(stdout);
+            window->close();
+        };
+        whenListed(*window, take);
+        QTimer::singleShot(2 * StartWaitMs, window.get(), take);
+    } else if (qEnvironmentVariableIsSet("DRAVINA_FILES_REPORT_LISTED")) {
+        // For the benchmarks: when the first listing is shown, the steady clock and the peak
+        // memory so far, then the end.
+        whenListed(*window, [&window] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            std::printf("listed %lld %ld\n",
+                        static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
+                        peakMemoryKb());
             std::fflush(stdout);
             window->close();
         });

@@ -80,7 +80,7 @@ QStringList shownOf(const FolderEntries &entries)
 {
     QStringList out;
     for (qsizetype i = 0; i < entries.size(); ++i)
-        out.append(entries.shown(i).toString());
+        out.append(entries.shown(i));
     return out;
 }
 
@@ -206,7 +206,15 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
                 QStringLiteral("out of order at %1: %2 then %3")
                     .arg(i)
                     .arg(QString::fromLatin1(listed[i - 1].toHex()), QString::fromLatin1(listed[i].toHex()))));
-        QCOMPARE(entries.shown(i), text::shownName(listed[i]));
+    }
+    // Plain names keep no text of their own: each is shown alike however it is asked for, with
+    // one scratch string going from a long name to a short one and to stored text.
+    QString scratch;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const QString shown = text::shownName(listed[i]);
+        QCOMPARE(entries.shown(i), shown);
+        QCOMPARE(entries.shown(i, scratch), shown);
+        QCOMPARE(entries.shownSize(i), shown.size());
     }
 }
 

@@ -78,6 +78,8 @@ private slots:
     void controlCharactersKeepOneLine();
     void entriesShownAs_data();
     void entriesShownAs();
+    void textInPieces_data();
+    void textInPieces();
 };
 
 void TestListingCore::text_data()
@@ -344,6 +346,51 @@ void TestListingCore::entriesShownAs()
     // The line is in the listing exactly when some entry is written as it.
     const QStringList built = listing::build(in).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(built.contains(line), !entries.isEmpty());
+}
+
+void TestListingCore::textInPieces_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("opts");
+    QTest::addColumn<QString>("filter");
+    QStringList many, wide;
+    for (int i = 0; i < 4000; ++i) {
+        many << QStringLiteral("nome_di_file_%1.%2").arg(i).arg(i % 3 ? "txt" : "jpg");
+        wide << QStringLiteral("foto_\U0001F600_%1_è.png").arg(i); // pairs and two-byte letters
+    }
+    QTest::newRow("no names") << QStringList() << 2 << QString();
+    QTest::newRow("one name") << QStringList{"a.txt"} << 0 << QString();
+    QTest::newRow("several pieces") << many << 0 << QString();
+    QTest::newRow("numbered in groups of ten") << many << (2 | 4) << QString();
+    QTest::newRow("hidden extensions, filtered, folded") << many << (1 | 2 | 8) << ".jpg";
+    QTest::newRow("beyond the basic plane") << wide << (2 | 4) << QString();
+}
+
+void TestListingCore::textInPieces()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, opts);
+    QFETCH(QString, filter);
+    listing::Input in;
+    in.names = entriesOf(names);
+    in.options = {bool(opts & 1), bool(opts & 2), bool(opts & 4), bool(opts & 8)};
+    in.filter = filter;
+    const listing::Result whole = listing::build(in);
+    QStringList pieces;
+    const listing::Result streamed =
+        listing::build(in, {}, [&pieces](QStringView piece) { pieces << piece.toString(); });
+    QVERIFY(streamed.text.isEmpty());
+    QCOMPARE(pieces.join(QString()), whole.text);
+    for (const QString &piece : std::as_const(pieces))
+        QVERIFY2(piece.endsWith(QLatin1String("\r\n")), "a piece ends inside a line");
+    if (names.size() > 1000)
+        QVERIFY(pieces.size() > 1);
+    QCOMPARE(streamed.extensionRows, whole.extensionRows);
+    QCOMPARE(streamed.shown, whole.shown);
+    QCOMPARE(streamed.finalNumber.text(), whole.finalNumber.text());
+    QCOMPARE(streamed.extensionCut, whole.extensionCut);
+    // The view takes the room once: never less than the text.
+    QVERIFY(listing::textSizeHint(in) >= whole.text.size());
 }
 
 DVF_TEST_CLASS(TestListingCore);

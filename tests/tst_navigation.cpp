@@ -3,6 +3,7 @@
 #include "navigation/dir_list.h"
 #include "navigation/drive_list.h"
 #include "navigation/file_list.h"
+#include "navigation/early_read.h"
 #include "navigation/folder_loader.h"
 #include "fs/folder_read.h"
 #include "inherited/errors.h"
@@ -32,6 +33,8 @@ private slots:
     void loaderAnswersWhatIsThere();
     void loaderFailureCarriesItsPurpose();
     void loaderDropsAnswersNoLongerWanted();
+    void earlyReadServesTheFirstRequestOnly();
+    void earlyReadFailureReachesTheRequest();
     void loaderNeverWaitsForAFolderThatDoesNotAnswer_data();
     void loaderNeverWaitsForAFolderThatDoesNotAnswer();
     void driveListNeverWaitsForAVolumeThatDoesNotAnswer();
@@ -119,6 +122,49 @@ void TestFolders::loaderDropsAnswersNoLongerWanted()
     loader.request("/first", P::Open);
     loader.request("/failing-first", P::Open);
     QCOMPARE(answered, (QList<fs::Path>{"/second", "/second"}));
+}
+
+void TestFolders::earlyReadServesTheFirstRequestOnly()
+{
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"early.txt", "other/altro.txt"});
+    const fs::Path folder = QFile::encodeName(d.path());
+    std::atomic<int> reads{0};
+    std::weak_ptr<const fs::FolderEntries> earlyNames;
+    const navigation::FolderLoader::Reader reader = navigation::readEarly(folder, [&](const fs::Path &f) {
+        ++reads;
+        return fs::readFolder(f);
+    });
+    QTRY_COMPARE(reads.load(), 1); // started at once, before anyone asks
+
+    // Another folder first: read on its own, the early read kept for the one it was made for.
+    QCOMPARE(shownOf(*reader(QFile::encodeName(d.filePath("other"))).files), QStringList{"altro.txt"});
+    QCOMPARE(reads.load(), 2);
+    // Written after the early read: the first request gets what that read found, without a second
+    // read; the next one reads the disk anew.
+    testing::makeFiles(d.path(), {"late.txt"});
+    {
+        const fs::FolderContents first = reader(folder);
+        QCOMPARE(reads.load(), 2);
+        QCOMPARE(shownOf(*first.files), QStringList{"early.txt"});
+        earlyNames = first.files;
+    }
+    // Handed over, not kept: once its taker lets the names go, they are gone.
+    QVERIFY(earlyNames.expired());
+    QCOMPARE(shownOf(*reader(folder).files), (QStringList{"early.txt", "late.txt"}));
+    QCOMPARE(reads.load(), 3);
+}
+
+void TestFolders::earlyReadFailureReachesTheRequest()
+{
+    QTemporaryDir d;
+    const navigation::FolderLoader::Reader reader = navigation::readEarly(QFile::encodeName(d.filePath("gone")));
+    try {
+        reader(QFile::encodeName(d.filePath("gone")));
+        QFAIL("a folder that is not there was read");
+    } catch (const DvfError &e) {
+        QCOMPARE(e.number(), 76);
+    }
 }
 
 void TestFolders::loaderNeverWaitsForAFolderThatDoesNotAnswer_data()

@@ -107,6 +107,8 @@ private slots:
     void rightPressLeavesTheCaret();
     void accessibleTextFollowsTheLines();
     void setTextStartsAFreshUndoHistory();
+    void writtenInPieces_data();
+    void writtenInPieces();
     void copyAndPasteLineEnds();
     void accessibilityEventsInCharacters();
     void hiddenSelectionWithoutFocus_data();
@@ -485,6 +487,44 @@ void TestRichTextBox::setTextStartsAFreshUndoHistory()
     QCOMPARE(v.selStart(), 0);
     QTest::keyClick(&v, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(v.text(), QStringLiteral("second\r\n"));
+}
+
+void TestRichTextBox::writtenInPieces_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<qsizetype>("sizeHint");
+    QTest::newRow("nothing") << QStringList() << qsizetype(0);
+    QTest::newRow("one line") << QStringList{"uno.txt\r\n"} << qsizetype(9);
+    QTest::newRow("room too small") << QStringList{"uno\r\n", "due\r\n", "tre\r\n"} << qsizetype(1);
+    QTest::newRow("room too big") << QStringList{"uno\r\n", "due\r\n"} << qsizetype(1 << 20);
+    QTest::newRow("letters of every width")
+        << QStringList{QStringLiteral("caffè\r\n"), QStringLiteral("\u20AC \U0001F600\r\n"), QStringLiteral("z\r\n")}
+        << qsizetype(10);
+}
+
+void TestRichTextBox::writtenInPieces()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(qsizetype, sizeHint);
+    view::RichTextBox &v = *view_;
+    v.setText(QStringLiteral("old text\r\n"));
+    v.setSelStart(3);
+    QTest::keyClick(&v, Qt::Key_X); // an edit that must not be undone into the new text
+    {
+        view::RichTextBox::Writer writer(v, sizeHint);
+        for (const QString &piece : std::as_const(pieces))
+            writer.append(piece);
+    }
+    const QString whole = pieces.join(QString());
+    QCOMPARE(v.text(), whole);
+    QCOMPARE(v.charCount(), whole.size());
+    QCOMPARE(v.selStart(), 0);
+    QVERIFY(!v.isUndoAvailable());
+    // The same as one assignment of the whole text.
+    view::RichTextBox other(window_);
+    other.setText(whole);
+    QCOMPARE(other.text(), v.text());
+    QCOMPARE(other.lineCount(), v.lineCount());
 }
 
 void TestRichTextBox::copyAndPasteLineEnds()

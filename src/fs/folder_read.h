@@ -14,11 +14,13 @@ namespace fs {
 
 // One folder's names, in the order they are listed (name_order.h). Each entry keeps the exact
 // bytes the file system holds, which is what reaches the file, and the text it is shown as
-// (shown_name.h), decoded once. Two buffers and their offsets: a million names stay cheap.
+// (shown_name.h), decoded once. Two buffers and their offsets: a million names stay cheap. A name
+// of printable ASCII is shown as itself, and its text is not stored a second time.
 class FolderEntries {
 public:
     FolderEntries() = default;
-    // Entry i is bytes[byteEnds[i-1], byteEnds[i]) and shown[shownEnds[i-1], shownEnds[i]).
+    // Entry i is bytes[byteEnds[i-1], byteEnds[i]) and shown[shownEnds[i-1], shownEnds[i]); where
+    // that span is empty, its bytes are printable ASCII and are its shown text.
     FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QString shown, std::vector<quint32> shownEnds);
 
     qsizetype size() const { return qsizetype(byteEnds_.size()); }
@@ -26,7 +28,11 @@ public:
     // The exact name bytes of entry i, without the folder.
     QByteArrayView bytes(qsizetype i) const;
     // The text entry i is shown as; one line, never empty for a non-empty name.
-    QStringView shown(qsizetype i) const;
+    QString shown(qsizetype i) const;
+    // The same, for loops over every name: a view of the stored text, or of `scratch` filled
+    // with it, valid until the next call with the same scratch.
+    QStringView shown(qsizetype i, QString &scratch) const;
+    qsizetype shownSize(qsizetype i) const;
     // Every shown text, in order: a copy, for lists that want their own strings.
     QStringList shownList() const;
 

@@ -25,10 +25,30 @@ QByteArrayView FolderEntries::bytes(qsizetype i) const
     return QByteArrayView(bytes_.constData() + from, byteEnds_[size_t(i)] - from);
 }
 
-QStringView FolderEntries::shown(qsizetype i) const
+QStringView FolderEntries::shown(qsizetype i, QString &scratch) const
 {
     const quint32 from = i == 0 ? 0 : shownEnds_[size_t(i - 1)];
-    return QStringView(shown_.constData() + from, shownEnds_[size_t(i)] - from);
+    if (const quint32 end = shownEnds_[size_t(i)]; end != from)
+        return QStringView(shown_.constData() + from, end - from);
+    const QByteArrayView ascii = bytes(i);
+    scratch.resize(ascii.size());
+    QChar *out = scratch.data();
+    for (qsizetype k = 0; k < ascii.size(); ++k)
+        out[k] = QLatin1Char(ascii[k]);
+    return scratch;
+}
+
+QString FolderEntries::shown(qsizetype i) const
+{
+    QString scratch;
+    return shown(i, scratch).toString();
+}
+
+qsizetype FolderEntries::shownSize(qsizetype i) const
+{
+    const quint32 from = i == 0 ? 0 : shownEnds_[size_t(i - 1)];
+    const quint32 end = shownEnds_[size_t(i)];
+    return end != from ? qsizetype(end - from) : bytes(i).size();
 }
 
 QStringList FolderEntries::shownList() const
@@ -36,7 +56,7 @@ QStringList FolderEntries::shownList() const
     QStringList list;
     list.reserve(size());
     for (qsizetype i = 0; i < size(); ++i)
-        list.append(shown(i).toString());
+        list.append(shown(i));
     return list;
 }
 
@@ -108,15 +128,11 @@ public:
         bytes.reserve(raw_.bytes.size());
         byteEnds.reserve(count);
         shownEnds.reserve(count);
-        qsizetype shownSize = otherShown_.size();
-        for (const PlainName &p : plain_)
-            shownSize += raw_.at(p.slot).size();
-        shown.reserve(shownSize);
+        shown.reserve(otherShown_.size());
 
+        // A plain name's shown text is its bytes: only the others keep a text of their own.
         auto emitPlain = [&](size_t i) {
-            const QByteArrayView name = raw_.at(plain_[i].slot);
-            bytes.append(name);
-            shown.append(QLatin1String(name.data(), name.size()));
+            bytes.append(raw_.at(plain_[i].slot));
             byteEnds.push_back(quint32(bytes.size()));
             shownEnds.push_back(quint32(shown.size()));
         };

@@ -109,9 +109,9 @@ QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName)
 {
     const fs::FolderEntries &names = *in.names;
     QList<qsizetype> found;
-    QString folded;
+    QString folded, scratch;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const QStringView name = names.shown(i);
+        const QStringView name = names.shown(i, scratch);
         if (!in.filter.isEmpty() && !keyOf(name, in.options, folded).contains(in.filter))
             continue;
         if (lineTextOf(name, in.options) == lineName)
@@ -120,7 +120,16 @@ QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName)
     return found;
 }
 
-Result build(const Input &in, const Progress &progress)
+qsizetype textSizeHint(const Input &in)
+{
+    const fs::FolderEntries &names = *in.names;
+    qsizetype chars = 0;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        chars += names.shownSize(i) + 2;
+    return chars + (in.options.numbering ? names.size() * 10 : 0) + (in.options.groupsOfTen ? names.size() / 5 : 0);
+}
+
+Result build(const Input &in, const Progress &progress, const TextSink &sink)
 {
     static const QString crlf = QStringLiteral("\r\n");
     static const QString prefixSep = QStringLiteral(" - ");
@@ -144,17 +153,22 @@ Result build(const Input &in, const Progress &progress)
         }
         return !seen.contains(ext.toString());
     };
-    qsizetype chars = 0;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        chars += names.shown(i).size() + 2;
-    r.text.reserve(chars + (o.numbering ? names.size() * 10 : 0) + (o.groupsOfTen ? names.size() / 5 : 0));
+    // Whole lines to the sink, a piece at a time, the room of one piece used again and again.
+    constexpr qsizetype Piece = 1 << 15;
+    r.text.reserve(sink ? Piece + 512 : textSizeHint(in));
+    auto lineDone = [&] {
+        if (sink && r.text.size() >= Piece) {
+            sink(r.text);
+            r.text.resize(0);
+        }
+    };
 
+    QString folded, scratch;
     for (qsizetype index = 0; index < names.size(); ++index) {
         if (progress && index % 10 == 0)
             progress(index);
         // Shown names are already safe on one line.
-        const QStringView name = names.shown(index);
-        QString folded;
+        const QStringView name = names.shown(index, scratch);
         const QStringView key = keyOf(name, o, folded);
 
         if (in.rebuildExtensions) {
@@ -186,6 +200,12 @@ Result build(const Input &in, const Progress &progress)
         }
         r.finalNumber.increment();
         ++r.shown;
+        lineDone();
+    }
+    if (sink) {
+        if (!r.text.isEmpty())
+            sink(r.text);
+        r.text = QString();
     }
     return r;
 }

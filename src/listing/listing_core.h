@@ -61,8 +61,16 @@ inline const QString NoFilterRow = QStringLiteral(" Non filtrare");
 // Called once per ten names with the 0-based index (0, 10, 20, ...).
 using Progress = std::function<void(qsizetype index)>;
 
-// The window-free heart of the listing build.
-Result build(const Input &in, const Progress &progress = {});
+// Takes the listing's text piece by piece, each piece whole lines.
+using TextSink = std::function<void(QStringView piece)>;
+
+// The window-free heart of the listing build. With a sink, the text goes to it in pieces as it is
+// made, and the result's text stays empty: a big listing is not held twice.
+Result build(const Input &in, const Progress &progress = {}, const TextSink &sink = {});
+
+// About how long the text of a build from `in` is, in UTF-16 units: never less, when every name
+// is listed with numbers below ten million.
+qsizetype textSizeHint(const Input &in);
 
 // The entries a build from `in` writes as `lineName` (a line without its number): the names it
 // shows, each without its extension when extensions are hidden. More than one means the line

@@ -47,6 +47,7 @@ class RichTextBox;
 // The program's only long-lived window. It owns every control, menu entry and the fields
 // that carry state between handlers.
 class Form1 : public QMainWindow {
+    Q_OBJECT
 public:
     struct Services;
 
@@ -56,6 +57,14 @@ public:
     explicit Form1(const Services &services);
     ~Form1() override;
 
+    // Whether a listing has been shown yet: the start folder's may come before anyone can listen.
+    bool hasListed() const { return hasListed_; }
+
+signals:
+    // A listing is shown, with its counts in the caption.
+    void listed();
+
+public:
     // Controls, in creation order.
     inherited::TaggedScrollBar *VScroll1 = nullptr;
     inherited::ClickCombo *Combo1 = nullptr;
@@ -195,6 +204,7 @@ private:
     fs::Path lastBuildFolder_;
     // Why the start folder could not be shown; said once the window is loaded.
     std::optional<inherited::DvfError> startError_;
+    bool hasListed_ = false;
 };
 
 struct Form1::Services {

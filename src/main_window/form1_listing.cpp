@@ -54,19 +54,24 @@ void Form1::buildListing()
         const QString progressCaption = QStringLiteral("Dravina files directory by Vindrasco - n°");
         lastBuild_ = in;
         lastBuildFolder_ = File1.pathBytes();
-        const listing::Result r =
-            listing::build(in, [&](qsizetype index) { captions_->set(progressCaption + QString::number(index + 1)); });
-        if (!KeepExtList)
-            List1->addSortedBatch(r.extensionRows);
-        ExtHidden = r.extensionCut;
-
         // A caret saved by the rename dialog is restored after the text is set.
         if (SavedSelStart) {
             RestoreSelStart = SavedSelStart;
             SavedSelStart.reset();
         }
-        // The text, in one assignment.
-        RichTextBox1->setText(r.text);
+        // The text goes into the view as it is made, a piece at a time: a big listing is never
+        // held beside the view's own copy.
+        listing::Result r;
+        {
+            view::RichTextBox::Writer writer(*RichTextBox1, listing::textSizeHint(in));
+            r = listing::build(
+                in, [&](qsizetype index) { captions_->set(progressCaption + QString::number(index + 1)); },
+                [&writer](QStringView piece) { writer.append(piece); });
+        }
+        if (!KeepExtList)
+            List1->addSortedBatch(r.extensionRows);
+        ExtHidden = r.extensionCut;
+
         // Caret restore.
         if (RestoreSelStart) {
             RichTextBox1->setSelStart(*RestoreSelStart);
@@ -83,5 +88,7 @@ void Form1::buildListing()
         if (!KeepExtList)
             List1->setCurrentRow(0);
         RichTextBox1->setFocus();
+        hasListed_ = true;
+        emit listed();
     });
 }

@@ -21,7 +21,7 @@ public:
     void clearNames() { entries_ = std::make_shared<const fs::FolderEntries>(); }
 
     qsizetype listCount() const { return entries_->size(); }
-    QString list(qsizetype i) const { return entries_->shown(i).toString(); }
+    QString list(qsizetype i) const { return entries_->shown(i); }
     // The names, shared with whoever keeps them past the next read.
     const std::shared_ptr<const fs::FolderEntries> &entries() const { return entries_; }
 

@@ -89,29 +89,43 @@ QString RichTextBox::text() const
 
 void RichTextBox::setText(const QString &text)
 {
-    const std::optional<QString> old = reporter_.beforeReplacing();
-    // A whole new listing is not an edit to undo, and recording it would keep the old text.
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
-    SendScintilla(SCI_CLEARALL);
-    // The room for the whole text is taken at once and the text goes in by pieces: no UTF-8
-    // copy of a big listing next to the listing itself, and no buffer grown step by step.
     qsizetype bytes = 0;
     for (const QChar c : text)
         bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
-    SendScintilla(SCI_ALLOCATE, long(bytes) + 1);
+    Writer writer(*this, bytes);
+    // By pieces: no UTF-8 copy of a big listing next to the listing itself.
     constexpr qsizetype Piece = 1 << 16;
     for (qsizetype from = 0; from < text.size();) {
         qsizetype len = qMin(Piece, text.size() - from);
         if (from + len < text.size() && text.at(from + len - 1).isHighSurrogate())
             --len; // a pair stays whole
-        const QByteArray piece = QStringView(text).mid(from, len).toUtf8();
-        SendScintilla(SCI_APPENDTEXT, long(piece.size()), piece.constData());
+        writer.append(QStringView(text).mid(from, len));
         from += len;
     }
-    SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
-    SendScintilla(SCI_GOTOPOS, 0L);
-    reporter_.replaced(old, text);
+}
+
+RichTextBox::Writer::Writer(RichTextBox &box, qsizetype sizeHint) : box_(box), old_(box.reporter_.beforeReplacing())
+{
+    // A whole new listing is not an edit to undo, and recording it would keep the old text.
+    box_.SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
+    box_.SendScintilla(SCI_CLEARALL);
+    // The room is taken at once rather than grown step by step, each step a copy.
+    box_.SendScintilla(SCI_ALLOCATE, long(sizeHint) + 1);
+}
+
+void RichTextBox::Writer::append(QStringView piece)
+{
+    const QByteArray bytes = piece.toUtf8();
+    box_.SendScintilla(SCI_APPENDTEXT, long(bytes.size()), bytes.constData());
+}
+
+RichTextBox::Writer::~Writer()
+{
+    box_.SendScintilla(SCI_EMPTYUNDOBUFFER);
+    box_.SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
+    box_.SendScintilla(SCI_GOTOPOS, 0L);
+    if (old_)
+        box_.reporter_.replaced(old_, box_.text());
 }
 
 qint32 RichTextBox::charCount() const

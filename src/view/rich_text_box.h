@@ -3,6 +3,7 @@
 #include "view/positions.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <optional>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -25,6 +26,24 @@ public:
     QString text() const;
     // Replaces the whole text; the undo history starts afresh and the hit colours go.
     void setText(const QString &text) override;
+
+    // Replaces the whole text, as setText() does, with one written piece by piece: a big listing
+    // never exists whole anywhere but in the view. The room for `sizeHint` bytes of UTF-8 is taken
+    // at once (the text's length in UTF-16 units is never more than it needs). The text is
+    // complete when the writer goes.
+    class Writer {
+    public:
+        Writer(RichTextBox &box, qsizetype sizeHint);
+        ~Writer();
+        Writer(const Writer &) = delete;
+        Writer &operator=(const Writer &) = delete;
+        // Appends whole lines, or at least never half of a surrogate pair.
+        void append(QStringView piece);
+
+    private:
+        RichTextBox &box_;
+        std::optional<QString> old_;
+    };
 
     qint32 selStart() const;
     // Moves the caret there with nothing selected; past the end means the end.

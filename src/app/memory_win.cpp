@@ -1,0 +1,8 @@
+#include "app/memory.h"
+
+namespace app {
+
+// The Windows heap gives big blocks their own memory, released when they are freed.
+void returnBigBlocksWhenFreed() {}
+
+} // namespace app
