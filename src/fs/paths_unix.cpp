@@ -7,6 +7,16 @@
 
 namespace fs {
 
+qsizetype rootLength(const Path &path)
+{
+    return path.startsWith('/') ? 1 : 0;
+}
+
+Path inProgramForm(const Path &path)
+{
+    return path; // a backslash is one of a name's characters here
+}
+
 Path currentFolder()
 {
     QByteArray buf(4096, Qt::Uninitialized);

@@ -1,7 +1,6 @@
 #include "fs/volumes.h"
 
 #include <QSet>
-#include <QStorageInfo>
 
 namespace fs {
 
@@ -69,12 +68,6 @@ QList<Volume> volumesFromMountInfo(const QByteArray &table)
         out.append(Volume{root, {}});
     }
     return out;
-}
-
-VolumeState volumeState(const QString &root)
-{
-    const QStorageInfo info(root);
-    return VolumeState{info.isValid() && info.isReady(), info.name()};
 }
 
 } // namespace fs

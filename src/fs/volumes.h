@@ -7,9 +7,10 @@
 namespace fs {
 
 struct Volume {
-    QString root; // "/", "/media/usb", ...
+    QString root; // "/", "/media/usb", ...; on Windows "C:/"
     QString label; // may be empty
-    QString driveText() const { return label.isEmpty() ? root : root + QStringLiteral(" [") + label + u']'; }
+    // What the drive list shows: the root ("c:" for a Windows drive), then the label in brackets.
+    QString driveText() const;
 };
 
 // Where the drive list takes its volumes from; tests hand in their own.

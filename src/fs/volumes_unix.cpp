@@ -1,8 +1,14 @@
 #include "fs/volumes.h"
 
 #include <QFile>
+#include <QStorageInfo>
 
 namespace fs {
+
+QString Volume::driveText() const
+{
+    return label.isEmpty() ? root : root + QStringLiteral(" [") + label + u']';
+}
 
 QList<Volume> mountedVolumes()
 {
@@ -11,6 +17,12 @@ QList<Volume> mountedVolumes()
     if (!table.open(QIODevice::ReadOnly))
         return {Volume{QStringLiteral("/"), {}}};
     return volumesFromMountInfo(table.readAll());
+}
+
+VolumeState volumeState(const QString &root)
+{
+    const QStorageInfo info(root);
+    return VolumeState{info.isValid() && info.isReady(), info.name()};
 }
 
 } // namespace fs

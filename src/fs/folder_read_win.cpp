@@ -1,0 +1,92 @@
+#include "fs/folder_read.h"
+#include "fs/name_order.h"
+#include "fs/wide_win.h"
+#include "fs/winerror_win.h"
+
+#include <cwchar>
+#include <windows.h>
+
+namespace fs {
+
+namespace {
+
+struct FindHandle {
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    ~FindHandle()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            ::FindClose(handle);
+    }
+};
+
+bool dotOrDotDot(const wchar_t *name)
+{
+    return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
+}
+
+// One pass of FindFirstFileExW: the entry's attributes say file or folder, with nothing asked of
+// each name. A reparse point (a link, a junction) counts as what it says it is: FindFirstFile
+// marks one that leads to a folder as a folder. Hidden and system names are left out, as the
+// dot names are on POSIX.
+void scan(const Path &folder, const std::function<void(QByteArrayView name, bool isFolder)> &found)
+{
+    std::wstring pattern = win::systemPath(folder);
+    if (!pattern.empty() && pattern.back() != L'\\')
+        pattern += L'\\';
+    pattern += L'*';
+    const QuietDrives quiet;
+    WIN32_FIND_DATAW data;
+    FindHandle find;
+    find.handle = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+    if (find.handle == INVALID_HANDLE_VALUE) {
+        const DWORD e = ::GetLastError();
+        // Nothing at all, not even ".", is an empty root; elsewhere the folder itself is missing.
+        if (e == ERROR_FILE_NOT_FOUND) {
+            const DWORD attributes = ::GetFileAttributesW(win::systemPath(folder).c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                return;
+            inherited::raise(inherited::Cause::PathNotFound);
+        }
+        // A file where the folder was expected, as ENOTDIR says on POSIX.
+        if (e == ERROR_DIRECTORY || e == ERROR_INVALID_NAME) {
+            const DWORD attributes = ::GetFileAttributesW(win::systemPath(folder).c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                inherited::raise(inherited::Cause::PathPartNotAFolder);
+        }
+        throw fromWinError(e);
+    }
+    do {
+        const DWORD attributes = data.dwFileAttributes;
+        if (dotOrDotDot(data.cFileName) || (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)))
+            continue;
+        const Path name = win::fromWide(data.cFileName, std::wcslen(data.cFileName));
+        found(QByteArrayView(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (::FindNextFileW(find.handle, &data));
+    const DWORD e = ::GetLastError();
+    if (e != ERROR_NO_MORE_FILES)
+        throw fromWinError(e);
+}
+
+} // namespace
+
+FolderContents readFolder(const Path &folder)
+{
+    RawNames files;
+    RawNames folders;
+    scan(folder, [&](QByteArrayView name, bool isFolder) { (isFolder ? folders : files).append(name); });
+    FolderContents contents;
+    contents.folders = std::make_shared<const FolderEntries>(inListedOrder(folders));
+    contents.files = std::make_shared<const FolderEntries>(inListedOrder(files));
+    return contents;
+}
+
+void scanFileNames(const Path &folder, const std::function<void(QByteArrayView name)> &found)
+{
+    scan(folder, [&](QByteArrayView name, bool isFolder) {
+        if (!isFolder)
+            found(name);
+    });
+}
+
+} // namespace fs

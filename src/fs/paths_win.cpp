@@ -1,0 +1,92 @@
+#include "fs/paths.h"
+#include "fs/wide_win.h"
+#include "fs/winerror_win.h"
+
+#include <windows.h>
+
+namespace fs {
+
+namespace {
+
+bool separator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+bool letter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+} // namespace
+
+qsizetype rootLength(const Path &path)
+{
+    // "C:/..." and "C:" (a drive's root: the program keeps no current folder per drive).
+    if (path.size() >= 2 && letter(path[0]) && path[1] == ':')
+        return path.size() > 2 && separator(path[2]) ? 3 : 2;
+    // "//server/share/...": the share is the root; "//server" alone is no folder.
+    if (path.size() >= 2 && separator(path[0]) && separator(path[1])) {
+        qsizetype i = 2;
+        for (int part = 0; part < 2; ++part) {
+            while (i < path.size() && !separator(path[i]))
+                ++i;
+            if (part == 0 && i < path.size())
+                ++i;
+        }
+        return i < path.size() ? i + 1 : i;
+    }
+    return 0;
+}
+
+Path inProgramForm(const Path &path)
+{
+    Path out = path;
+    out.replace('\\', '/'); // no Windows name holds a backslash
+    // One spelling of a drive, the system's own ("C:"), so that a folder's drive is found by its text.
+    if (rootLength(out) >= 2 && out[1] == ':' && out[0] >= 'a' && out[0] <= 'z')
+        out[0] = char(out[0] - 'a' + 'A');
+    return out;
+}
+
+Path currentFolder()
+{
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetCurrentDirectoryW(DWORD(buf.size()), buf.data());
+        if (n == 0)
+            throw lastWinError();
+        if (n < buf.size())
+            return win::fromSystemPath(buf.data(), n);
+        buf.resize(n); // n counts the terminating zero when the buffer was too small
+    }
+}
+
+bool setCurrentFolder(const Path &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QuietDrives quiet;
+    // Without "\\?\": the current folder does not take one.
+    std::wstring wide = win::toWide(folder);
+    for (wchar_t &c : wide)
+        if (c == L'/')
+            c = L'\\';
+    return ::SetCurrentDirectoryW(wide.c_str()) != 0;
+}
+
+FolderAccess folderAccess(const Path &folder)
+{
+    if (folder.isEmpty())
+        return FolderAccess::Missing;
+    const QuietDrives quiet;
+    const DWORD attributes = ::GetFileAttributesW(win::systemPath(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return FolderAccess::Missing;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return FolderAccess::NotAFolder;
+    // Whether it may be listed is known only by listing it: the read says so.
+    return FolderAccess::Usable;
+}
+
+} // namespace fs
