@@ -37,9 +37,7 @@ constexpr int StartWaitMs = background::Limits().deadlineMs;
 app::StartRequest readCommandLine(int argc, char *argv[])
 {
     QCoreApplication core(argc, argv);
-    QList<QByteArray> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QByteArray(argv[i]));
+    const QList<QByteArray> arguments = fs::programArguments(argc, argv);
     // A folder on a file system that does not answer would hold the start for ever.
     return app::parseCommandLine(arguments, [](const fs::Path &folder) {
         return background::callWithin<fs::FolderAccess>(StartWaitMs, [folder] { return fs::folderAccess(folder); });

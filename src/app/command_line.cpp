@@ -106,7 +106,7 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCh
     if (problem.isEmpty()) {
         r.folder = fs::normalFolder(given);
     } else {
-        r.folder = QFile::encodeName(QDir::homePath());
+        r.folder = fs::pathOf(QDir::homePath());
         r.message = problem + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::homePath());
     }
     return r;

@@ -1,4 +1,5 @@
 #include "app/desktop.h"
+#include "fs/paths.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -9,22 +10,21 @@ namespace app {
 
 QUrl fileUrl(const QByteArray &path)
 {
-    // What a path may hold as it is, as QUrl::fromLocalFile leaves it; the rest is encoded.
-    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/!$&'()*+,;=:@~"), QUrl::StrictMode);
+    // What a path may hold as it is, as QUrl::fromLocalFile leaves it; the rest is encoded. A
+    // drive's path ("C:/x") is the URL's path after the empty host, as file:///C:/x.
+    const QByteArray absolute = path.startsWith('/') ? path : '/' + path;
+    return QUrl::fromEncoded("file://" + absolute.toPercentEncoding("/!$&'()*+,;=:@~"), QUrl::StrictMode);
 }
 
 QByteArray filePathBytes(const QUrl &url)
 {
-    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-}
-
-bool RealDesktop::openUrl(const QUrl &url)
-{
-    // Qt hands a local file on by its decoded text, which cannot carry bytes that are not
-    // UTF-8: such a name goes to the desktop's opener as the encoded URL instead.
-    if (url.isLocalFile() && QFile::encodeName(url.toLocalFile()) != filePathBytes(url))
-        return QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromLatin1(url.toEncoded())});
-    return QDesktopServices::openUrl(url);
+    QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    if (!url.host().isEmpty())
+        return "//" + url.host().toUtf8() + path; // a share
+    // "/C:/x" is the drive's path where a drive begins a path.
+    if (path.startsWith('/') && fs::rootLength(path.mid(1)) > 1)
+        path.remove(0, 1);
+    return path;
 }
 
 void showError(Desktop &desktop, QWidget *parent, const QString &description, const QString &message)

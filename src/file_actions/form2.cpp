@@ -32,7 +32,7 @@ QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSourc
 {
     const QString full = text::shownName(source);
     if (full != shownSource)
-        return QFile::encodeName(typed);
+        return fs::pathOf(typed);
     const text::Affix kept = text::affix(full, typed);
     const qsizetype same = kept.prefix, sameEnd = kept.suffix;
     // The longest run of source bytes at each end whose text is within what stayed the same.

@@ -6,10 +6,8 @@
 
 namespace fs {
 
-// The system's part, in paths_unix.cpp or paths_win.cpp: how long the root at the start of a path
-// is ("/"; "C:/", "C:", "//server/share/"), 0 for a relative path; and a path as typed on that
-// system in the program's form ("/" between names).
-qsizetype rootLength(const Path &path);
+// The system's part, in paths_unix.cpp or paths_win.cpp: a path as typed on that system in the
+// program's form ("/" between names).
 Path inProgramForm(const Path &path);
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 // Paths in the program's form: "/" between folders, no trailing "/" but for the root.
@@ -16,6 +17,10 @@ Path joinPath(const Path &folder, const Path &name);
 // The folder above `path`; "/" for a path just under the root and for the root itself.
 Path parentFolder(const Path &path);
 
+// How long the root at the start of a path is: 1 for "/"; on Windows 3 for "C:/", 2 for "C:",
+// the whole "//server/share/" for a share; 0 for a relative path.
+qsizetype rootLength(const Path &path);
+
 // An absolute, clean path: relative to the current folder, "." and ".." resolved by their text,
 // no "//", no trailing "/" but for the root.
 Path normalFolder(const Path &path);
@@ -29,6 +34,17 @@ bool setCurrentFolder(const Path &folder);
 // Whether a folder given on the command line can be listed, learnt without opening it.
 enum class FolderAccess { Usable, Missing, NotAFolder, Unreadable };
 FolderAccess folderAccess(const Path &folder);
+
+// Between a path and the text Qt takes and gives for it (QDir, QUrl, QFileSystemWatcher, a
+// typed name): exact both ways for any path that is text; on Windows exact for every name, lone
+// surrogates included.
+Path pathOf(const QString &text);
+QString textOf(const Path &path);
+
+// The program's arguments, each as the system handed it over, the program's own path first: on
+// Windows from the wide command line, since the bytes of `argv` have lost what the code page
+// cannot hold.
+QList<QByteArray> programArguments(int argc, char *argv[]);
 
 // The text a path is shown as: the same rule as a file name's (text/shown_name.h), so that
 // bytes that are not text show as U+FFFD and the path keeps one line.

@@ -1,6 +1,8 @@
 #include "fs/errno_unix.h"
 #include "fs/paths.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,24 @@ qsizetype rootLength(const Path &path)
 Path inProgramForm(const Path &path)
 {
     return path; // a backslash is one of a name's characters here
+}
+
+Path pathOf(const QString &text)
+{
+    return QFile::encodeName(text);
+}
+
+QString textOf(const Path &path)
+{
+    return QFile::decodeName(path);
+}
+
+QList<QByteArray> programArguments(int argc, char *argv[])
+{
+    QList<QByteArray> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    return arguments;
 }
 
 Path currentFolder()

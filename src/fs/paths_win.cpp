@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 namespace fs {
 
 namespace {
@@ -47,6 +49,31 @@ Path inProgramForm(const Path &path)
     if (rootLength(out) >= 2 && out[1] == ':' && out[0] >= 'a' && out[0] <= 'z')
         out[0] = char(out[0] - 'a' + 'A');
     return out;
+}
+
+Path pathOf(const QString &text)
+{
+    static_assert(sizeof(wchar_t) == sizeof(char16_t));
+    return win::fromWide(reinterpret_cast<const wchar_t *>(text.utf16()), size_t(text.size()));
+}
+
+QString textOf(const Path &path)
+{
+    const std::wstring wide = win::toWide(path);
+    return QString::fromWCharArray(wide.data(), qsizetype(wide.size()));
+}
+
+QList<QByteArray> programArguments(int, char *[])
+{
+    QList<QByteArray> arguments;
+    int count = 0;
+    wchar_t **wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!wide)
+        return arguments;
+    for (int i = 0; i < count; ++i)
+        arguments.append(win::fromWide(wide[i], wcslen(wide[i])));
+    ::LocalFree(wide);
+    return arguments;
 }
 
 Path currentFolder()

@@ -13,17 +13,6 @@ namespace fs {
 
 namespace {
 
-Path pathOf(const QString &text)
-{
-    return win::fromWide(reinterpret_cast<const wchar_t *>(text.utf16()), size_t(text.size()));
-}
-
-QString textOf(const Path &path)
-{
-    const std::wstring wide = win::toWide(path);
-    return QString::fromWCharArray(wide.data(), qsizetype(wide.size()));
-}
-
 // The folder's identity; false when it is not a folder of its own (a link or junction there).
 bool identityOf(const Path &folder, unsigned long long &volume, unsigned long long &index)
 {

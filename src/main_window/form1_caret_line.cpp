@@ -21,7 +21,7 @@ void Form1::PulFile()
     entryTwins_ = found.size() > 1;
     entryBytes_ = found.size() == 1
         ? fs::joinPath(lastBuildFolder_, lastBuild_.names->bytes(found.first()).toByteArray())
-        : fs::joinPath(File1.pathBytes(), QFile::encodeName(listing::entryNameFor(line, numbered)));
+        : fs::joinPath(File1.pathBytes(), fs::pathOf(listing::entryNameFor(line, numbered)));
 }
 
 void Form1::withCaretEntry(std::function<void(const fs::Path &file)> action)

@@ -68,7 +68,7 @@ void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &erro
         // the home folder, and the root last.
         if (!startError_)
             startError_ = error;
-        const fs::Path home = QFile::encodeName(QDir::homePath());
+        const fs::Path home = fs::pathOf(QDir::homePath());
         fs::Path next;
         if (error.cause() == inherited::Cause::NoAnswer)
             next = folder != home ? home : fs::Path("/");

@@ -40,7 +40,7 @@ void Form1::CUC_Click()
         QSettings store = settings::openStore();
         store.beginGroup(settings::GroupKey);
         for (auto *box : Check2) {
-            const auto v = settings::toInt16(store.value(box->text(), QStringLiteral("0")).toString());
+            const auto v = settings::toInt16(settings::textValue(store, box->text(), QStringLiteral("0")));
             if (!v)
                 return;
             box->setValue(*v); // throws for a value a check box does not take
@@ -50,7 +50,7 @@ void Form1::CUC_Click()
         store.sync();
 
         const QString rootDrive = Drive1->driveTextFor("/");
-        Drive1->setDrive(store.value(settings::DriveKey, rootDrive).toString());
+        Drive1->setDrive(settings::textValue(store, settings::DriveKey, rootDrive));
         // The folder list's change lists the stored folder and points the file list at it.
         openFolder(settings::readPath(store, "/"), navigation::FolderLoader::Purpose::Stored);
         RichTextBox1->setFocus();

@@ -19,7 +19,7 @@ DriveListBox::DriveListBox(QWidget *parent, const fs::VolumeSource &source, cons
     volumes_ = source ? source() : askedStates(fs::mountedVolumes(), states ? states : fs::volumeState);
     for (const fs::Volume &v : std::as_const(volumes_)) {
         addItem(v.driveText());
-        folders_.insert(v.root, QFile::encodeName(v.root));
+        folders_.insert(v.root, fs::pathOf(v.root));
     }
     QByteArray cwd;
     try {
@@ -116,7 +116,7 @@ int DriveListBox::volumeIndexFor(const QByteArray &folder) const
     int best = -1;
     qsizetype bestLen = -1;
     for (int i = 0; i < volumes_.size(); ++i) {
-        const QByteArray root = QFile::encodeName(volumes_.at(i).root);
+        const QByteArray root = fs::pathOf(volumes_.at(i).root);
         const bool inside = folder == root || root == "/" || folder.startsWith(root.endsWith('/') ? root : root + '/');
         if (inside && root.size() > bestLen) {
             best = i;
@@ -147,7 +147,7 @@ QString DriveListBox::driveTextFor(const QByteArray &folder) const
 QByteArray DriveListBox::rootOf(const QString &driveText) const
 {
     const int i = indexOfDrive(driveText);
-    return i >= 0 ? QFile::encodeName(volumes_.at(i).root) : QByteArray();
+    return i >= 0 ? fs::pathOf(volumes_.at(i).root) : QByteArray();
 }
 
 QByteArray DriveListBox::currentFolderOf(const QString &driveText) const

@@ -51,7 +51,7 @@ void FolderWatch::watch(const fs::Path &folder, std::shared_ptr<const fs::Folder
         stop();
         folder_ = folder;
         if (!folder.isEmpty())
-            watcher_.addPath(QFile::decodeName(folder));
+            watcher_.addPath(fs::textOf(folder));
     }
 }
 

@@ -20,21 +20,29 @@ inline const QString PathBytesKey = QStringLiteral("PathBytes");
 // reading it would hold the window for seconds.
 constexpr qint64 MaxStoreBytes = 1024 * 1024;
 
-// $XDG_CONFIG_HOME/Dravina Files/Dravina Files.ini, known without opening it: QSettings reads
-// the whole file as soon as it is made.
+// Where the store is. On Windows it is the registry key where the platform's classic per-user
+// settings functions keep a program's settings,
+// HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Dravina Files, so that what was stored
+// there before is read as it is. Elsewhere it is the file
+// $XDG_CONFIG_HOME/Dravina Files/Dravina Files.ini, known without opening it: QSettings reads the
+// whole file as soon as it is made.
 QString storeFile();
-// The store itself, on storeFile(). Check storeFault() first: it is read as soon as it is made.
+// The store itself, at storeFile(). Check storeFault() first: a file is read as soon as it is made.
 QSettings openStore();
 
 // Why the store cannot be used, or nothing when it can (a missing file is a first use). Only a
 // small regular file is ever parsed, and never without opening it first in a way that cannot
-// block (a FIFO in its place).
+// block (a FIFO in its place). The registry is never faulty this way.
 std::optional<inherited::DvfError> storeFault();
 
 // A store that cannot be read would also refuse new values, and a huge one would hold the
 // closing window: it is renamed beside, never over an earlier one set aside, so that a new one
 // can be written. False when it is faulty and could not be moved.
 bool setAsideIfFaulty();
+
+// The value of `key` when it is text, as every value this program writes is; `fallback` when it
+// is missing or of another kind (a number written into the registry by hand).
+QString textValue(const QSettings &store, const QString &key, const QString &fallback = {});
 
 // The listed folder, in the store's open group. A path that is valid text is stored under "Path"
 // exactly as it always was; any other is stored percent-encoded under "PathBytes", and "Path" is
