@@ -1,5 +1,6 @@
 #include "main_window/form1.h"
 #include "app/command_line.h"
+#include "app/fonts.h"
 #include "app/memory.h"
 #include "background/may_hang.h"
 #include "inherited/errors.h"
@@ -147,6 +148,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(DRAVINA_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("example.vindrasco.DravinaFiles"));
     app::installItalianTranslations(app);
+    app::loadBundledFonts();
     view::installAccessibleInterfaces();
 
     std::unique_ptr<Form1> window;

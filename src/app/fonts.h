@@ -12,7 +12,11 @@ namespace app {
 // is 20 pixels too wide. Arial Narrow and Nimbus Sans Narrow have the same widths.
 QFont designSansFont(qreal pointSize);
 
-// The family designSansFont asks for first.
+// The family designSansFont asks for first where the design's own face is missing.
 QString designSansFamily();
+
+// Makes the faces shipped beside the program (a "fonts" folder next to it, as the Windows setup
+// installs Liberation Sans Narrow) usable by the window; nothing where there is none.
+void loadBundledFonts();
 
 } // namespace app

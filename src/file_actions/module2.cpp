@@ -8,6 +8,16 @@
 
 namespace Module2 {
 
+namespace {
+// Explorer pastes the files Qt offers it (CF_HDROP, made from the URI list) as a copy only when
+// the clipboard says so; without it a paste may move them.
+#ifdef Q_OS_WIN
+constexpr bool SayCopyToExplorer = true;
+#else
+constexpr bool SayCopyToExplorer = false;
+#endif
+} // namespace
+
 QMimeData *fileCopyMimeData(const QList<QByteArray> &paths)
 {
     QByteArrayList uris;
@@ -16,6 +26,9 @@ QMimeData *fileCopyMimeData(const QList<QByteArray> &paths)
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("text/uri-list"), uris.join("\r\n") + "\r\n");
     mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + uris.join('\n'));
+    if (SayCopyToExplorer) // DROPEFFECT_COPY, a 32-bit little-endian number
+        mime->setData(QStringLiteral("application/x-qt-windows-mime;value=\"Preferred DropEffect\""),
+                      QByteArray("\x01\x00\x00\x00", 4));
     return mime;
 }
 
@@ -26,7 +39,7 @@ bool CopyFilesToClipboard(const QList<QByteArray> &paths)
         return false;
     cb->setMimeData(fileCopyMimeData(paths));
     const QMimeData *now = cb->mimeData();
-    return now && now->hasFormat(QStringLiteral("x-special/gnome-copied-files"));
+    return now && now->hasFormat(QStringLiteral("text/uri-list"));
 }
 
 } // namespace Module2
