@@ -1,5 +1,6 @@
 // The main of every test program: each registered test class in turn, in a private environment.
 // Test function names on the command line pick the classes that have them all.
+#include "app/fonts.h"
 #include "test_support.h"
 #include "view/line_edit_accessible.h"
 
@@ -24,7 +25,9 @@ int main(int argc, char *argv[])
 {
     testing::TestEnv env;
     QApplication app(argc, argv);
-    // As the program does at start-up.
+    // As the program does at start-up: the faces it carries (fonts/ beside it, on Windows), and
+    // its accessible interfaces.
+    app::loadBundledFonts();
     view::installAccessibleInterfaces();
     QStringList functions;
     for (int i = 1; i < argc; ++i)

@@ -3,6 +3,7 @@
 // second file system, and a helper that answers modal dialogs. Nothing here knows the window:
 // window_fixture.h adds it for the programs that drive it.
 #include "app/desktop.h"
+#include "fs/paths.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -69,12 +70,80 @@ public:
     }
 };
 
-// Writes files (content "x") into `dir`; names ending in "/" become folders.
+// A path as the file system layer takes it (fs::Path): the name's bytes on POSIX, WTF-8 on Windows,
+// which for a name Qt can hold is its UTF-8.
+inline fs::Path pathBytes(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+inline QString pathText(const fs::Path &path)
+{
+#ifdef Q_OS_WIN
+    return QString::fromUtf8(path);
+#else
+    return QFile::decodeName(path);
+#endif
+}
+
+#ifdef Q_OS_WIN
+// Windows' own marks, which leave a name out of a listing as a leading dot does on POSIX. In
+// test_support_win.cpp: <windows.h> stays out of the test programs.
+bool setHiddenAttribute(const QString &path);
+bool setSystemAttribute(const QString &path);
+// Whether the access list of `path` is its own (nothing passed on from its folder) and lets in
+// none but its owner and the system. Under Wine, which keeps no access list of its own, only the
+// second half can be seen.
+bool onlyOwnerMayAccess(const QString &path);
+#endif
+
+// Whether the tests run under Wine, whose file system differs from Windows' in a few ways the tests
+// name where they meet them.
+#ifdef Q_OS_WIN
+bool underWine();
+#else
+inline bool underWine()
+{
+    return false;
+}
+#endif
+
+// Where the program makes each window's private folder: in the runtime folder on POSIX, in the
+// temporary folder on Windows.
+inline QString privateFoldersPlace()
+{
+#ifdef Q_OS_WIN
+    return QDir::tempPath();
+#else
+    return qEnvironmentVariable("XDG_RUNTIME_DIR");
+#endif
+}
+
+// Hides what a name starting with a dot names on POSIX: there the dot does it, on Windows the
+// hidden mark, which makeFiles gives such a name so that a fixture means the same on both.
+inline void hideDotName(const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (path.section(u'/', -1, -1, QString::SectionSkipEmpty).startsWith(u'.') && !setHiddenAttribute(path))
+        qFatal("cannot hide %s", qPrintable(path));
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+// Writes files (content "x") into `dir`; names ending in "/" become folders. A name starting with a
+// dot is hidden, as on POSIX (see hideDotName).
 inline void makeFiles(const QString &dir, const QStringList &names)
 {
     for (const QString &n : names) {
         if (n.endsWith(u'/')) {
             QDir(dir).mkpath(n);
+            QString made = n.chopped(1);
+            for (; !made.isEmpty(); made = made.section(u'/', 0, -2))
+                hideDotName(dir + u'/' + made);
             continue;
         }
         const QString path = dir + u'/' + n;
@@ -83,6 +152,8 @@ inline void makeFiles(const QString &dir, const QStringList &names)
         if (!f.open(QIODevice::WriteOnly))
             qFatal("cannot make fixture file %s", qPrintable(n));
         f.write("x");
+        f.close();
+        hideDotName(path);
     }
 }
 
@@ -157,11 +228,17 @@ private:
     int waiting_ = 0;
 };
 
-// A temporary folder on another file system than `near` (/dev/shm, a tmpfs), or null when this
-// machine has none; see DVF_SECOND_FILE_SYSTEM.
+// A temporary folder on another file system than `near`, or null when this machine has none; see
+// DVF_SECOND_FILE_SYSTEM. On POSIX /dev/shm (a tmpfs); on Windows the drive D:, which
+// tools/windows/run-tests.sh maps to another host file system.
+#ifdef Q_OS_WIN
+#define DVF_SECOND_FILE_SYSTEM_PLACE "D:/dravina-test-XXXXXX"
+#else
+#define DVF_SECOND_FILE_SYSTEM_PLACE "/dev/shm/dravina-test-XXXXXX"
+#endif
 inline std::unique_ptr<QTemporaryDir> otherFileSystemThan(const QString &near)
 {
-    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/dravina-test-XXXXXX"));
+    auto dir = std::make_unique<QTemporaryDir>(QStringLiteral(DVF_SECOND_FILE_SYSTEM_PLACE));
     if (!dir->isValid() || QStorageInfo(dir->path()).rootPath() == QStorageInfo(near).rootPath())
         return nullptr;
     return dir;
@@ -185,7 +262,7 @@ struct RegisterTest {
 #define DVF_SECOND_FILE_SYSTEM(var, near)                                                                              \
     const std::unique_ptr<QTemporaryDir> var = testing::otherFileSystemThan(near);                                     \
     if (!var)                                                                                                          \
-    QSKIP("no second file system (/dev/shm, a tmpfs) here")
+    QSKIP("no second file system here (" DVF_SECOND_FILE_SYSTEM_PLACE ")")
 
 // A test program is one or more files, each with one test class registered by DVF_TEST_CLASS;
 // test_main.cpp runs them all.

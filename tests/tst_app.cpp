@@ -18,11 +18,34 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QUrl>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using app::StartRequest;
 using Action = StartRequest::Action;
+
+namespace {
+
+// A folder that is nowhere, in the form the program shows it back.
+#ifdef Q_OS_WIN
+const QString MissingFolder = QStringLiteral("C:/nessuna/cartella");
+#else
+const QString MissingFolder = QStringLiteral("/nessuna/cartella");
+#endif
+
+// What the program printed, as text; Windows' text mode ends each line with "\r\n".
+QString printed(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
+
+} // namespace
 
 class TestApp : public QObject {
     Q_OBJECT
@@ -30,7 +53,9 @@ private slots:
     void initTestCase();
     void commandLine_data();
     void commandLine();
+#ifdef Q_OS_UNIX
     void commandLineTakesTheFolderBytes();
+#endif
     void theProgramAnswers_data();
     void theProgramAnswers();
     void qtSpeaksItalian();
@@ -67,9 +92,11 @@ void TestApp::commandLine_data()
                                       << "La cartella \"" + dir_.filePath("manca") + "\" non esiste.";
     QTest::newRow("a file, not a folder") << QStringList{dir_.filePath("file.txt")} << Action::Run << home
                                           << "\"" + dir_.filePath("file.txt") + "\" non è una cartella.";
+#ifdef Q_OS_UNIX
     if (::geteuid() != 0) // root reads every folder
         QTest::newRow("an unreadable folder") << QStringList{dir_.filePath("chiusa")} << Action::Run << home
                                               << "La cartella \"" + dir_.filePath("chiusa") + "\" non si può leggere.";
+#endif
     QTest::newRow("two folders") << QStringList{dir_.filePath("cartella"), dir_.path()} << Action::UsageError
                                  << QString() << "si può indicare una sola cartella";
     QTest::newRow("an unknown option") << QStringList{"--nonsense"} << Action::UsageError << QString()
@@ -91,13 +118,13 @@ void TestApp::commandLine()
     QFETCH(QString, message);
     QList<QByteArray> raw{"/usr/bin/dravina-files"};
     for (const QString &a : arguments)
-        raw.append(QFile::encodeName(a));
+        raw.append(testing::pathBytes(a));
     const StartRequest r = app::parseCommandLine(raw);
     QCOMPARE(r.action, action);
     const QString expectFolder = folder.isEmpty() ? QString()
         : folder == u'~'                          ? QDir::homePath()
                                                   : dir_.filePath(folder);
-    QCOMPARE(r.folder, QFile::encodeName(expectFolder));
+    QCOMPARE(r.folder, testing::pathBytes(expectFolder));
     if (message.isEmpty())
         QCOMPARE(r.message, QString());
     else
@@ -110,10 +137,11 @@ void TestApp::commandLine()
     }
 }
 
+#ifdef Q_OS_UNIX
 void TestApp::commandLineTakesTheFolderBytes()
 {
     // A folder whose name is not text: taken by its bytes, not by a decoding of them.
-    const QByteArray folder = QFile::encodeName(dir_.path()) + "/caf\xe9";
+    const QByteArray folder = testing::pathBytes(dir_.path()) + "/caf\xe9";
     QVERIFY(::mkdir(folder.constData(), 0700) == 0);
     const StartRequest r = app::parseCommandLine({"dravina-files", folder + "/./"});
     ::rmdir(folder.constData());
@@ -124,6 +152,7 @@ void TestApp::commandLineTakesTheFolderBytes()
     QVERIFY2(missing.message.startsWith(QString::fromUtf8("La cartella \"/nessuna/caf\uFFFD\" non esiste.")),
              qPrintable(missing.message));
 }
+#endif
 
 void TestApp::theProgramAnswers_data()
 {
@@ -140,12 +169,16 @@ void TestApp::theProgramAnswers_data()
     QTest::newRow("--nonsense") << QStringList{"--nonsense"} << 2 << QString()
                                 << "dravina-files: opzione sconosciuta: --nonsense\nUso: dravina-files";
     // The screenshot mode ends by itself; it shows no box, the message goes to standard error.
-    QTest::newRow("a missing folder") << QStringList{"/nessuna/cartella"} << 0 << QString()
-                                      << "La cartella \"/nessuna/cartella\" non esiste. Si apre la cartella personale";
+    QTest::newRow("a missing folder") << QStringList{MissingFolder} << 0 << QString()
+                                      << "La cartella \"" + MissingFolder
+            + "\" non esiste. Si apre la cartella personale";
+#ifdef Q_OS_UNIX
     // Every row but the one above runs with no window system at all: the command line is
-    // answered in a plain terminal, and the window says in Italian what it lacks.
+    // answered in a plain terminal, and the window says in Italian what it lacks. Windows always
+    // has its own.
     QTest::newRow("no display") << QStringList{} << 1 << QString()
                                 << "dravina-files: nessuno schermo grafico raggiungibile";
+#endif
 }
 
 void TestApp::theProgramAnswers()
@@ -159,7 +192,7 @@ void TestApp::theProgramAnswers()
     env.insert("LC_ALL", "C.UTF-8"); // Italian whatever the user's language
     env.insert("LANGUAGE", "en");
     const QString shot = dir_.filePath("finestra.png");
-    if (arguments.value(0) == u"/nessuna/cartella") {
+    if (arguments.value(0) == MissingFolder) {
         env.insert("DRAVINA_FILES_SCREENSHOT", shot);
     } else {
         for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
@@ -169,8 +202,8 @@ void TestApp::theProgramAnswers()
     p.start(QStringLiteral(DRAVINA_FILES_BINARY), arguments);
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    const QString stdOut = QString::fromUtf8(p.readAllStandardOutput());
-    const QString stdErr = QString::fromUtf8(p.readAllStandardError());
+    const QString stdOut = printed(p.readAllStandardOutput());
+    const QString stdErr = printed(p.readAllStandardError());
     QCOMPARE(p.exitCode(), status);
     if (env.contains("DRAVINA_FILES_SCREENSHOT"))
         QCOMPARE(stdOut, shot + '\n');

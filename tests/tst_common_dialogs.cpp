@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QAbstractButton>
@@ -121,13 +122,20 @@ private slots:
     void font_data();
     void font();
     void pageSetup();
+#ifdef Q_OS_UNIX
+    // Qt's own print and page set-up dialogs, which Windows replaces by its system's: those are no
+    // widgets a test can read or answer.
     void pageSetupFlags_data();
     void pageSetupFlags();
+#endif
     void printer_data();
     void printer();
+    void printerWithNoPrinterShowsNoDialog();
+#ifdef Q_OS_UNIX
     void printerWithTheRealDialog();
     void printDialogFlags_data();
     void printDialogFlags();
+#endif
     void printerOnARealQueue();
 
 private:
@@ -328,13 +336,32 @@ void TestCommonDialogs::colour()
     QCOMPARE(QColorDialog::customColor(0), QColor(1, 1, 1)); // given back
 }
 
+namespace {
+
+// The face "Times New Roman" resolves to: Windows' own, or here its metric twin (fonts-liberation2).
+#ifdef Q_OS_WIN
+const QString SerifFace = QStringLiteral("Times New Roman");
+// Wine has no Times New Roman, and Qt's offscreen font list no alias for it.
+bool serifFaceMissing()
+{
+    return !QFontDatabase::hasFamily(SerifFace);
+}
+#else
+const QString SerifFace = QStringLiteral("Liberation Serif");
+bool serifFaceMissing()
+{
+    return false; // fonts-liberation2 is one of the packages the tests need
+}
+#endif
+
+} // namespace
+
 void TestCommonDialogs::font_data()
 {
     QTest::addColumn<QString>("picked"); // empty: the dialog is confirmed untouched
     QTest::addColumn<bool>("confirm");
     QTest::addColumn<QString>("result");
-    // Liberation Serif (fonts-liberation2) is what "Times New Roman" resolves to here.
-    QTest::newRow("untouched") << QString() << true << "Liberation Serif";
+    QTest::newRow("untouched") << QString() << true << SerifFace;
     QTest::newRow("another face") << "DejaVu Sans" << true << "DejaVu Sans";
     QTest::newRow("cancelled") << "DejaVu Sans" << false << QString();
 }
@@ -344,6 +371,8 @@ void TestCommonDialogs::font()
     QFETCH(QString, picked);
     QFETCH(bool, confirm);
     QFETCH(QString, result);
+    if (serifFaceMissing())
+        QSKIP("no Times New Roman here (Wine): the face the dialog starts on is not there");
     QString startFamily;
     qreal startSize = 0;
     testing::whenModal([&](QWidget *w) {
@@ -362,7 +391,7 @@ void TestCommonDialogs::font()
     QCOMPARE(dlg_->ShowFont(nullptr), result);
     QCOMPARE(startSize, 12.0);
     QCOMPARE(startFamily, QFontInfo(QFont(QStringLiteral("Times New Roman"))).family());
-    QCOMPARE(startFamily, QStringLiteral("Liberation Serif"));
+    QCOMPARE(startFamily, SerifFace);
 }
 
 void TestCommonDialogs::pageSetup()
@@ -400,6 +429,7 @@ void TestCommonDialogs::pageSetup()
     QVERIFY(!shown);
 }
 
+#ifdef Q_OS_UNIX
 void TestCommonDialogs::pageSetupFlags_data()
 {
     QTest::addColumn<qint32>("flags");
@@ -452,6 +482,7 @@ void TestCommonDialogs::pageSetupFlags()
     QCOMPARE(units->currentData(), unit < 0 ? qtUnit : QVariant::fromValue(QPageLayout::Unit(unit)));
     QCOMPARE(!dialog.findChild<QWidget *>(QStringLiteral("preview"))->isHidden(), preview);
 }
+#endif
 
 Q_DECLARE_METATYPE(FakePrinter)
 
@@ -534,14 +565,18 @@ void TestCommonDialogs::printer()
     QCOMPARE(now.bin, expect.bin);
 }
 
-void TestCommonDialogs::printerWithTheRealDialog()
+void TestCommonDialogs::printerWithNoPrinterShowsNoDialog()
 {
     // No printers: the method ends before any dialog.
     bool dialogShown = false;
     dlg_->printDialog = [&](QWidget *, PrintRecord &, qint32) { return dialogShown = true; };
     QVERIFY_THROWS_EXCEPTION(inherited::DvfError, dlg_->ShowPrinter(nullptr));
     QVERIFY(!dialogShown);
+}
 
+#ifdef Q_OS_UNIX
+void TestCommonDialogs::printerWithTheRealDialog()
+{
     // Qt's own print dialog, cancelled: nothing changes.
     dlg_->printDialog = runQtPrintDialog;
     printers_->printers = {{"Laser"}, {"Inkjet"}};
@@ -613,6 +648,7 @@ void TestCommonDialogs::printDialogFlags()
     QVERIFY(!runQtPrintDialog(nullptr, record, flags));
     QVERIFY(seen);
 }
+#endif
 
 void TestCommonDialogs::printerOnARealQueue()
 {

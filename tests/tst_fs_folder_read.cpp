@@ -6,12 +6,14 @@
 #include "test_support.h"
 
 #include <QRandomGenerator>
+#ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 using fs::FolderEntries;
 using Names = QList<QByteArray>;
@@ -23,6 +25,7 @@ QByteArray u8(const char8_t *s)
     return QByteArray(reinterpret_cast<const char *>(s));
 }
 
+#ifdef Q_OS_UNIX
 // Removes what is inside `path` through the names' bytes: Qt's own removal goes through decoded
 // names and cannot reach a name that is not valid UTF-8.
 void removeInside(const QByteArray &path)
@@ -46,19 +49,25 @@ void removeInside(const QByteArray &path)
     ::closedir(d);
 }
 
+#else
+// Every Windows name is text, which QTemporaryDir removes by itself.
+void removeInside(const QByteArray &) {}
+#endif
+
 // A temporary fixture folder.
 struct Fixture {
     QTemporaryDir dir;
-    ~Fixture() { removeInside(QFile::encodeName(dir.path())); }
+    ~Fixture() { removeInside(testing::pathBytes(dir.path())); }
     QString path() const { return dir.path(); }
     QString filePath(const QString &name) const { return dir.filePath(name); }
 };
 
 QByteArray pathOf(const Fixture &dir, const QByteArray &name)
 {
-    return QFile::encodeName(dir.path()) + '/' + name;
+    return testing::pathBytes(dir.path()) + '/' + name;
 }
 
+#ifdef Q_OS_UNIX
 // Names are made from their bytes: Qt's own file functions would re-encode them.
 void makeFile(const Fixture &dir, const QByteArray &name)
 {
@@ -67,6 +76,38 @@ void makeFile(const Fixture &dir, const QByteArray &name)
         qFatal("cannot make fixture file %s", name.toHex().constData());
     ::close(fd);
 }
+
+// Every name a test makes up can be made here.
+bool fitsTheSystem(const QByteArray &, QSet<QString> &)
+{
+    return true;
+}
+#else
+void makeFile(const Fixture &dir, const QByteArray &name)
+{
+    QFile f(testing::pathText(pathOf(dir, name)));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        qFatal("cannot make fixture file %s", name.toHex().constData());
+}
+
+// Whether Windows can hold `name` beside the names already `folded` (in small letters): valid
+// text, none of the characters it refuses, no dot or blank at the end, and no other name that
+// differs only in case.
+bool fitsTheSystem(const QByteArray &name, QSet<QString> &folded)
+{
+    const QString text = QString::fromUtf8(name);
+    if (text.toUtf8() != name || name.endsWith('.') || name.endsWith(' '))
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() < 0x20 || QStringView(u"\\:*?\"<>|").contains(c))
+            return false;
+    const QString key = text.toCaseFolded();
+    if (folded.contains(key))
+        return false;
+    folded.insert(key);
+    return true;
+}
+#endif
 
 Names bytesOf(const FolderEntries &entries)
 {
@@ -105,8 +146,12 @@ private slots:
     void nameOrder_data();
     void nameOrder();
     void orderAgreesWithCollatorOnManyNames();
+#ifdef Q_OS_UNIX
     void foldersSortTheSameWay();
     void hostileFixture();
+#else
+    void hiddenAndSystemNamesLeftOut();
+#endif
     void readErrors_data();
     void readErrors();
 };
@@ -121,6 +166,15 @@ void TestFolderRead::nameOrder_data()
                  "olio.txt",  u8(u8"Ärger.txt"),  "arco.txt",   "_under.txt", "10.txt",    "9.txt"}
         << Names{"_under.txt", "10.txt",           "9.txt",    "arco.txt",        u8(u8"Ärger.txt"), "ebano.txt",
                  "Eclair.txt", u8(u8"éclair.txt"), "olio.txt", u8(u8"Ölmaß.txt"), "zebra.txt",       "Zorro.txt"};
+    QTest::newRow("punctuation, then digits, then letters")
+        << Names{"a", "9nine", "0zero", "~tilde", "#hash", "@at", "(paren)", "-dash", "_low", "Z", "$dollar"}
+        << Names{"_low", "-dash", "(paren)", "@at", "#hash", "~tilde", "$dollar", "0zero", "9nine", "a", "Z"};
+#ifdef Q_OS_WIN
+    // Win32 takes the dot off the end of "name.": the rest of the POSIX row below.
+    QTest::newRow("blanks first, shorter first") << Names{"name.txt", "name", " lead.txt", "  two.txt", "a b", "ab"}
+                                                 << Names{"  two.txt", " lead.txt", "a b", "ab", "name", "name.txt"};
+#else
+    // Twins that differ only in case, and bytes that are not text: names POSIX alone can hold.
     // Equal to the collation, so their bytes decide: capitals (0x4x) before small letters (0x6x).
     QTest::newRow("differ only in case") << Names{"readme", "Readme", "README", "ReadMe"}
                                          << Names{"README", "ReadMe", "Readme", "readme"};
@@ -128,9 +182,6 @@ void TestFolderRead::nameOrder_data()
                                              "Strasse.txt", "Strase.txt",  "Strast.txt"}
                                     << Names{"Strase.txt",       "Strasse.txt", "strasse.txt",
                                              u8(u8"Straße.txt"), "Strast.txt",  "Strasze.txt"};
-    QTest::newRow("punctuation, then digits, then letters")
-        << Names{"a", "9nine", "0zero", "~tilde", "#hash", "@at", "(paren)", "-dash", "_low", "Z", "$dollar"}
-        << Names{"_low", "-dash", "(paren)", "@at", "#hash", "~tilde", "$dollar", "0zero", "9nine", "a", "Z"};
     QTest::newRow("blanks first, shorter first, empty extension")
         << Names{"name.txt", "name.", "name", " lead.txt", "  two.txt", "a b", "ab"}
         << Names{"  two.txt", " lead.txt", "a b", "ab", "name", "name.", "name.txt"};
@@ -149,6 +200,7 @@ void TestFolderRead::nameOrder_data()
                  "photo_2023_0001.jpg", "photo_2023_00010.jpg", "photo_2023_"}
         << Names{"photo_2023_",          "Photo_2023_0001.JPG", "photo_2023_0001.jpg",
                  "photo_2023_00010.jpg", "photo_2023_0002.jpg", u8(u8"photo_2023_000é.jpg")};
+#endif
 }
 
 void TestFolderRead::nameOrder()
@@ -158,7 +210,7 @@ void TestFolderRead::nameOrder()
     Fixture dir;
     for (const QByteArray &n : names)
         makeFile(dir, n);
-    const FolderEntries entries = *fs::readFolder(QFile::encodeName(dir.path())).files;
+    const FolderEntries entries = *fs::readFolder(testing::pathBytes(dir.path())).files;
     QCOMPARE(bytesOf(entries), expected);
 }
 
@@ -171,6 +223,7 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
         u" ", u"-", u"_", u".", u",", u"~", u"(", u"ö", u"Ö", u"ø", u"ω",  u"я", u"\u0301", u"'", u"\uFFFD", u"\t"};
     QRandomGenerator rng(20240611);
     QSet<QByteArray> unique;
+    QSet<QString> folded;
     while (unique.size() < 1500) {
         // Shared beginnings end where the packed ranks do, so that the names differ just past them.
         static const char *const beginnings[] = {
@@ -189,13 +242,14 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
             raw.prepend('x');
         if (rng.bounded(20) == 0)
             raw.append('\xE9'); // invalid UTF-8
-        unique.insert(raw);
+        if (fitsTheSystem(raw, folded))
+            unique.insert(raw);
     }
     Fixture dir;
     for (const QByteArray &n : std::as_const(unique))
         makeFile(dir, n);
 
-    const FolderEntries entries = *fs::readFolder(QFile::encodeName(dir.path())).files;
+    const FolderEntries entries = *fs::readFolder(testing::pathBytes(dir.path())).files;
     const Names listed = bytesOf(entries);
     QCOMPARE(listed.size(), unique.size());
     QCOMPARE(QSet<QByteArray>(listed.begin(), listed.end()), unique);
@@ -218,6 +272,7 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
     }
 }
 
+#ifdef Q_OS_UNIX
 void TestFolderRead::foldersSortTheSameWay()
 {
     Fixture dir;
@@ -226,7 +281,7 @@ void TestFolderRead::foldersSortTheSameWay()
     QVERIFY(QDir(dir.path()).mkdir(QString::fromUtf8(u8"Élite")));
     makeFile(dir, "file.txt");
     QVERIFY(QFile::link(dir.filePath(QStringLiteral("zeta")), dir.filePath(QStringLiteral("beta-link"))));
-    const FolderEntries folders = *fs::readFolder(QFile::encodeName(dir.path())).folders;
+    const FolderEntries folders = *fs::readFolder(testing::pathBytes(dir.path())).folders;
     QCOMPARE(bytesOf(folders), (Names{"_tmp", "10", "9", "Alfa", "alfa", "beta-link", u8(u8"Élite"), "zeta"}));
 }
 
@@ -263,7 +318,7 @@ void TestFolderRead::hostileFixture()
     QCOMPARE(::symlink("plain.txt", pathOf(dir, "link.txt").constData()), 0);
     QCOMPARE(::symlink("sub", pathOf(dir, "linkdir").constData()), 0);
 
-    const FolderEntries entries = *fs::readFolder(QFile::encodeName(dir.path())).files;
+    const FolderEntries entries = *fs::readFolder(testing::pathBytes(dir.path())).files;
     QCOMPARE(bytesOf(entries),
              (Names{QByteArray("caf\xE9.txt"), QByteArray("caf\xEF\xBF\xBD.txt"), "line\nbreak.txt", "link.txt",
                     QByteArray("para\xEF\xB7\x90.txt"), "plain.txt", QByteArray("rlo\xE2\x80\xAEtxt.exe"),
@@ -280,11 +335,39 @@ void TestFolderRead::hostileFixture()
         QVERIFY(S_ISREG(st.st_mode));
     }
 
-    QCOMPARE(bytesOf(*fs::readFolder(QFile::encodeName(dir.path())).folders), (Names{"linkdir", "sub"}));
+    QCOMPARE(bytesOf(*fs::readFolder(testing::pathBytes(dir.path())).folders), (Names{"linkdir", "sub"}));
 
     Fixture empty;
-    QVERIFY(fs::readFolder(QFile::encodeName(empty.path())).files->isEmpty());
+    QVERIFY(fs::readFolder(testing::pathBytes(empty.path())).files->isEmpty());
 }
+
+#else
+void TestFolderRead::hiddenAndSystemNamesLeftOut()
+{
+    // Windows marks what a listing leaves out; a leading dot is just a character of the name.
+    Fixture dir;
+    testing::makeFiles(
+        dir.path(), {"plain.txt", "nascosto.txt", "sistema.sys", "sub/", "cartella nascosta/", "cartella di sistema/"});
+    // Not through makeFiles, which would hide them as POSIX does.
+    makeFile(dir, ".dotted");
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral(".git")));
+    for (const char *hidden : {"nascosto.txt", "cartella nascosta"})
+        QVERIFY(testing::setHiddenAttribute(dir.filePath(QString::fromLatin1(hidden))));
+    for (const char *system : {"sistema.sys", "cartella di sistema"})
+        QVERIFY(testing::setSystemAttribute(dir.filePath(QString::fromLatin1(system))));
+    const fs::FolderContents contents = fs::readFolder(testing::pathBytes(dir.path()));
+    Names files = bytesOf(*contents.files);
+    Names folders = bytesOf(*contents.folders);
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    QCOMPARE(files, (Names{".dotted", "plain.txt"}));
+    QCOMPARE(folders, (Names{".git", "sub"}));
+    Names scanned;
+    fs::scanFileNames(testing::pathBytes(dir.path()), [&](QByteArrayView n) { scanned.append(n.toByteArray()); });
+    std::sort(scanned.begin(), scanned.end());
+    QCOMPARE(scanned, files);
+}
+#endif
 
 void TestFolderRead::readErrors_data()
 {
@@ -303,7 +386,7 @@ void TestFolderRead::readErrors()
     makeFile(dir, "file.txt");
     const QString path = dir.filePath(inside);
     try {
-        fs::readFolder(QFile::encodeName(path));
+        fs::readFolder(testing::pathBytes(path));
         QFAIL("no error");
     } catch (const inherited::DvfError &e) {
         QCOMPARE(e.number(), number);

@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using inherited::DvfError;
 
@@ -24,6 +26,40 @@ QStringList shownOf(const fs::FolderEntries &entries)
 {
     return entries.shownList();
 }
+
+#ifdef Q_OS_WIN
+// The first drive, as the drive list shows it and as the folder its root is.
+const QString FirstDriveText = QStringLiteral("c:");
+const fs::Path FirstRoot = "C:/";
+
+// The rows of the folder list above a folder's own: its drive's root ("C:/") and each folder
+// between them.
+qsizetype rowsAbove(const QString &folder)
+{
+    return folder.split(u'/', Qt::SkipEmptyParts).size() - 1;
+}
+
+// A folder that no listing shows: Windows' hidden mark.
+void makeHiddenFolder(const QString &parent, const QString &name)
+{
+    if (!QDir(parent).mkdir(name) || !testing::setHiddenAttribute(parent + u'/' + name))
+        qFatal("cannot make the hidden folder %s", qPrintable(name));
+}
+#else
+const QString FirstDriveText = QStringLiteral("/");
+const fs::Path FirstRoot = "/";
+
+qsizetype rowsAbove(const QString &folder)
+{
+    return folder.split(u'/', Qt::SkipEmptyParts).size(); // "/" and each folder but the last
+}
+
+void makeHiddenFolder(const QString &parent, const QString &name)
+{
+    if (!QDir(parent).mkdir(u'.' + name))
+        qFatal("cannot make the hidden folder %s", qPrintable(name));
+}
+#endif
 
 } // namespace
 
@@ -38,18 +74,23 @@ private slots:
     void loaderNeverWaitsForAFolderThatDoesNotAnswer_data();
     void loaderNeverWaitsForAFolderThatDoesNotAnswer();
     void driveListNeverWaitsForAVolumeThatDoesNotAnswer();
+#ifdef Q_OS_UNIX
     void fileListHoldsWhatItIsGiven();
+#endif
     void dirListShowsAncestorsThenSubfolders();
     void dirListHeadedByTheDriveRoot();
+#ifdef Q_OS_UNIX
     void dirListEntersEachFolderByItsBytes();
+#endif
     void driveList();
 };
 
+#ifdef Q_OS_UNIX
 void TestFolders::loaderAnswersWhatIsThere()
 {
     QTemporaryDir d;
     testing::makeFiles(d.path(), {"plain.txt", ".hidden", "sub/", ".hiddendir/"});
-    QVERIFY(::mkfifo(QFile::encodeName(d.filePath("pipe")).constData(), 0600) == 0);
+    QVERIFY(::mkfifo(testing::pathBytes(d.filePath("pipe")).constData(), 0600) == 0);
     QVERIFY(QFile::link(d.filePath("plain.txt"), d.filePath("link-to-file")));
     QVERIFY(QFile::link(d.filePath("sub"), d.filePath("link-to-dir")));
     QVERIFY(QFile::link(d.filePath("missing"), d.filePath("dangling")));
@@ -62,7 +103,7 @@ void TestFolders::loaderAnswersWhatIsThere()
             QCOMPARE(purpose, navigation::FolderLoader::Purpose::Open);
             answers.append({folder, contents});
         });
-    const fs::Path folder = QFile::encodeName(d.path());
+    const fs::Path folder = testing::pathBytes(d.path());
     loader.request(folder, navigation::FolderLoader::Purpose::Open);
     QCOMPARE(answers.size(), 1);
     QCOMPARE(answers[0].first, folder);
@@ -78,6 +119,41 @@ void TestFolders::loaderAnswersWhatIsThere()
     QCOMPARE(shownOf(*answers[1].second.files), QStringList{"new.doc"});
     QCOMPARE(shownOf(*answers[0].second.files), (QStringList{"link-to-file", "plain.txt"}));
 }
+#else
+void TestFolders::loaderAnswersWhatIsThere()
+{
+    // Windows leaves out what has the hidden or the system mark; a leading dot hides nothing.
+    QTemporaryDir d;
+    testing::makeFiles(d.path(), {"plain.txt", "nascosto.txt", "sistema.sys", "sub/", "nascosta/"});
+    QFile dotted(d.filePath(".dotted")); // not through makeFiles, which would hide it as POSIX does
+    QVERIFY(dotted.open(QIODevice::WriteOnly));
+    dotted.close();
+    QVERIFY(testing::setHiddenAttribute(d.filePath("nascosto.txt")));
+    QVERIFY(testing::setSystemAttribute(d.filePath("sistema.sys")));
+    QVERIFY(testing::setHiddenAttribute(d.filePath("nascosta")));
+
+    navigation::FolderLoader loader;
+    QList<std::pair<fs::Path, fs::FolderContents>> answers;
+    QObject::connect(&loader, &navigation::FolderLoader::loaded,
+                     [&](const fs::Path &folder, const fs::FolderContents &contents) {
+                         answers.append({folder, contents});
+                     });
+    const fs::Path folder = testing::pathBytes(d.path());
+    loader.request(folder, navigation::FolderLoader::Purpose::Open);
+    QCOMPARE(answers.size(), 1);
+    QCOMPARE(answers[0].first, folder);
+    QCOMPARE(shownOf(*answers[0].second.files), (QStringList{".dotted", "plain.txt"}));
+    QCOMPARE(shownOf(*answers[0].second.folders), QStringList{"sub"});
+
+    // Asked again, it reads again; the first answer's names are still whole for whoever kept them.
+    testing::makeFiles(d.path(), {"new.doc"});
+    QFile::remove(d.filePath("plain.txt"));
+    loader.request(folder, navigation::FolderLoader::Purpose::Open);
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(shownOf(*answers[1].second.files), (QStringList{".dotted", "new.doc"}));
+    QCOMPARE(shownOf(*answers[0].second.files), (QStringList{".dotted", "plain.txt"}));
+}
+#endif
 
 void TestFolders::loaderFailureCarriesItsPurpose()
 {
@@ -92,7 +168,7 @@ void TestFolders::loaderFailureCarriesItsPurpose()
                      });
     using P = navigation::FolderLoader::Purpose;
     for (const P purpose : {P::Start, P::Open, P::Drive, P::Stored, P::Refresh})
-        loader.request(QFile::encodeName(d.filePath("nowhere")), purpose);
+        loader.request(testing::pathBytes(d.filePath("nowhere")), purpose);
     QCOMPARE(loaded, 0);
     QCOMPARE(
         failures,
@@ -128,7 +204,7 @@ void TestFolders::earlyReadServesTheFirstRequestOnly()
 {
     QTemporaryDir d;
     testing::makeFiles(d.path(), {"early.txt", "other/altro.txt"});
-    const fs::Path folder = QFile::encodeName(d.path());
+    const fs::Path folder = testing::pathBytes(d.path());
     std::atomic<int> reads{0};
     std::weak_ptr<const fs::FolderEntries> earlyNames;
     const navigation::FolderLoader::Reader reader = navigation::readEarly(folder, [&](const fs::Path &f) {
@@ -138,7 +214,7 @@ void TestFolders::earlyReadServesTheFirstRequestOnly()
     QTRY_COMPARE(reads.load(), 1); // started at once, before anyone asks
 
     // Another folder first: read on its own, the early read kept for the one it was made for.
-    QCOMPARE(shownOf(*reader(QFile::encodeName(d.filePath("other"))).files), QStringList{"altro.txt"});
+    QCOMPARE(shownOf(*reader(testing::pathBytes(d.filePath("other"))).files), QStringList{"altro.txt"});
     QCOMPARE(reads.load(), 2);
     // Written after the early read: the first request gets what that read found, without a second
     // read; the next one reads the disk anew.
@@ -158,9 +234,9 @@ void TestFolders::earlyReadServesTheFirstRequestOnly()
 void TestFolders::earlyReadFailureReachesTheRequest()
 {
     QTemporaryDir d;
-    const navigation::FolderLoader::Reader reader = navigation::readEarly(QFile::encodeName(d.filePath("gone")));
+    const navigation::FolderLoader::Reader reader = navigation::readEarly(testing::pathBytes(d.filePath("gone")));
     try {
-        reader(QFile::encodeName(d.filePath("gone")));
+        reader(testing::pathBytes(d.filePath("gone")));
         QFAIL("a folder that is not there was read");
     } catch (const DvfError &e) {
         QCOMPARE(e.number(), 76);
@@ -249,29 +325,31 @@ void TestFolders::driveListNeverWaitsForAVolumeThatDoesNotAnswer()
     QVERIFY2(clock.elapsed() < 5 * navigation::DriveListBox::StateWaitMs, qPrintable(QString::number(clock.elapsed())));
     const QList<fs::Volume> table = fs::mountedVolumes();
     QCOMPARE(drives.count(), table.size());
-    QCOMPARE(drives.itemText(0), QStringLiteral("/"));
+    QCOMPARE(drives.itemText(0), FirstDriveText);
     gate.open();
-    QTRY_COMPARE(drives.itemText(0), QStringLiteral("/ [ETICHETTA]"));
-    QCOMPARE(drives.rootOf(QStringLiteral("/ [ETICHETTA]")), QByteArray("/"));
+    QTRY_COMPARE(drives.itemText(0), FirstDriveText + QStringLiteral(" [ETICHETTA]"));
+    QCOMPARE(drives.rootOf(FirstDriveText + QStringLiteral(" [ETICHETTA]")), FirstRoot);
 
-    // Volumes that answer at once: a volume not ready is left out, "/" never.
+    // Volumes that answer at once: a volume not ready is left out, the first ("/") never.
     navigation::DriveListBox answered(nullptr, {}, [](const QString &root) {
-        return fs::VolumeState{false, root == u"/" ? QStringLiteral("RADICE") : QString()};
+        return fs::VolumeState{false, root == testing::pathText(FirstRoot) ? QStringLiteral("RADICE") : QString()};
     });
     QCOMPARE(answered.count(), 1);
-    QCOMPARE(answered.itemText(0), QStringLiteral("/ [RADICE]"));
+    QCOMPARE(answered.itemText(0), FirstDriveText + QStringLiteral(" [RADICE]"));
 }
 
+#ifdef Q_OS_UNIX
+// Names that differ only in case, which a Windows folder cannot hold side by side.
 void TestFolders::fileListHoldsWhatItIsGiven()
 {
     QTemporaryDir d;
     testing::makeFiles(d.path(),
                        {"b.txt", "a.txt", "A.txt", "_x", "Zeta", "10.txt", "9.txt",
                         QString::fromUtf8("\u00e9t\u00e9.txt"), QString::fromUtf8("\u00c9cole")});
-    QCOMPARE(fs::normalFolder(QFile::encodeName(d.path() + QStringLiteral("/sub/../"))),
+    QCOMPARE(fs::normalFolder(testing::pathBytes(d.path() + QStringLiteral("/sub/../"))),
              QFileInfo(d.path()).canonicalFilePath());
-    QCOMPARE(fs::normalFolder(QFile::encodeName(QStringLiteral("/"))), QStringLiteral("/"));
-    const fs::Path folder = QFile::encodeName(d.path());
+    QCOMPARE(fs::normalFolder(testing::pathBytes(QStringLiteral("/"))), QStringLiteral("/"));
+    const fs::Path folder = testing::pathBytes(d.path());
     navigation::FileListBox files;
     QCOMPARE(files.listCount(), 0);
     files.set(folder, fs::readFolder(folder).files);
@@ -289,30 +367,32 @@ void TestFolders::fileListHoldsWhatItIsGiven()
     QCOMPARE(files.pathBytes(), folder);
     QCOMPARE(kept->size(), 9);
 }
+#endif
 
 void TestFolders::dirListShowsAncestorsThenSubfolders()
 {
     QTemporaryDir d;
-    testing::makeFiles(d.path(), {"top/beta/", "top/Alpha/", "top/.secret/", "top/file.txt"});
+    testing::makeFiles(d.path(), {"top/beta/", "top/Alpha/", "top/file.txt"});
+    makeHiddenFolder(d.filePath("top"), QStringLiteral("secret"));
     navigation::DirListBox dirs(nullptr, nullptr);
     QList<fs::Path> opened;
     QObject::connect(&dirs, &navigation::DirListBox::opened, [&](const fs::Path &folder) { opened.append(folder); });
     const QString top = d.filePath("top");
-    const fs::Path clean = fs::normalFolder(QFile::encodeName(top + QStringLiteral("/beta/..")));
+    const fs::Path clean = fs::normalFolder(testing::pathBytes(top + QStringLiteral("/beta/..")));
     dirs.showFolder(clean, *fs::readFolder(clean).folders);
     QCOMPARE(dirs.path(), top);
     QVERIFY(opened.isEmpty()); // showing raises nothing
-    const QStringList parts = top.split(u'/', Qt::SkipEmptyParts);
-    QCOMPARE(dirs.count(), parts.size() + 1 + 2); // "/", each ancestor, then two sub-folders
-    QCOMPARE(dirs.item(0)->text(), QStringLiteral("/"));
+    QCOMPARE(dirs.count(), rowsAbove(top) + 1 + 2); // the root, each ancestor, the folder, two sub-folders
+    QCOMPARE(dirs.item(0)->text(), testing::pathText(FirstRoot));
     QCOMPARE(dirs.item(dirs.count() - 2)->text().trimmed(), QStringLiteral("Alpha"));
     QCOMPARE(dirs.item(dirs.count() - 1)->text().trimmed(), QStringLiteral("beta"));
-    QCOMPARE(dirs.currentRow(), parts.size());
+    QCOMPARE(dirs.currentRow(), rowsAbove(top));
 
     // Opening an entry asks for its folder; the list shows what it showed until it is given more.
     emit dirs.itemActivated(dirs.item(dirs.count() - 1));
     emit dirs.itemActivated(dirs.item(dirs.currentRow() - 1)); // the folder's parent
-    QCOMPARE(opened, (QList<fs::Path>{QFile::encodeName(top + QStringLiteral("/beta")), QFile::encodeName(d.path())}));
+    QCOMPARE(opened,
+             (QList<fs::Path>{testing::pathBytes(top + QStringLiteral("/beta")), testing::pathBytes(d.path())}));
     QCOMPARE(dirs.path(), top);
 }
 
@@ -323,7 +403,7 @@ void TestFolders::dirListHeadedByTheDriveRoot()
     const QString vol = d.filePath("vol");
     navigation::DriveListBox drives(nullptr, [&] { return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}}; });
     navigation::DirListBox dirs(nullptr, &drives);
-    const fs::Path inner = QFile::encodeName(vol + QStringLiteral("/inner"));
+    const fs::Path inner = testing::pathBytes(vol + QStringLiteral("/inner"));
     dirs.showFolder(inner, *fs::readFolder(inner).folders);
     QCOMPARE(dirs.item(0)->text(), vol); // the drive's root heads the list
     QCOMPARE(dirs.item(1)->text().trimmed(), QStringLiteral("inner"));
@@ -331,12 +411,13 @@ void TestFolders::dirListHeadedByTheDriveRoot()
     QCOMPARE(dirs.count(), 3);
 }
 
+#ifdef Q_OS_UNIX
 void TestFolders::dirListEntersEachFolderByItsBytes()
 {
     // "caf\xE9" (not UTF-8) and "caf\uFFFD" show the same text, and a TAB shows as U+FFFD too:
     // every row still asks for the very folder it was read from.
     QTemporaryDir d;
-    const QByteArray base = QFile::encodeName(d.path());
+    const QByteArray base = testing::pathBytes(d.path());
     const QList<QByteArray> subs{base + "/caf\xe9", base + "/caf\xef\xbf\xbd", base + "/tab\there"};
     for (const QByteArray &sub : subs)
         QVERIFY(::mkdir(sub.constData(), 0700) == 0);
@@ -369,6 +450,7 @@ void TestFolders::dirListEntersEachFolderByItsBytes()
     ::rmdir((subs[0] + "/inner").constData());
     ::rmdir(subs[0].constData());
 }
+#endif
 
 void TestFolders::driveList()
 {
@@ -379,7 +461,7 @@ void TestFolders::driveList()
     // The start-up drive is the one holding the current folder.
     QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));
     QCOMPARE(drives.currentFolderOf(drives.drive()), vol);
-    QCOMPARE(drives.driveTextFor(QFile::encodeName(QStringLiteral("/usr"))), QStringLiteral("/"));
+    QCOMPARE(drives.driveTextFor(testing::pathBytes(QStringLiteral("/usr"))), QStringLiteral("/"));
 
     int changes = 0;
     QObject::connect(&drives, &navigation::DriveListBox::changed, [&] { ++changes; });

@@ -12,11 +12,20 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#ifdef Q_OS_UNIX
 #include <csignal>
+#endif
 
 namespace {
 
 constexpr int DeadlineMs = 1000;
+
+// The root of the drive the fixture folders are on.
+#ifdef Q_OS_WIN
+const QString FixtureRoot = QStringLiteral("C:/");
+#else
+const QString FixtureRoot = QStringLiteral("/");
+#endif
 
 app::WaitDialog *waitDialogOf(QWidget *window)
 {
@@ -26,6 +35,7 @@ app::WaitDialog *waitDialogOf(QWidget *window)
     return nullptr;
 }
 
+#ifdef Q_OS_UNIX
 // A bindfs mount of `source` at `mountPoint` whose daemon is stopped: every call into it waits in
 // the kernel until resume(). Made only where FUSE and bindfs are there (and the tests run as root).
 class StoppedShare {
@@ -68,6 +78,7 @@ private:
     QString mountPoint_;
     int pid_ = 0;
 };
+#endif
 
 } // namespace
 
@@ -79,10 +90,14 @@ private slots:
     void enteringAFolderThatDoesNotAnswer_data();
     void enteringAFolderThatDoesNotAnswer();
     void choosingADriveThatDoesNotAnswer();
+#ifdef Q_OS_UNIX
     void startingInAFolderThatDoesNotAnswer();
+#endif
     void closingWhileAReadWaits_data();
     void closingWhileAReadWaits();
+#ifdef Q_OS_UNIX
     void aShareThatStopsAnswering();
+#endif
 
 private:
     // The window with a folder reader that waits at the gate for every folder under "dead"; unless
@@ -92,7 +107,7 @@ private:
         Form1::Services s;
         if (!volumes.isEmpty())
             s.volumes = [volumes] { return volumes; };
-        const fs::Path dead = QFile::encodeName(dir_->filePath("dead"));
+        const fs::Path dead = testing::pathBytes(dir_->filePath("dead"));
         s.readFolder = [this, dead](const fs::Path &folder) {
             if (folder == dead || folder.startsWith(dead + '/'))
                 gate_->pass();
@@ -137,7 +152,7 @@ void TestDeadShare::enteringAFolderThatDoesNotAnswer()
     QCOMPARE(listing.count(u'\n'), 2);
     QElapsedTimer clock;
     clock.start();
-    f->openFolder(QFile::encodeName(dir_->filePath("dead")));
+    f->openFolder(testing::pathBytes(dir_->filePath("dead")));
     QVERIFY2(clock.elapsed() < 500, "the window waited for the folder");
 
     // Nothing shows at first; then the small dialog, while the window goes on answering.
@@ -162,8 +177,8 @@ void TestDeadShare::enteringAFolderThatDoesNotAnswer()
     // The previous listing is kept, and the window goes on working.
     QCOMPARE(f->RichTextBox1->text(), listing);
     QCOMPARE(f->File1.path(), dir_->path());
-    QCOMPARE(f->Dir1->path(), QFile::encodeName(dir_->path()));
-    f->openFolder(QFile::encodeName(dir_->filePath("home")));
+    QCOMPARE(f->Dir1->path(), testing::pathBytes(dir_->path()));
+    f->openFolder(testing::pathBytes(dir_->filePath("home")));
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     // The folder that answers at last is not listed: it was given up.
     gate_->open();
@@ -174,7 +189,7 @@ void TestDeadShare::enteringAFolderThatDoesNotAnswer()
 void TestDeadShare::choosingADriveThatDoesNotAnswer()
 {
     const QString dead = dir_->filePath("dead");
-    auto f = openWithDeadFolder({{"/", {}}, {dead, "RETE"}});
+    auto f = openWithDeadFolder({{FixtureRoot, {}}, {dead, "RETE"}});
     const QString startDrive = f->Drive1->drive();
     const QString listing = f->RichTextBox1->text();
     f->Drive1->setDrive(dead + QStringLiteral(" [RETE]"));
@@ -187,11 +202,13 @@ void TestDeadShare::choosingADriveThatDoesNotAnswer()
     QTRY_COMPARE(f->RichTextBox1->text(), listing);
 }
 
+#ifdef Q_OS_UNIX
+// On Windows the home folder is the user's profile, which no variable of the test can move.
 void TestDeadShare::startingInAFolderThatDoesNotAnswer()
 {
     const QByteArray oldHome = qgetenv("HOME");
     testing::ScopeExit restoreHome{[oldHome] { qputenv("HOME", oldHome); }};
-    qputenv("HOME", QFile::encodeName(dir_->filePath("home")));
+    qputenv("HOME", testing::pathBytes(dir_->filePath("home")));
     QDir::setCurrent(dir_->filePath("dead"));
     QElapsedTimer clock;
     clock.start();
@@ -205,6 +222,7 @@ void TestDeadShare::startingInAFolderThatDoesNotAnswer()
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     QTRY_VERIFY(f->windowTitle().endsWith(QStringLiteral("| Presenti:1 - Visualizzati:1")));
 }
+#endif
 
 void TestDeadShare::closingWhileAReadWaits_data()
 {
@@ -219,7 +237,7 @@ void TestDeadShare::closingWhileAReadWaits()
     QFETCH(bool, kept);
     auto f = openWithDeadFolder();
     const QString shown = f->RichTextBox1->text();
-    f->openFolder(QFile::encodeName(dir_->filePath("dead")));
+    f->openFolder(testing::pathBytes(dir_->filePath("dead")));
     QTRY_VERIFY(waitDialogOf(f.get()));
     QElapsedTimer clock;
     clock.start();
@@ -238,6 +256,7 @@ void TestDeadShare::closingWhileAReadWaits()
     QVERIFY(desktop_.messages.isEmpty());
 }
 
+#ifdef Q_OS_UNIX
 void TestDeadShare::aShareThatStopsAnswering()
 {
     // A real FUSE mount whose daemon is stopped: every call into it waits in the kernel.
@@ -280,7 +299,7 @@ void TestDeadShare::aShareThatStopsAnswering()
     QCOMPARE(desktop_.messages.last().text, QStringLiteral("Impossibile usare questo file!"));
 
     // Entering it again, and rebuilding its listing: the window answers throughout.
-    f->openFolder(QFile::encodeName(dir_->filePath("share")));
+    f->openFolder(testing::pathBytes(dir_->filePath("share")));
     QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), before + 3, 5 * DeadlineMs);
     QCOMPARE(desktop_.messages.last().text, QStringLiteral("Impossibile aprire la cartella!"));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
@@ -300,6 +319,7 @@ void TestDeadShare::aShareThatStopsAnswering()
     share.resume();
     QVERIFY(f->close());
 }
+#endif
 
 DVF_TEST_CLASS(TestDeadShare);
 #include "tst_window_dead_share.moc"

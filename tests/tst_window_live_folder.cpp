@@ -103,7 +103,7 @@ void TestLiveFolder::listedFolderRemoved()
 {
     testing::makeFiles(dir_->path(), {"via/uno.txt"});
     auto f = open();
-    f->openFolder(QFile::encodeName(dir_->filePath("via")));
+    f->openFolder(testing::pathBytes(dir_->filePath("via")));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("uno.txt\n"));
     QVERIFY(QDir(dir_->filePath("via")).removeRecursively());
     QCOMPARE(nextLook(*f), std::optional<bool>(true));

@@ -73,7 +73,7 @@ void TestNavigation::act(Form1 &f, const QString &step)
     } else if (step == QLatin1String("refresh")) {
         QTest::mouseClick(f.Command1, Qt::LeftButton);
     } else if (step == QLatin1String("folder")) {
-        f.openFolder(QFile::encodeName(dir_->filePath("other")));
+        f.openFolder(testing::pathBytes(dir_->filePath("other")));
     } else if (step.startsWith(QLatin1String("pick "))) {
         const int row = rowOf(f.List1, arg == QLatin1String("none") ? QStringLiteral(" Non filtrare") : arg);
         QVERIFY2(row >= 0, qPrintable(arg));
@@ -256,10 +256,10 @@ void TestNavigation::aDriveKeepsItsCurrentFolder()
         f->Drive1->setCurrentIndex(i);
         emit f->Drive1->activated(i);
     };
-    f->openFolder(QFile::encodeName(dir_->path())); // browse away from the start folder on the start-up drive
+    f->openFolder(testing::pathBytes(dir_->path())); // browse away from the start folder on the start-up drive
     choose(second + QStringLiteral(" [DATA]"));
     QCOMPARE(f->File1.path(), second);
-    f->openFolder(QFile::encodeName(second + QStringLiteral("/deeper")));
+    f->openFolder(testing::pathBytes(second + QStringLiteral("/deeper")));
     choose(dir_->path() + QStringLiteral(" [HOME]"));
     QCOMPARE(f->File1.path(), start); // the drive's current folder, not the last one visited
     choose(second + QStringLiteral(" [DATA]"));
@@ -307,6 +307,7 @@ void TestNavigation::folderThatVanishedKeepsListing()
     const QString before = f->RichTextBox1->text().remove(u'\r');
     const QString title = f->windowTitle();
     QListWidgetItem *parent = f->Dir1->item(f->Dir1->currentRow() - 1);
+    QDir::setCurrent(QDir::tempPath()); // Windows removes no folder that is a program's current one
     QVERIFY(QDir(dir_->path()).removeRecursively());
     emit f->Dir1->itemActivated(parent);
     QCOMPARE(desktop_.messages.size(), 1);

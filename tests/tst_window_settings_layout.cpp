@@ -10,9 +10,11 @@
 
 #include <QFrame>
 #include <QSettings>
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 #include <QTimer>
 #include <QFileInfo>
 #include <cmath>
@@ -65,7 +67,9 @@ private slots:
     void init();
     void cleanup();
     void closeThenLoadBringsOptionsAndFolderBack();
+#ifdef Q_OS_UNIX
     void folderThatIsNotTextComesBack();
+#endif
     void firstUseWithAnEmptyStore();
     void badStoredValueStopsAfterTheBoxesBefore();
     void unknownStoredDriveStopsSilently();
@@ -97,7 +101,7 @@ void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()
 {
     {
         auto f = open();
-        f->openFolder(QFile::encodeName(dir_->filePath("kept")));
+        f->openFolder(testing::pathBytes(dir_->filePath("kept")));
         f->Check2[1]->setChecked(true);
         f->Check2[2]->setChecked(true);
         f->close();
@@ -115,9 +119,10 @@ void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("1 - a.txt\n2 - b.txt\n"));
 }
 
+#ifdef Q_OS_UNIX
 void TestSettingsLayout::folderThatIsNotTextComesBack()
 {
-    const QByteArray kept = QFile::encodeName(dir_->path()) + "/caf\xe9";
+    const QByteArray kept = testing::pathBytes(dir_->path()) + "/caf\xe9";
     QVERIFY(::mkdir(kept.constData(), 0700) == 0);
     QVERIFY(::close(::open((kept + "/uno.txt").constData(), O_WRONLY | O_CREAT, 0600)) == 0);
     {
@@ -140,7 +145,7 @@ void TestSettingsLayout::folderThatIsNotTextComesBack()
     QCOMPARE(f->File1.pathBytes(), kept);
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("uno.txt\n"));
     // A folder that is text again is stored as it always was.
-    f->openFolder(QFile::encodeName(dir_->filePath("kept")));
+    f->openFolder(testing::pathBytes(dir_->filePath("kept")));
     f->close();
     QSettings s = store();
     QCOMPARE(s.value(QStringLiteral("Settaggio/Path")).toString(), dir_->filePath("kept"));
@@ -148,6 +153,7 @@ void TestSettingsLayout::folderThatIsNotTextComesBack()
     ::unlink((kept + "/uno.txt").constData());
     ::rmdir(kept.constData());
 }
+#endif
 
 void TestSettingsLayout::firstUseWithAnEmptyStore()
 {
@@ -156,7 +162,7 @@ void TestSettingsLayout::firstUseWithAnEmptyStore()
     f->CUC_Click();
     for (auto *box : f->Check2)
         QVERIFY(!box->isChecked());
-    QCOMPARE(f->Drive1->drive(), f->Drive1->driveTextFor(QFile::encodeName(QStringLiteral("/"))));
+    QCOMPARE(f->Drive1->drive(), f->Drive1->driveTextFor(testing::pathBytes(QStringLiteral("/"))));
     QCOMPARE(f->Dir1->path(), QStringLiteral("/"));
     QCOMPARE(f->File1.path(), QStringLiteral("/"));
     QSettings s = store();

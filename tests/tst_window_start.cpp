@@ -23,7 +23,9 @@ private slots:
     void captionsFitTheirControls();
     void buildOptionsAndCaret();
     void buildFailureIsSilent();
+#ifdef Q_OS_UNIX
     void startFolderThatCannotBeRead();
+#endif
     void viewOperations();
 };
 
@@ -55,7 +57,7 @@ void TestMainWindow::startUpListing()
     // The folder's own separator and the name, and no second one between them.
     QVERIFY(f->TempFilePath.endsWith(QStringLiteral("/dvftmp.txt")));
     QVERIFY2(!f->TempFilePath.contains(QStringLiteral("//")), qPrintable(f->TempFilePath));
-    QVERIFY(f->TempFilePath.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR")));
+    QVERIFY(f->TempFilePath.startsWith(testing::privateFoldersPlace()));
     QVERIFY(!f->ExtHidden);
     QVERIFY(!f->KeepExtList);
     QVERIFY(f->EntryPath.isEmpty());
@@ -187,12 +189,15 @@ void TestMainWindow::buildFailureIsSilent()
 {
     auto f = open();
     const QString before = f->windowTitle();
+    QDir::setCurrent(QDir::tempPath()); // Windows removes no folder that is a program's current one
     QVERIFY(QDir(dir_->path()).removeRecursively());
     f->Dravina(); // the folder vanished: the build ends where it failed
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QString());
     QCOMPARE(f->windowTitle(), before);
 }
 
+#ifdef Q_OS_UNIX
+// Windows refuses to remove a folder that is a program's current one.
 void TestMainWindow::startFolderThatCannotBeRead()
 {
     // The folder the program starts in is gone (a long path that cannot be named does the same).
@@ -207,10 +212,11 @@ void TestMainWindow::startFolderThatCannotBeRead()
     QCOMPARE(f->File1.path(), QStringLiteral("/"));
     QCOMPARE(f->Dir1->path(), QStringLiteral("/"));
     QVERIFY(f->windowTitle().contains(QStringLiteral(" | Presenti:")));
-    f->openFolder(QFile::encodeName(dir_->path()));
+    f->openFolder(testing::pathBytes(dir_->path()));
     QVERIFY(f->RichTextBox1->text().remove(u'\r').startsWith(QStringLiteral("A.TXT\n")));
     QCOMPARE(desktop_.messages.size(), 1);
 }
+#endif
 
 void TestMainWindow::viewOperations()
 {

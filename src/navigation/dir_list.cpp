@@ -29,9 +29,11 @@ void DirListBox::showFolder(const fs::Path &folder, const fs::FolderEntries &sub
     QList<fs::Path> chain;
     for (fs::Path p = folder;;) {
         chain.prepend(p);
-        if (p == root || p == "/")
+        // A root is its own parent: "/", and on Windows "C:/" or a share's root.
+        const fs::Path up = fs::parentFolder(p);
+        if (p == root || up == p)
             break;
-        p = fs::parentFolder(p);
+        p = up;
     }
     int depth = 0;
     for (const fs::Path &p : std::as_const(chain)) {

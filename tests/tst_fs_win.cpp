@@ -1,0 +1,360 @@
+// The file operations under the window on Windows: the rename that never replaces (MoveFileExW),
+// the move to another drive by copy, the check that keeps the caret-line actions off folders, the
+// private temporary file, Win32's error codes, and names between WTF-8 and UTF-16.
+#include "fs/file_ops.h"
+#include "fs/folder_read.h"
+#include "fs/paths.h"
+#include "fs/wide_win.h"
+#include "fs/winerror_win.h"
+#include "inherited/errors.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <atomic>
+#include <functional>
+#include <string>
+
+using inherited::DvfError;
+
+namespace {
+
+DvfError errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const DvfError &e) {
+        return e;
+    }
+    return DvfError(-1, QStringLiteral("no error"));
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) || f.write(content) != content.size())
+        qFatal("cannot make fixture %s", qPrintable(path));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Every name in a folder, the hidden and system ones too: a half-made copy is hidden.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray bigContent(int size)
+{
+    QByteArray b(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 7 + i / 251) & 0xff);
+    return b;
+}
+
+} // namespace
+
+class TestWindowsFileOps : public QObject {
+    Q_OBJECT
+private slots:
+    void renameOnOneDrive_data();
+    void renameOnOneDrive();
+    void moveToAnotherDrive_data();
+    void moveToAnotherDrive();
+    void openableFile_data();
+    void openableFile();
+    void writePrivateFile_data();
+    void writePrivateFile();
+    void errorTexts_data();
+    void errorTexts();
+    void wideNames_data();
+    void wideNames();
+    void systemPaths_data();
+    void systemPaths();
+};
+
+void TestWindowsFileOps::renameOnOneDrive_data()
+{
+    QTest::addColumn<QString>("source"); // "" for a name that is not there
+    QTest::addColumn<QString>("target"); // relative to the fixture; "" for an empty name
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("into another folder") << "a"
+                                         << "sub/b" << 0 << "";
+    QTest::newRow("existing target") << "a"
+                                     << "sub/taken" << 58 << "File già esistente";
+    QTest::newRow("existing target, same name") << "a"
+                                                << "a" << 58 << "File già esistente";
+    QTest::newRow("old file gone") << ""
+                                   << "sub/b" << 53 << "Impossibile trovare il file";
+    QTest::newRow("no such folder") << "a"
+                                    << "nowhere/b" << 76 << "Impossibile trovare il percorso";
+    QTest::newRow("empty new name") << "a"
+                                    << "" << 52 << "Nome o numero di file non valido";
+}
+
+void TestWindowsFileOps::renameOnOneDrive()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(int, error);
+    QFETCH(QString, description);
+    QTemporaryDir dir;
+    testing::makeFiles(dir.path(), {"sub/"});
+    writeFile(dir.filePath("sub/taken"), "taken");
+    if (!source.isEmpty())
+        writeFile(dir.filePath(source), "mine");
+    const fs::Path from = testing::pathBytes(dir.filePath(source.isEmpty() ? QStringLiteral("a") : source));
+    const fs::Path to = target.isEmpty() ? fs::Path() : testing::pathBytes(dir.filePath(target));
+
+    const DvfError e = errorOf([&] { fs::renameNoReplace(from, to); });
+
+    if (error == 0) {
+        QVERIFY2(e.number() == -1, qPrintable(e.description()));
+        QVERIFY(!QFileInfo::exists(dir.filePath(source)));
+        QCOMPARE(readFile(dir.filePath(target)), QByteArray("mine"));
+        return;
+    }
+    QCOMPARE(e.number(), error);
+    QVERIFY2(e.description().contains(description), qPrintable(e.description()));
+    // Both files as they were: MoveFileExW replaced nothing.
+    if (!source.isEmpty())
+        QCOMPARE(readFile(dir.filePath(source)), QByteArray("mine"));
+    QCOMPARE(readFile(dir.filePath("sub/taken")), QByteArray("taken"));
+}
+
+void TestWindowsFileOps::moveToAnotherDrive_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error"); // 0: the move succeeds
+    QTest::addColumn<QString>("description");
+    QTest::newRow("arrives whole") << "whole" << 0 << "";
+    QTest::newRow("read-only file keeps its mark") << "read-only" << 0 << "";
+    QTest::newRow("existing target") << "exists" << 58 << "File già esistente";
+    QTest::newRow("cancelled") << "cancel" << 18 << "Interruzione da parte dell'utente";
+    QTest::newRow("disk full midway") << "full" << 61 << "Disco pieno";
+    QTest::newRow("I/O error midway") << "io" << 57 << "Errore di I/O della periferica";
+}
+
+void TestWindowsFileOps::moveToAnotherDrive()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QFETCH(QString, description);
+    QTemporaryDir disk;
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QString from = disk.filePath("grande.bin");
+    const QString to = other->filePath("grande.bin");
+    const QByteArray content = bigContent(3 << 20);
+    writeFile(from, content);
+    if (kind == u"read-only")
+        QVERIFY(QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    if (kind == u"exists")
+        writeFile(to, "theirs");
+    testing::ScopeExit writable{[&] {
+        QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }};
+
+    // Wine's copy never calls its progress routine: the cancel and the faults are seen once the
+    // bytes are there, before the copy has its name; that is what is checked here.
+    fs::CopyControl control;
+    std::atomic<bool> cancelled{kind == u"cancel"};
+    control.cancelled = [&] { return cancelled.load(); };
+    if (kind == u"full" || kind == u"io") {
+        control.faults.failWritesAfter = 1 << 20;
+        control.faults.failWith =
+            kind == u"io" ? fs::CopyControl::Faults::Kind::DeviceIo : fs::CopyControl::Faults::Kind::DiskFull;
+    }
+    QList<qint64> reported;
+    control.progress = [&](qint64 done, qint64 total) {
+        QCOMPARE(total, qint64(content.size()));
+        reported.append(done);
+        QVERIFY(!QFileInfo::exists(to)); // no name the user sees while it copies
+    };
+
+    const DvfError e = errorOf([&] { fs::renameNoReplace(testing::pathBytes(from), testing::pathBytes(to), control); });
+
+    if (error == 0) {
+        QVERIFY2(e.number() == -1, qPrintable(e.description()));
+        QVERIFY(!QFileInfo::exists(from));
+        QVERIFY(readFile(to) == content);
+        QCOMPARE(reported.value(reported.size() - 1), qint64(content.size()));
+        QCOMPARE(namesIn(other->path()), QStringList{"grande.bin"}); // no hidden leftover
+        QCOMPARE(QFileInfo(to).isWritable(), kind != u"read-only");
+        // Listed as any file: the copy's hidden mark went when it got its name.
+        QCOMPARE(fs::readFolder(testing::pathBytes(other->path())).files->shownList(), QStringList{"grande.bin"});
+        return;
+    }
+    QCOMPARE(e.number(), error);
+    QVERIFY2(e.description().contains(description), qPrintable(e.description()));
+    QVERIFY(readFile(from) == content); // the original as it was
+    if (kind == u"exists") {
+        QCOMPARE(readFile(to), QByteArray("theirs"));
+        QCOMPARE(namesIn(other->path()), QStringList{"grande.bin"});
+    } else {
+        QCOMPARE(namesIn(other->path()), QStringList{}); // no partial copy, no hidden leftover
+    }
+}
+
+void TestWindowsFileOps::openableFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("regular file") << "regular" << 0 << "";
+    QTest::newRow("folder") << "folder" << 75 << "cartella";
+    QTest::newRow("missing") << "missing" << 53 << "Impossibile trovare il file";
+    QTest::newRow("under a missing folder") << "deeper" << 53 << "Impossibile trovare il file";
+}
+
+void TestWindowsFileOps::openableFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QFETCH(QString, description);
+    QTemporaryDir dir;
+    QString path = dir.filePath("x");
+    if (kind == u"regular")
+        writeFile(path, "x");
+    else if (kind == u"folder")
+        QVERIFY(QDir(dir.path()).mkdir("x"));
+    else if (kind == u"deeper")
+        path = dir.filePath("nowhere/x");
+
+    const DvfError e = errorOf([&] { fs::requireOpenableFile(testing::pathBytes(path)); });
+    if (error == 0) {
+        QVERIFY2(e.number() == -1, qPrintable(e.description()));
+        return;
+    }
+    QCOMPARE(e.number(), error);
+    QVERIFY2(e.description().contains(description), qPrintable(e.description()));
+}
+
+void TestWindowsFileOps::writePrivateFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error"); // 0: written
+    QTest::newRow("new file") << "new" << 0;
+    QTest::newRow("existing, longer file") << "existing" << 0;
+    QTest::newRow("a folder in its place") << "folder" << 75;
+}
+
+void TestWindowsFileOps::writePrivateFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dvftmp.txt");
+    if (kind == u"existing")
+        writeFile(path, "a much longer old content");
+    else if (kind == u"folder")
+        QVERIFY(QDir(dir.path()).mkdir("dvftmp.txt"));
+
+    const DvfError e = errorOf([&] { fs::writePrivateFile(path, "secret"); });
+    if (error == 0) {
+        QVERIFY2(e.number() == -1, qPrintable(e.description()));
+        QCOMPARE(readFile(path), QByteArray("secret"));
+        QVERIFY(testing::onlyOwnerMayAccess(path));
+    } else {
+        QCOMPARE(e.number(), error);
+        QVERIFY(QFileInfo(path).isDir());
+    }
+}
+
+void TestWindowsFileOps::errorTexts_data()
+{
+    QTest::addColumn<int>("code"); // GetLastError()
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("ERROR_FILE_NOT_FOUND") << 2 << 53 << "Impossibile trovare il file";
+    QTest::newRow("ERROR_PATH_NOT_FOUND") << 3 << 76 << "Impossibile trovare il percorso";
+    // Windows' own programs show a denied path as 75 and a file another program holds as 70.
+    QTest::newRow("ERROR_ACCESS_DENIED") << 5 << 75 << "Errore di accesso al percorso o al file";
+    QTest::newRow("ERROR_SHARING_VIOLATION") << 32 << 70 << "Autorizzazione negata";
+    QTest::newRow("ERROR_FILE_EXISTS") << 80 << 58 << "File già esistente";
+    QTest::newRow("ERROR_ALREADY_EXISTS") << 183 << 58 << "File già esistente";
+    QTest::newRow("ERROR_DISK_FULL") << 112 << 61 << "Disco pieno";
+    QTest::newRow("ERROR_NOT_READY, an empty card reader") << 21 << 68 << "Periferica non disponibile (nessun supporto";
+    QTest::newRow("ERROR_INVALID_NAME") << 123 << 52 << "Nome o numero di file non valido";
+    QTest::newRow("ERROR_BAD_NETPATH, a share that has gone") << 53 << 68 << "Periferica non disponibile";
+    QTest::newRow("unknown") << 1234 << 57 << "Errore di I/O della periferica (errore di sistema 1234)";
+}
+
+void TestWindowsFileOps::errorTexts()
+{
+    QFETCH(int, code);
+    QFETCH(int, number);
+    QFETCH(QString, description);
+    const DvfError e = fs::fromWinError(static_cast<unsigned long>(code));
+    QCOMPARE(e.number(), number);
+    QVERIFY2(e.description().startsWith(description), qPrintable(e.description()));
+}
+
+void TestWindowsFileOps::wideNames_data()
+{
+    // Names that Wine cannot make on disk (a lone surrogate) are checked here, between the two forms.
+    QTest::addColumn<QString>("wide"); // UTF-16 code units, lone surrogates included
+    QTest::addColumn<QByteArray>("wtf8");
+    QTest::newRow("ASCII") << QStringLiteral("plain.txt") << QByteArray("plain.txt");
+    QTest::newRow("two-byte letter") << QString::fromUtf8("caf\u00e9") << QByteArray("caf\xc3\xa9");
+    QTest::newRow("three-byte sign") << QString::fromUtf8("\u20ac 5") << QByteArray("\xe2\x82\xac 5");
+    QTest::newRow("a real U+FFFD") << QString::fromUtf8("\uFFFD") << QByteArray("\xef\xbf\xbd");
+    QTest::newRow("surrogate pair, one four-byte character") << QString::fromUtf16(u"a\U0001F600b")
+                                                             << QByteArray("a\xf0\x9f\x98\x80"
+                                                                           "b");
+    QTest::newRow("lone high surrogate") << QString::fromUtf16(u"\xD800.txt") << QByteArray("\xed\xa0\x80.txt");
+    QTest::newRow("lone low surrogate") << QString::fromUtf16(u"x\xDFFF") << QByteArray("x\xed\xbf\xbf");
+    QTest::newRow("low then high: two lone ones")
+        << QString::fromUtf16(u"\xDC00\xD83D") << QByteArray("\xed\xb0\x80\xed\xa0\xbd");
+    QTest::newRow("high at the very end") << QString::fromUtf16(u"a\xDBFF") << QByteArray("a\xed\xaf\xbf");
+}
+
+void TestWindowsFileOps::wideNames()
+{
+    QFETCH(QString, wide);
+    QFETCH(QByteArray, wtf8);
+    const std::wstring units(reinterpret_cast<const wchar_t *>(wide.utf16()), size_t(wide.size()));
+    QCOMPARE(fs::win::fromWide(units), wtf8);
+    QVERIFY(fs::win::toWide(wtf8) == units);
+    // The same through the program's own way between Qt's text and a path.
+    QCOMPARE(fs::pathOf(wide), wtf8);
+    QCOMPARE(fs::textOf(wtf8), wide);
+    // Joined into a path and back, each name keeps every code unit.
+    const fs::Path path = fs::joinPath(fs::Path("C:/cartella"), wtf8);
+    QVERIFY(fs::win::toWide(path) == L"C:/cartella/" + units);
+}
+
+void TestWindowsFileOps::systemPaths_data()
+{
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QString>("system");
+    QTest::newRow("drive path") << QByteArray("C:/a/b.txt") << "\\\\?\\C:\\a\\b.txt";
+    QTest::newRow("drive root") << QByteArray("C:/") << "\\\\?\\C:\\";
+    QTest::newRow("drive alone, its root folder") << QByteArray("C:") << "\\\\?\\C:\\";
+    // The exact name, a device's or one ending in a dot, is reached only behind "\\?\".
+    QTest::newRow("a name Win32 would change") << QByteArray("C:/x/aux.txt") << "\\\\?\\C:\\x\\aux.txt";
+    QTest::newRow("share") << QByteArray("//server/share/x") << "\\\\?\\UNC\\server\\share\\x";
+    QTest::newRow("not clean: left to Win32") << QByteArray("C:/a/../b") << "C:\\a\\..\\b";
+    QTest::newRow("relative") << QByteArray("a/b") << "a\\b";
+}
+
+void TestWindowsFileOps::systemPaths()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QString, system);
+    const std::wstring wide = fs::win::systemPath(path);
+    QCOMPARE(QString::fromWCharArray(wide.data(), qsizetype(wide.size())), system);
+    // And back: what Win32 gives is in the program's form again.
+    const fs::Path back = fs::win::fromSystemPath(wide.data(), wide.size());
+    if (path.startsWith("C:/") || path.startsWith("//"))
+        QCOMPARE(back, path == "C:" ? QByteArray("C:/") : path);
+}
+
+DVF_TEST_CLASS(TestWindowsFileOps);
+#include "tst_fs_win.moc"
