@@ -21,6 +21,22 @@
 
 namespace {
 
+#ifdef Q_OS_WIN
+// Where the platform's classic per-user settings functions keep this program's settings. The
+// tests clear it: they run in a Wine prefix of their own.
+QSettings store()
+{
+    return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Dravina Files"),
+                     QSettings::NativeFormat);
+}
+
+void clearStore()
+{
+    QSettings s = store();
+    s.clear();
+    s.sync();
+}
+#else
 QString settingsFile()
 {
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Dravina Files/Dravina Files.ini");
@@ -30,6 +46,12 @@ QSettings store()
 {
     return QSettings(settingsFile(), QSettings::IniFormat);
 }
+
+void clearStore()
+{
+    QFile::remove(settingsFile());
+}
+#endif
 
 // The layout over plain numbers; heights are rounded to whole "rows" of 100 twips, as a
 // list might round them, to show that later steps follow what was taken.
@@ -75,8 +97,12 @@ private slots:
     void unknownStoredDriveStopsSilently();
     void unreadableStoredDriveIsReportedAndLoadGoesOn();
     void settingsFileKeys();
+#ifdef Q_OS_UNIX
     void unusableSettingsFile_data();
     void unusableSettingsFile();
+#endif
+    void storedValueOfAnotherKindIsIgnored_data();
+    void storedValueOfAnotherKindIsIgnored();
     void layoutSteps_data();
     void layoutSteps();
     void windowOfTheDesignSize();
@@ -88,7 +114,7 @@ private:
 
 void TestSettingsLayout::init()
 {
-    QFile::remove(settingsFile());
+    clearStore();
     makeFolder({"kept/a.txt", "kept/b.txt", "elsewhere/z.doc"}, QStringLiteral("elsewhere"));
 }
 
@@ -163,8 +189,10 @@ void TestSettingsLayout::firstUseWithAnEmptyStore()
     for (auto *box : f->Check2)
         QVERIFY(!box->isChecked());
     QCOMPARE(f->Drive1->drive(), f->Drive1->driveTextFor(testing::pathBytes(QStringLiteral("/"))));
-    QCOMPARE(f->Dir1->path(), QStringLiteral("/"));
-    QCOMPARE(f->File1.path(), QStringLiteral("/"));
+    // The root: "/", or on Windows the root of the drive it chose.
+    const QString root = fs::textOf(fs::normalFolder("/"));
+    QCOMPARE(f->Dir1->path(), root);
+    QCOMPARE(f->File1.path(), root);
     QSettings s = store();
     s.beginGroup(QStringLiteral("Settaggio"));
     QCOMPARE(s.childKeys().size(), 4);
@@ -227,6 +255,7 @@ void TestSettingsLayout::unreadableStoredDriveIsReportedAndLoadGoesOn()
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("a.txt\nb.txt\n"));
 }
 
+#ifdef Q_OS_UNIX
 void TestSettingsLayout::unusableSettingsFile_data()
 {
     QTest::addColumn<QByteArray>("content"); // "<dir>": a folder in the file's place
@@ -284,15 +313,50 @@ void TestSettingsLayout::unusableSettingsFile()
     }
 }
 
+#endif
+
+void TestSettingsLayout::storedValueOfAnotherKindIsIgnored_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("a list") << QVariant(QStringList{"1", "1"});
+    QTest::newRow("bytes") << QVariant(QByteArray("1"));
+#ifdef Q_OS_WIN
+    QTest::newRow("a number (REG_DWORD)") << QVariant(1);
+#endif
+}
+
+void TestSettingsLayout::storedValueOfAnotherKindIsIgnored()
+{
+    QFETCH(QVariant, value);
+    {
+        QSettings s = store();
+        s.beginGroup(QStringLiteral("Settaggio"));
+        s.setValue(QStringLiteral("Nascondi le estensioni"), value);
+        s.setValue(QStringLiteral("Numera i files"), QStringLiteral("1"));
+        s.setValue(QStringLiteral("Path"), value);
+    }
+    auto f = open();
+    f->Check2[0]->setChecked(true);
+    f->CUC_Click();
+    // Taken as not stored: the box gets the default, the next one its value, and the folder
+    // the root, as when nothing is stored.
+    QVERIFY(desktop_.messages.isEmpty());
+    QVERIFY(!f->Check2[0]->isChecked());
+    QVERIFY(f->Check2[1]->isChecked());
+    QCOMPARE(f->File1.pathBytes(), fs::normalFolder("/"));
+}
+
 void TestSettingsLayout::settingsFileKeys()
 {
     auto f = open();
     f->Check2[3]->setChecked(true);
     f->close();
+#ifdef Q_OS_UNIX
     QFile file(settingsFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     QVERIFY2(text.contains(QStringLiteral("[Settaggio]")), qPrintable(text));
+#endif
     QSettings s = store();
     s.beginGroup(QStringLiteral("Settaggio"));
     QCOMPARE(s.childKeys().size(), 6);
