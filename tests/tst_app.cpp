@@ -53,6 +53,8 @@ private slots:
     void initTestCase();
     void commandLine_data();
     void commandLine();
+    void programNameInTheUsage_data();
+    void programNameInTheUsage();
 #ifdef Q_OS_UNIX
     void commandLineTakesTheFolderBytes();
 #endif
@@ -108,6 +110,25 @@ void TestApp::commandLine_data()
         << QStringList{"-h", dir_.filePath("cartella")} << Action::Help << QString() << "Opzioni:";
     QTest::newRow("--version") << QStringList{"--version"} << Action::Version << QString()
                                << "Dravina Files " DRAVINA_VERSION "\n";
+}
+
+void TestApp::programNameInTheUsage_data()
+{
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("installed") << QByteArray("/usr/bin/dravina-files") << "dravina-files";
+    QTest::newRow("from its folder") << QByteArray("./dravina-files") << "dravina-files";
+    QTest::newRow("Windows path") << QByteArray("C:\\Programmi\\Dravina Files\\dravina-files.exe") << "dravina-files";
+    QTest::newRow("Windows, in capitals") << QByteArray("C:/DRAVINA-FILES.EXE") << "DRAVINA-FILES";
+    QTest::newRow("no name") << QByteArray() << "dravina-files";
+}
+
+void TestApp::programNameInTheUsage()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(QString, name);
+    const StartRequest r = app::parseCommandLine({program, "--help"});
+    QVERIFY2(r.message.contains("Uso: " + name + " [opzioni] [CARTELLA]\n"), qPrintable(r.message));
 }
 
 void TestApp::commandLine()

@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace app {
 
@@ -12,7 +13,10 @@ namespace {
 QString programName(const QList<QByteArray> &arguments)
 {
     const QByteArray path = arguments.isEmpty() ? QByteArray() : arguments.first();
-    const QString name = fs::shownPath(path.mid(path.lastIndexOf('/') + 1));
+    // The name the user types: on Windows without its folder (after "\\" there) and ".exe".
+    QString name = fs::shownPath(path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1));
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
     return name.isEmpty() ? QStringLiteral("dravina-files") : name;
 }
 
