@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 #include <windows.h>
+
+#include <memory>
 #include <sddl.h>
 
 namespace fs {
@@ -304,6 +306,13 @@ bool renameInPlace(const Path &from, const Path &to)
     if (to.isEmpty())
         inherited::raise(inherited::err::BadFileName);
     const QuietDrives quiet;
+    // MoveFileExW takes a name onto itself as done; the name is taken, as everywhere else. A
+    // change of case alone is a rename and goes through.
+    if (win::systemPath(from) == win::systemPath(to)) {
+        if (::GetFileAttributesW(win::systemPath(from).c_str()) == INVALID_FILE_ATTRIBUTES)
+            failWith(::GetLastError(), from);
+        inherited::raise(Cause::FileExists);
+    }
     // No MOVEFILE_COPY_ALLOWED: across volumes the copy is moveByCopy's, with its checks.
     if (::MoveFileExW(win::systemPath(from).c_str(), win::systemPath(to).c_str(), 0))
         return true;
@@ -323,19 +332,18 @@ void writePrivateFile(const QString &path, const QByteArray &bytes)
 {
     const std::wstring name =
         win::systemPath(win::fromWide(reinterpret_cast<const wchar_t *>(path.utf16()), size_t(path.size())));
-    // A new file is open to its owner alone (and the system, for backups), whatever its folder
-    // passes on.
+    // The file is open to its owner alone (and the system, for backups), whatever its folder
+    // passes on: a new one from its making, one already there once it is known to be a file.
     SECURITY_ATTRIBUTES security{sizeof security, nullptr, FALSE};
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)(A;;FA;;;SY)", SDDL_REVISION_1,
-                                                               &descriptor, nullptr))
-        security.lpSecurityDescriptor = descriptor;
+    PSECURITY_DESCRIPTOR made = nullptr;
+    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)(A;;FA;;;SY)", SDDL_REVISION_1, &made,
+                                                               nullptr))
+        security.lpSecurityDescriptor = made;
+    const std::unique_ptr<void, HLOCAL (*)(HLOCAL)> descriptor(made, ::LocalFree);
     // The name itself, never where a link there leads; nobody else may write meanwhile.
-    Handle h(::CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, &security, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    const DWORD openError = h.valid() ? 0 : ::GetLastError();
-    if (descriptor)
-        ::LocalFree(descriptor);
+    Handle h(::CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES | WRITE_DAC, FILE_SHARE_READ, &security,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const DWORD openError = ::GetLastError(); // ERROR_ALREADY_EXISTS when it opened one there
     if (!h.valid()) {
         const DWORD attributes = ::GetFileAttributesW(name.c_str());
         if (openError == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES
@@ -352,6 +360,10 @@ void writePrivateFile(const QString &path, const QByteArray &bytes)
         inherited::raise(Cause::FolderNotFile);
     if (::GetFileType(h.get()) != FILE_TYPE_DISK)
         inherited::raise(Cause::NotAFile);
+    if (openError == ERROR_ALREADY_EXISTS && descriptor
+        && !::SetKernelObjectSecurity(h.get(), DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                      descriptor.get()))
+        throw lastWinError();
     // Emptied only now that it is open and known to be a file.
     DWORD e = 0;
     if (!::SetEndOfFile(h.get()))
