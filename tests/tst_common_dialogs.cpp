@@ -403,6 +403,10 @@ void TestCommonDialogs::pageSetup()
         QCOMPARE(dlg_->ShowPageSetupDlg(nullptr, 0), -1);
         QSKIP("no CUPS queue 'dravina-test' for a confirmed page setup");
     }
+#ifdef Q_OS_WIN
+    // There the page setup is the system's own dialog, which no test can answer: it would wait.
+    QSKIP("Windows' own page setup dialog cannot be answered by a test");
+#endif
     common_dialogs::PrinterRuntime &real = common_dialogs::applicationPrinter();
     real.makeCurrent(int(real.installedPrinters().indexOf(queue)));
     const int orientation = real.orientation();
@@ -655,6 +659,10 @@ void TestCommonDialogs::printerOnARealQueue()
     const QString queue = qEnvironmentVariable("DRAVINA_TEST_PRINTER", QStringLiteral("dravina-test"));
     if (!QPrinterInfo::availablePrinterNames().contains(queue))
         QSKIP("no CUPS queue 'dravina-test' (the CI script makes one when cupsd can start)");
+#ifdef Q_OS_WIN
+    // There the print dialog is the system's own, which no test can answer: it would wait.
+    QSKIP("Windows' own print dialog cannot be answered by a test");
+#endif
     common_dialogs::PrinterRuntime &real = common_dialogs::applicationPrinter();
     clsComDlg dlg;
     testing::whenModal([&](QWidget *w) {
