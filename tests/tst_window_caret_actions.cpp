@@ -246,8 +246,15 @@ void TestCaretActions::clipboardFormats()
     QVERIFY(Module2::CopyFilesToClipboard(paths));
     const QMimeData *m = QGuiApplication::clipboard()->mimeData();
     QVERIFY(m);
-    // Exactly these formats: the earlier text/plain is gone.
-    QCOMPARE(m->formats(), (QStringList{"text/uri-list", "x-special/gnome-copied-files"}));
+    // Exactly these formats: the earlier text/plain is gone. On Windows also the word that
+    // Explorer's paste is a copy (DROPEFFECT_COPY); Qt makes CF_HDROP of the URI list.
+    QStringList formats{"text/uri-list", "x-special/gnome-copied-files"};
+#ifdef Q_OS_WIN
+    const QString dropEffect = QStringLiteral("application/x-qt-windows-mime;value=\"Preferred DropEffect\"");
+    formats << dropEffect;
+    QCOMPARE(m->data(dropEffect), QByteArray("\x01\x00\x00\x00", 4));
+#endif
+    QCOMPARE(m->formats(), formats);
     // Bytes that are not UTF-8 stay as they are, percent-encoded: a file manager pastes that very file.
     QCOMPARE(m->data("text/uri-list"),
              QByteArray("file:///tmp/a%20b.txt\r\nfile:///tmp/caff%C3%A8%20%C3%A0.txt\r\nfile:///tmp/caf%E9.txt\r\n"));
