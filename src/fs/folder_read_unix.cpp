@@ -1,6 +1,5 @@
 #include "fs/errno_unix.h"
-#include "fs/folder_read.h"
-#include "fs/name_order.h"
+#include "fs/folder_scan.h"
 #include "fs/unique_fd_unix.h"
 
 #include <cerrno>
@@ -11,11 +10,9 @@
 
 namespace fs {
 
-namespace {
-
 // One pass of readdir using the entry type; stat only for links and where the type is unknown.
 // Hidden names and anything that is neither a file nor a folder are left out.
-void scan(const Path &folder, const std::function<void(QByteArrayView name, bool isFolder)> &found)
+void scanFolder(const Path &folder, const std::function<void(QByteArrayView name, bool isFolder)> &found)
 {
     UniqueFd folderFd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folderFd.valid())
@@ -45,27 +42,6 @@ void scan(const Path &folder, const std::function<void(QByteArrayView name, bool
     }
     if (errno != 0)
         throw fromErrno(errno);
-}
-
-} // namespace
-
-FolderContents readFolder(const Path &folder)
-{
-    RawNames files;
-    RawNames folders;
-    scan(folder, [&](QByteArrayView name, bool isFolder) { (isFolder ? folders : files).append(name); });
-    FolderContents contents;
-    contents.folders = std::make_shared<const FolderEntries>(inListedOrder(folders));
-    contents.files = std::make_shared<const FolderEntries>(inListedOrder(files));
-    return contents;
-}
-
-void scanFileNames(const Path &folder, const std::function<void(QByteArrayView name)> &found)
-{
-    scan(folder, [&](QByteArrayView name, bool isFolder) {
-        if (!isFolder)
-            found(name);
-    });
 }
 
 } // namespace fs

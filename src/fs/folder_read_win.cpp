@@ -1,5 +1,4 @@
-#include "fs/folder_read.h"
-#include "fs/name_order.h"
+#include "fs/folder_scan.h"
 #include "fs/wide_win.h"
 #include "fs/winerror_win.h"
 
@@ -24,11 +23,13 @@ bool dotOrDotDot(const wchar_t *name)
     return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
 }
 
+} // namespace
+
 // One pass of FindFirstFileExW: the entry's attributes say file or folder, with nothing asked of
 // each name. A reparse point (a link, a junction) counts as what it says it is: FindFirstFile
 // marks one that leads to a folder as a folder. Hidden and system names are left out, as the
 // dot names are on POSIX.
-void scan(const Path &folder, const std::function<void(QByteArrayView name, bool isFolder)> &found)
+void scanFolder(const Path &folder, const std::function<void(QByteArrayView name, bool isFolder)> &found)
 {
     std::wstring pattern = win::systemPath(folder);
     if (!pattern.empty() && pattern.back() != L'\\')
@@ -66,27 +67,6 @@ void scan(const Path &folder, const std::function<void(QByteArrayView name, bool
     const DWORD e = ::GetLastError();
     if (e != ERROR_NO_MORE_FILES)
         throw fromWinError(e);
-}
-
-} // namespace
-
-FolderContents readFolder(const Path &folder)
-{
-    RawNames files;
-    RawNames folders;
-    scan(folder, [&](QByteArrayView name, bool isFolder) { (isFolder ? folders : files).append(name); });
-    FolderContents contents;
-    contents.folders = std::make_shared<const FolderEntries>(inListedOrder(folders));
-    contents.files = std::make_shared<const FolderEntries>(inListedOrder(files));
-    return contents;
-}
-
-void scanFileNames(const Path &folder, const std::function<void(QByteArrayView name)> &found)
-{
-    scan(folder, [&](QByteArrayView name, bool isFolder) {
-        if (!isFolder)
-            found(name);
-    });
 }
 
 } // namespace fs
