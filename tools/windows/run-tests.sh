@@ -49,15 +49,7 @@ if [ -n "${WINEPREFIX:-}" ] && [ -d "$WINEPREFIX/dosdevices" ]; then
 else
   own_prefix=1
   export WINEPREFIX="$work/prefix"
-  # One X server for every Wine process of the prefix: once a program of the prefix has had a
-  # display, a later one without it cannot open windows.
-  exec 3>"$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-  export DISPLAY=":$(cat "$work/display")"
+  start_xvfb "$work"
   t0=$SECONDS
   # wineboot returns before the prefix is ready; the wait for wineserver covers the rest.
   wineboot --init >"$work/wineboot.log" 2>&1 || true

@@ -34,7 +34,7 @@ fail() { echo "FAIL: $*" >&2; failures+=("$*"); }
 # Wine's view of a host path: Z: is the host's /.
 winpath() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }
 
-# No "dravina" in its name: the checks for leftovers look for that word.
+# No "dravina files" in its name: the checks for leftovers look for those words.
 work="$(mktemp -d /tmp/dvf-wine.XXXXXX)"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEARCH=win64
 # No Mono or Gecko download prompts, nothing here needs them; and no menu builder, which would
@@ -51,16 +51,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One X server for every Wine process of the prefix: once a program of the prefix has had a
-# display, a later one without it cannot open windows.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_xvfb "$work"
 
 echo "== Wine prefix $WINEPREFIX"
 # wineboot returns before the prefix is ready; the wait for wineserver covers the rest.
@@ -147,7 +138,9 @@ if [ "$run_setup" = 1 ]; then
     fail "left in Program Files: $(cd "$inst" && find . -mindepth 1 | sed 's|^\./||' | tr '\n' ' ')"
   fi
   [ -e "$start_menu/Dravina Files.lnk" ] && fail "the Start menu shortcut is left"
-  left="$(find "$drive_c" -iname '*dravina*' 2>/dev/null || true)"
+  # The program's own names ("Dravina Files", "dravina-files"): the CI's print queue, dravina-test,
+  # reaches the prefix through CUPS and is none of the setup's doing.
+  left="$(find "$drive_c" -iname '*dravina*files*' 2>/dev/null || true)"
   [ -z "$left" ] || fail "files left: $left"
   reg_has "$uninstall_key" && fail "the uninstall entry is left"
   reg_has "$verb_key" && fail "the folders' entry is left"
@@ -156,7 +149,7 @@ if [ "$run_setup" = 1 ]; then
   timeout 120 wineserver -w || true
   traces="$(awk 'FNR == 1 { key = "" }
                  /^\[/ { key = $0 }
-                 key !~ /VB and VBA Program Settings/ && tolower($0) ~ /dravina/ { print FILENAME ": " key ": " $0 }' \
+                 key !~ /VB and VBA Program Settings/ && tolower($0) ~ /dravina[ -]?files/ { print FILENAME ": " key ": " $0 }' \
              "$WINEPREFIX"/*.reg)"
   [ -z "$traces" ] || fail "registry traces left: $traces"
   phase "uninstall and checks"
