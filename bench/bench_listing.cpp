@@ -52,19 +52,6 @@ double medianMs(const std::function<void()> &work, const std::function<void()> &
     return t[t.size() / 2];
 }
 
-// The peak resident set of this process image, from /proc (VmHWM): getrusage's ru_maxrss
-// would also carry the parent's size at the fork that started the window process.
-long peakRssMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
-    return -1;
-}
-
 // Stands in for an assistive technology on the offscreen platform, which cannot be made active:
 // for every event of the view it asks what a screen reader asks, the text's length and the caret.
 qint64 a11ySink = 0;
@@ -167,7 +154,7 @@ bool stages = false;
 void stage(const char *what)
 {
     if (stages)
-        std::fprintf(stderr, "  peak RSS %ld MB after %s\n", peakRssMb(), what);
+        std::fprintf(stderr, "  peak RSS %ld MB after %s\n", app::peakMemoryKb() / 1024, what);
 }
 
 Figures measure(int n)
@@ -278,7 +265,7 @@ int measureWindow(const QString &folder)
         QAccessible::setActive(false);
         stage("keystrokes");
         // Read before the copy of the text that the next figure needs.
-        f.rss = peakRssMb();
+        f.rss = app::peakMemoryKb() / 1024;
 
         const QString text = box.text();
         f.write = medianMs([&] { box.setText(text); });

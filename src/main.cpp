@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QTimer>
 #include <cstdio>
 #include <chrono>
@@ -73,18 +72,6 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         heldMessages->push_back({type, context.file, context.line, context.function, context.category, text});
     else
         qt_message_output(type, context, text); // a thread that logs after the hand-over
-}
-
-// The process's peak resident memory in KB where the system tells it (/proc), -1 elsewhere.
-long peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 // Calls `then` from the event loop once the window has shown its first listing.
@@ -183,7 +170,7 @@ int main(int argc, char *argv[])
             const auto now = std::chrono::steady_clock::now().time_since_epoch();
             std::printf("listed %lld %ld\n",
                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()),
-                        peakMemoryKb());
+                        app::peakMemoryKb());
             std::fflush(stdout);
             window->close();
         });

@@ -8,4 +8,8 @@ namespace app {
 // Called first thing, before anything is allocated.
 void returnBigBlocksWhenFreed();
 
+// The process's peak resident memory in KB, from its own image (not its parent's at the fork), or
+// -1 where the system does not tell it.
+long peakMemoryKb();
+
 } // namespace app
