@@ -11,13 +11,13 @@ FolderLoader::Reader readEarly(const fs::Path &folder, FolderLoader::Reader fall
         fallback = fs::readFolder;
     struct Early {
         fs::Path folder;
-        std::shared_future<fs::FolderContents> result;
+        std::future<fs::FolderContents> result;
         std::atomic<bool> taken{false};
     };
     auto promise = std::make_shared<std::promise<fs::FolderContents>>();
     auto early = std::make_shared<Early>();
     early->folder = folder;
-    early->result = promise->get_future().share();
+    early->result = promise->get_future();
     background::mayHangPool()->start([promise, folder, fallback] {
         try {
             promise->set_value(fallback(folder));
@@ -29,9 +29,9 @@ FolderLoader::Reader readEarly(const fs::Path &folder, FolderLoader::Reader fall
         // Once only: a later read of the same folder is a refresh, which must see the disk anew.
         if (wanted != early->folder || early->taken.exchange(true))
             return fallback(wanted);
-        // Handed over, not kept: the names go when the listing lets them go.
-        const std::shared_future<fs::FolderContents> result = std::move(early->result);
-        return result.get();
+        // Handed over, not kept: get() moves the names out of the shared state, which the worker's
+        // promise may still hold for a moment, so they go when the listing lets them go.
+        return early->result.get();
     };
 }
 
