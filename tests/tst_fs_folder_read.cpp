@@ -126,7 +126,7 @@ QStringList shownOf(const FolderEntries &entries)
 }
 
 // The order by its definition: the collator on the shown texts, then the bytes.
-bool listedBefore(const QCollator &collator, const QByteArray &a, const QByteArray &b)
+bool listedBefore(const text::NameCollator &collator, const QByteArray &a, const QByteArray &b)
 {
     const int c = collator.compare(text::shownName(a), text::shownName(b));
     return c != 0 ? c < 0 : a < b;
@@ -166,9 +166,16 @@ void TestFolderRead::nameOrder_data()
                  "olio.txt",  u8(u8"Ärger.txt"),  "arco.txt",   "_under.txt", "10.txt",    "9.txt"}
         << Names{"_under.txt", "10.txt",           "9.txt",    "arco.txt",        u8(u8"Ärger.txt"), "ebano.txt",
                  "Eclair.txt", u8(u8"éclair.txt"), "olio.txt", u8(u8"Ölmaß.txt"), "zebra.txt",       "Zorro.txt"};
-    QTest::newRow("punctuation, then digits, then letters")
-        << Names{"a", "9nine", "0zero", "~tilde", "#hash", "@at", "(paren)", "-dash", "_low", "Z", "$dollar"}
-        << Names{"_low", "-dash", "(paren)", "@at", "#hash", "~tilde", "$dollar", "0zero", "9nine", "a", "Z"};
+    QTest::newRow("punctuation, then digits, then letters") << Names
+    {
+        "a", "9nine", "0zero", "~tilde", "#hash", "@at", "(paren)", "-dash", "_low", "Z", "$dollar"
+    }
+#ifdef Q_OS_WIN
+    // The system's own Italian order ranks the signs among themselves otherwise than ICU.
+    << Names{"-dash", "#hash", "$dollar", "(paren)", "@at", "_low", "~tilde", "0zero", "9nine", "a", "Z"};
+#else
+    << Names{"_low", "-dash", "(paren)", "@at", "#hash", "~tilde", "$dollar", "0zero", "9nine", "a", "Z"};
+#endif
 #ifdef Q_OS_WIN
     // Win32 takes the dot off the end of "name.": the rest of the POSIX row below.
     QTest::newRow("blanks first, shorter first") << Names{"name.txt", "name", " lead.txt", "  two.txt", "a b", "ab"}
@@ -253,7 +260,7 @@ void TestFolderRead::orderAgreesWithCollatorOnManyNames()
     const Names listed = bytesOf(entries);
     QCOMPARE(listed.size(), unique.size());
     QCOMPARE(QSet<QByteArray>(listed.begin(), listed.end()), unique);
-    const QCollator collator = text::nameCollator();
+    const text::NameCollator collator;
     for (qsizetype i = 1; i < listed.size(); ++i) {
         if (!listedBefore(collator, listed[i - 1], listed[i]))
             QFAIL(qPrintable(

@@ -47,9 +47,16 @@ void TestControls::extensionRows()
     list.addSortedBatch(first);
     for (const QString &row : then)
         list.addSorted(row);
-    QCOMPARE(rowsOf(list),
-             (QStringList{" Non filtrare", "._x", ".10", ".9", ".a", ".b", ".exe", QString::fromUtf8(u8".éxe"), ".Pdf",
-                          ".pdf", ".TXT", ".TxT", ".txt", ".Z", QString::fromUtf8(u8".\uFFFD")}));
+    QStringList expected{" Non filtrare", "._x",  ".10",  ".9",   ".a",   ".b", ".exe", QString::fromUtf8(u8".éxe"),
+                         ".Pdf",          ".pdf", ".TXT", ".TxT", ".txt", ".Z"};
+    // U+FFFD, the sign of a name that is not text: last in ICU's order, before every sign in the
+    // system's own order on Windows.
+#ifdef Q_OS_WIN
+    expected.insert(1, QString::fromUtf8(u8".\uFFFD"));
+#else
+    expected.append(QString::fromUtf8(u8".\uFFFD"));
+#endif
+    QCOMPARE(rowsOf(list), expected);
 }
 
 void TestControls::causes_data()

@@ -88,7 +88,7 @@ struct PlainName {
 
 // Any other name: sorted by the collation key of its shown text, computed once.
 struct OtherName {
-    QCollatorSortKey key;
+    text::NameKey key;
     quint32 slot;
     quint32 shownFrom; // its shown text in Sorter::otherShown_
     quint32 shownEnd;
@@ -146,12 +146,12 @@ public:
         // The two sorted runs are merged: each other name finds its place among the plain ones by a
         // galloping search from where the last one went. Plain names meet the collator only here,
         // and only those the search probes get a key.
-        std::unordered_map<size_t, QCollatorSortKey> plainKeys;
+        std::unordered_map<size_t, text::NameKey> plainKeys;
         auto plainBefore = [&](size_t i, const OtherName &o) {
             const QByteArrayView name = raw_.at(plain_[i].slot);
             auto key = plainKeys.find(i);
             if (key == plainKeys.end())
-                key = plainKeys.try_emplace(i, collator().sortKey(QString::fromLatin1(name.data(), name.size()))).first;
+                key = plainKeys.try_emplace(i, collator().key(QString::fromLatin1(name.data(), name.size()))).first;
             if (const int c = key->second.compare(o.key))
                 return c < 0;
             return compareBytes(name, raw_.at(o.slot)) < 0;
@@ -197,13 +197,13 @@ private:
         const QString shown = text::shownName(name);
         const auto from = quint32(otherShown_.size());
         otherShown_.append(shown);
-        other_.push_back({collator().sortKey(shown), slot, from, quint32(otherShown_.size())});
+        other_.push_back({collator().key(shown), slot, from, quint32(otherShown_.size())});
     }
 
-    const QCollator &collator()
+    const text::NameCollator &collator()
     {
         if (!collator_)
-            collator_ = text::nameCollator();
+            collator_.emplace();
         return *collator_;
     }
 
@@ -231,7 +231,7 @@ private:
 
     const RawNames &raw_;
     const std::array<quint8, 128> &ranks_;
-    std::optional<QCollator> collator_;
+    std::optional<text::NameCollator> collator_;
     std::vector<PlainName> plain_;
     std::vector<OtherName> other_;
     QString otherShown_;

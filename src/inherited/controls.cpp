@@ -61,14 +61,14 @@ namespace {
 
 // A row and its collation key, so that each text meets the collator once.
 struct KeyedRow {
-    QCollatorSortKey key;
+    text::NameKey key;
     QString text;
     QByteArray utf8; // decides between rows the collation finds equal (".txt", ".TXT")
 };
 
-KeyedRow keyedRow(const QCollator &collator, QString text)
+KeyedRow keyedRow(const text::NameCollator &collator, QString text)
 {
-    QCollatorSortKey key = collator.sortKey(text);
+    text::NameKey key = collator.key(text);
     QByteArray utf8 = text.toUtf8();
     return {std::move(key), std::move(text), std::move(utf8)};
 }
@@ -91,7 +91,7 @@ void ReleaseListBox::addSortedBatch(QStringList texts)
 {
     // The rows keep the order the names are listed in (text/collation.h); " Non filtrare"
     // stays first because a blank comes before every "." in that collation.
-    const QCollator collator = text::nameCollator();
+    const text::NameCollator collator;
     std::vector<KeyedRow> rows;
     if (count() == 0) {
         // A whole list at once (a folder may hold many thousands of extensions): one sort.

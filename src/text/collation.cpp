@@ -1,26 +1,16 @@
 #include "text/collation.h"
 
-#include <QLocale>
 #include <algorithm>
 #include <array>
 
 namespace text {
 
-QCollator nameCollator()
-{
-    QCollator c(QLocale(QLocale::Italian, QLocale::Italy));
-    c.setCaseSensitivity(Qt::CaseInsensitive);
-    c.setNumericMode(false);
-    c.setIgnorePunctuation(false);
-    return c;
-}
-
 namespace {
 
-// Learnt from the collator itself, once: the ranks follow whatever ICU the program runs on.
+// Learnt from the collator itself, once: the ranks follow whatever collation the program runs on.
 std::array<quint8, 128> makeRanks()
 {
-    const QCollator c = nameCollator();
+    const NameCollator c;
     std::array<QString, 0x7F - 0x20> singles;
     for (int b = 0x20; b < 0x7F; ++b)
         singles[size_t(b - 0x20)] = QString(QChar(b));
