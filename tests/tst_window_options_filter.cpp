@@ -307,8 +307,7 @@ void TestNavigation::folderThatVanishedKeepsListing()
     const QString before = f->RichTextBox1->text().remove(u'\r');
     const QString title = f->windowTitle();
     QListWidgetItem *parent = f->Dir1->item(f->Dir1->currentRow() - 1);
-    QDir::setCurrent(QDir::tempPath()); // Windows removes no folder that is a program's current one
-    QVERIFY(QDir(dir_->path()).removeRecursively());
+    QVERIFY(removeFixtureUnder(*f));
     emit f->Dir1->itemActivated(parent);
     QCOMPARE(desktop_.messages.size(), 1);
     QVERIFY(desktop_.messages[0].title.startsWith(QStringLiteral("Errore: ")));

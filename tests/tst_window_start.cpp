@@ -189,8 +189,7 @@ void TestMainWindow::buildFailureIsSilent()
 {
     auto f = open();
     const QString before = f->windowTitle();
-    QDir::setCurrent(QDir::tempPath()); // Windows removes no folder that is a program's current one
-    QVERIFY(QDir(dir_->path()).removeRecursively());
+    QVERIFY(removeFixtureUnder(*f));
     f->Dravina(); // the folder vanished: the build ends where it failed
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QString());
     QCOMPARE(f->windowTitle(), before);

@@ -1,6 +1,7 @@
 #pragma once
 // For the programs that drive the real window: the window opened on a fixture folder.
 #include "main_window/form1.h"
+#include "navigation/folder_watch.h"
 #include "test_support.h"
 
 namespace testing {
@@ -51,8 +52,27 @@ protected:
         dropModalHelpers();
         QDir::setCurrent(QStringLiteral("/"));
     }
-    std::unique_ptr<Form1> open(QList<fs::Volume> volumes = {}) { return openWindow(desktop_, volumes); }
-    std::unique_ptr<Form1> open(const Form1::Services &services) { return openWindow(desktop_, services); }
+    // Removes the whole fixture folder under a window that lists a folder in it. Windows keeps a
+    // folder under watch, delete-pending, until its watch lets it go (Wine even lists it, empty),
+    // and then refuses to remove the folders above it: the watch is let go of first there.
+    bool removeFixtureUnder(Form1 &f)
+    {
+        QDir::setCurrent(QDir::tempPath()); // Windows removes no folder that is a program's current one
+#ifdef Q_OS_WIN
+        f.folderWatch()->stop();
+#else
+        Q_UNUSED(f);
+#endif
+        return QDir(dir_->path()).removeRecursively();
+    }
+    std::unique_ptr<Form1> open(QList<fs::Volume> volumes = {})
+    {
+        return openWindow(desktop_, volumes);
+    }
+    std::unique_ptr<Form1> open(const Form1::Services &services)
+    {
+        return openWindow(desktop_, services);
+    }
 
     std::unique_ptr<QTemporaryDir> dir_;
     RecordingDesktop desktop_;
