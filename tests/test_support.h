@@ -29,12 +29,16 @@ struct ScopeExit {
 };
 
 // Offscreen, with configuration and runtime folders of the test's own.
+#ifndef TEST_QPA_PLATFORM
+#define TEST_QPA_PLATFORM "offscreen" // a program that needs the system's own platform names it
+#endif
+
 struct TestEnv {
     QTemporaryDir config;
     QTemporaryDir runtime;
     TestEnv()
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", TEST_QPA_PLATFORM);
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     }

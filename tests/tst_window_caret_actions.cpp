@@ -250,7 +250,7 @@ void TestCaretActions::clipboardFormats()
     // Explorer's paste is a copy (DROPEFFECT_COPY); Qt makes CF_HDROP of the URI list.
     QStringList formats{"text/uri-list", "x-special/gnome-copied-files"};
 #ifdef Q_OS_WIN
-    const QString dropEffect = QStringLiteral("application/x-qt-windows-mime;value=\"Preferred DropEffect\"");
+    const QString dropEffect = QStringLiteral("Preferred DropEffect");
     formats << dropEffect;
     QCOMPARE(m->data(dropEffect), QByteArray("\x01\x00\x00\x00", 4));
 #endif

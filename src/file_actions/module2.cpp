@@ -26,9 +26,11 @@ QMimeData *fileCopyMimeData(const QList<QByteArray> &paths)
     auto *mime = new QMimeData;
     mime->setData(QStringLiteral("text/uri-list"), uris.join("\r\n") + "\r\n");
     mime->setData(QStringLiteral("x-special/gnome-copied-files"), "copy\n" + uris.join('\n'));
-    if (SayCopyToExplorer) // DROPEFFECT_COPY, a 32-bit little-endian number
-        mime->setData(QStringLiteral("application/x-qt-windows-mime;value=\"Preferred DropEffect\""),
-                      QByteArray("\x01\x00\x00\x00", 4));
+    // DROPEFFECT_COPY, a 32-bit little-endian number. Qt's Windows clipboard names the format
+    // after the whole MIME type it is given, its own "application/x-qt-windows-mime;value=..."
+    // form included, so the type is the very name Explorer looks for.
+    if (SayCopyToExplorer)
+        mime->setData(QStringLiteral("Preferred DropEffect"), QByteArray("\x01\x00\x00\x00", 4));
     return mime;
 }
 
