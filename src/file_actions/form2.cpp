@@ -2,6 +2,7 @@
 #include "inherited/errors.h"
 #include "background/may_hang.h"
 #include "fs/file_ops.h"
+#include "fs/paths.h"
 #include "inherited/guard.h"
 #include "text/shown_name.h"
 #include "inherited/units.h"
@@ -30,7 +31,8 @@ RenameDialogSizes renameDialogSizes(qsizetype chars, float buttonWidth, float te
 
 QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSource, const QString &typed)
 {
-    const QString full = text::shownName(source);
+    // As the dialog showed it: the path's shown text, with the system's own separators.
+    const QString full = fs::shownPath(source);
     if (full != shownSource)
         return fs::pathOf(typed);
     const text::Affix kept = text::affix(full, typed);
@@ -38,7 +40,7 @@ QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSourc
     // The longest run of source bytes at each end whose text is within what stayed the same.
     qsizetype headBytes = 0, headChars = 0;
     for (qsizetype b = 1; b <= source.size(); ++b) {
-        const QString s = text::shownName(QByteArrayView(source).first(b));
+        const QString s = fs::shownPath(source.first(b));
         if (s.size() <= same && s.size() >= headChars && full.startsWith(s)) {
             headBytes = b;
             headChars = s.size();
@@ -46,14 +48,14 @@ QByteArray renameTargetBytes(const QByteArray &source, const QString &shownSourc
     }
     qsizetype tailBytes = 0, tailChars = 0;
     for (qsizetype b = 1; b <= source.size() - headBytes; ++b) {
-        const QString s = text::shownName(QByteArrayView(source).last(b));
+        const QString s = fs::shownPath(source.last(b));
         if (s.size() <= sameEnd && s.size() >= tailChars && full.endsWith(s)) {
             tailBytes = b;
             tailChars = s.size();
         }
     }
     const QString middle = typed.mid(headChars, typed.size() - headChars - tailChars);
-    return source.first(headBytes) + middle.toUtf8() + source.last(tailBytes);
+    return source.first(headBytes) + fs::pathOf(middle) + source.last(tailBytes);
 }
 
 Form2::Form2(const QWidget *mainWindow)

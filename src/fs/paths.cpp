@@ -2,6 +2,7 @@
 
 #include "text/shown_name.h"
 
+#include <QDir>
 #include <QList>
 
 namespace fs {
@@ -23,7 +24,7 @@ Path rootOf(const Path &path, qsizetype root)
 
 QString joinPath(const QString &folder, const QString &name)
 {
-    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    return folder.endsWith(QDir::separator()) ? folder + name : folder + QDir::separator() + name;
 }
 
 Path joinPath(const Path &folder, const Path &name)
@@ -67,7 +68,7 @@ Path normalFolder(const Path &given)
 
 QString shownPath(const Path &path)
 {
-    return text::shownName(path);
+    return QDir::toNativeSeparators(text::shownName(path));
 }
 
 } // namespace fs

@@ -10,7 +10,8 @@ namespace fs {
 // folder whose name is not valid text is reached like any other. Shown only through shownPath().
 using Path = QByteArray;
 
-// `folder` and `name` with one "/" between them, none more when the folder already ends in one.
+// `folder` and `name` with one separator between them, none more when the folder already ends in
+// one: for a path as shown, the system's own ("\\" on Windows); for a path, "/".
 QString joinPath(const QString &folder, const QString &name);
 Path joinPath(const Path &folder, const Path &name);
 
@@ -37,7 +38,7 @@ FolderAccess folderAccess(const Path &folder);
 
 // Between a path and the text Qt takes and gives for it (QDir, QUrl, QFileSystemWatcher, a
 // typed name): exact both ways for any path that is text; on Windows exact for every name, lone
-// surrogates included.
+// surrogates included, and a "\\" in the text is the program's "/".
 Path pathOf(const QString &text);
 QString textOf(const Path &path);
 
@@ -47,7 +48,8 @@ QString textOf(const Path &path);
 QList<QByteArray> programArguments(int argc, char *argv[]);
 
 // The text a path is shown as: the same rule as a file name's (text/shown_name.h), so that
-// bytes that are not text show as U+FFFD and the path keeps one line.
+// bytes that are not text show as U+FFFD and the path keeps one line; with the system's own
+// separator, "\\" on Windows (pathOf takes it back).
 QString shownPath(const Path &path);
 
 } // namespace fs

@@ -54,7 +54,8 @@ Path inProgramForm(const Path &path)
 Path pathOf(const QString &text)
 {
     static_assert(sizeof(wchar_t) == sizeof(char16_t));
-    return win::fromWide(reinterpret_cast<const wchar_t *>(text.utf16()), size_t(text.size()));
+    // Typed or shown with "\" as Windows writes paths: the program's form has "/".
+    return inProgramForm(win::fromWide(reinterpret_cast<const wchar_t *>(text.utf16()), size_t(text.size())));
 }
 
 QString textOf(const Path &path)
