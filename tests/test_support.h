@@ -84,6 +84,12 @@ inline fs::Path pathBytes(const QString &path)
     return QFile::encodeName(path);
 #endif
 }
+// A path as the window shows it (a folder's path, a file's full path): with the system's own
+// separators, "\\" on Windows.
+inline QString asShown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 inline QString pathText(const fs::Path &path)
 {
 #ifdef Q_OS_WIN

@@ -91,9 +91,10 @@ void TestApp::commandLine_data()
     QTest::newRow("a folder after --") << QStringList{"--", dir_.filePath("cartella")} << Action::Run << "cartella"
                                        << QString();
     QTest::newRow("a missing folder") << QStringList{dir_.filePath("manca")} << Action::Run << home
-                                      << "La cartella \"" + dir_.filePath("manca") + "\" non esiste.";
-    QTest::newRow("a file, not a folder") << QStringList{dir_.filePath("file.txt")} << Action::Run << home
-                                          << "\"" + dir_.filePath("file.txt") + "\" non è una cartella.";
+                                      << "La cartella \"" + testing::asShown(dir_.filePath("manca")) + "\" non esiste.";
+    QTest::newRow("a file, not a folder")
+        << QStringList{dir_.filePath("file.txt")} << Action::Run << home
+        << "\"" + testing::asShown(dir_.filePath("file.txt")) + "\" non è una cartella.";
 #ifdef Q_OS_UNIX
     if (::geteuid() != 0) // root reads every folder
         QTest::newRow("an unreadable folder") << QStringList{dir_.filePath("chiusa")} << Action::Run << home
@@ -151,7 +152,8 @@ void TestApp::commandLine()
     else
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
     if (folder == u'~')
-        QVERIFY2(r.message.endsWith(" Si apre la cartella personale " + QDir::homePath() + '.'), qPrintable(r.message));
+        QVERIFY2(r.message.endsWith(" Si apre la cartella personale " + testing::asShown(QDir::homePath()) + '.'),
+                 qPrintable(r.message));
     if (action == Action::UsageError) { // the usage follows the problem
         QVERIFY2(r.message.contains("\nUso: dravina-files [opzioni] [CARTELLA]\n"), qPrintable(r.message));
         QVERIFY(r.message.endsWith(u'\n'));
@@ -191,7 +193,7 @@ void TestApp::theProgramAnswers_data()
                                 << "dravina-files: opzione sconosciuta: --nonsense\nUso: dravina-files";
     // The screenshot mode ends by itself; it shows no box, the message goes to standard error.
     QTest::newRow("a missing folder") << QStringList{MissingFolder} << 0 << QString()
-                                      << "La cartella \"" + MissingFolder
+                                      << "La cartella \"" + testing::asShown(MissingFolder)
             + "\" non esiste. Si apre la cartella personale";
 #ifdef Q_OS_UNIX
     // Every row but the one above runs with no window system at all: the command line is

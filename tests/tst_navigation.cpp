@@ -383,7 +383,7 @@ void TestFolders::dirListShowsAncestorsThenSubfolders()
     QCOMPARE(dirs.path(), top);
     QVERIFY(opened.isEmpty()); // showing raises nothing
     QCOMPARE(dirs.count(), rowsAbove(top) + 1 + 2); // the root, each ancestor, the folder, two sub-folders
-    QCOMPARE(dirs.item(0)->text(), testing::pathText(FirstRoot));
+    QCOMPARE(dirs.item(0)->text(), testing::asShown(testing::pathText(FirstRoot)));
     QCOMPARE(dirs.item(dirs.count() - 2)->text().trimmed(), QStringLiteral("Alpha"));
     QCOMPARE(dirs.item(dirs.count() - 1)->text().trimmed(), QStringLiteral("beta"));
     QCOMPARE(dirs.currentRow(), rowsAbove(top));
@@ -405,7 +405,7 @@ void TestFolders::dirListHeadedByTheDriveRoot()
     navigation::DirListBox dirs(nullptr, &drives);
     const fs::Path inner = testing::pathBytes(vol + QStringLiteral("/inner"));
     dirs.showFolder(inner, *fs::readFolder(inner).folders);
-    QCOMPARE(dirs.item(0)->text(), vol); // the drive's root heads the list
+    QCOMPARE(dirs.item(0)->text(), testing::asShown(vol)); // the drive's root heads the list
     QCOMPARE(dirs.item(1)->text().trimmed(), QStringLiteral("inner"));
     QCOMPARE(dirs.item(2)->text().trimmed(), QStringLiteral("deeper"));
     QCOMPARE(dirs.count(), 3);

@@ -222,7 +222,8 @@ void TestCaretActions::entryPath()
     QFETCH(QString, line);
     QFETCH(bool, numbered);
     QFETCH(QString, path);
-    QCOMPARE(listing::entryPathFor(folder, line, numbered), path);
+    // The rows in "/" form; the window shows a path with the system's own separators.
+    QCOMPARE(listing::entryPathFor(testing::asShown(folder), line, numbered), testing::asShown(path));
 }
 
 void TestCaretActions::pulFileReadsTheWindow()
@@ -232,11 +233,11 @@ void TestCaretActions::pulFileReadsTheWindow()
     f->Dravina(); // "1 - alpha.txt", "2 - beta file.doc", ...
     f->RichTextBox1->setSelStart(20);
     f->PulFile();
-    QCOMPARE(f->EntryPath, dir_->filePath("beta file.doc"));
+    QCOMPARE(f->EntryPath, testing::asShown(dir_->filePath("beta file.doc")));
     // The box's state at the moment of the call counts, not the options of the build.
     f->Check2[1]->setChecked(false);
     f->PulFile();
-    QCOMPARE(f->EntryPath, dir_->filePath("2 - beta file.doc"));
+    QCOMPARE(f->EntryPath, testing::asShown(dir_->filePath("2 - beta file.doc")));
 }
 
 void TestCaretActions::clipboardFormats()
@@ -296,15 +297,15 @@ void TestCaretActions::renameSucceedsAndCaretComesBack()
     Form2 *dlg = f->loadedForm2();
     QVERIFY(dlg && dlg->isVisible());
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Rinomina file"));
-    QCOMPARE(dlg->Text1->Tag, dir_->filePath("beta file.doc"));
-    QCOMPARE(dlg->Text1->text(), dir_->filePath("beta file.doc"));
+    QCOMPARE(dlg->Text1->Tag, testing::asShown(dir_->filePath("beta file.doc")));
+    QCOMPARE(dlg->Text1->text(), testing::asShown(dir_->filePath("beta file.doc")));
     QVERIFY(dlg->windowFlags() & Qt::Tool);
     QVERIFY(!dlg->parent());
     QCOMPARE(f->SavedSelStart, std::optional<qint32>(13));
     // The box follows the text: 84 twips a character, the button 20 twips to its right.
     QCOMPARE(qRound(inherited::widthTwips(dlg->Text1) / 15), qRound(84.0 * dlg->Text1->text().size() / 15));
 
-    dlg->Text1->setText(dir_->filePath("renamed.doc"));
+    dlg->Text1->setText(testing::asShown(dir_->filePath("renamed.doc"))); // as the system writes paths
     dlg->Text1->setFocus();
     QTest::keyClick(dlg->Text1, Qt::Key_Return); // Enter renames
     QVERIFY(QFile::exists(dir_->filePath("renamed.doc")));
@@ -341,7 +342,7 @@ void TestCaretActions::renameFailures()
     f->RichTextBox1->setSelStart(0);
     f->rinomina_Click();
     Form2 *dlg = f->loadedForm2();
-    QCOMPARE(dlg->Text1->Tag, dir_->filePath(source));
+    QCOMPARE(dlg->Text1->Tag, testing::asShown(dir_->filePath(source)));
     if (removeSource)
         QFile::remove(dir_->filePath(source));
     const QString typed = target.isEmpty() ? QString() : dir_->filePath(target);
@@ -369,7 +370,7 @@ void TestCaretActions::renameMovesToAnotherFolder()
 {
     auto f = open();
     f->rinomina_Click(); // caret at 0: alpha.txt
-    f->loadedForm2()->Text1->setText(dir_->filePath("moved/alpha.txt"));
+    f->loadedForm2()->Text1->setText(testing::asShown(dir_->filePath("moved/alpha.txt")));
     f->loadedForm2()->Command1_Click();
     QVERIFY(QFile::exists(dir_->filePath("moved/alpha.txt")));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("beta file.doc\ngamma.pdf\n"));

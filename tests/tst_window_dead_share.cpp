@@ -159,7 +159,8 @@ void TestDeadShare::enteringAFolderThatDoesNotAnswer()
     QVERIFY(!waitDialogOf(f.get()));
     QTRY_VERIFY(waitDialogOf(f.get()));
     app::WaitDialog *wait = waitDialogOf(f.get());
-    QCOMPARE(wait->labelText(), QStringLiteral("Lettura della cartella \"%1\"...").arg(dir_->filePath("dead")));
+    QCOMPARE(wait->labelText(),
+             QStringLiteral("Lettura della cartella \"%1\"...").arg(testing::asShown(dir_->filePath("dead"))));
     QVERIFY(desktop_.messages.isEmpty());
     if (annulla) {
         auto *cancel = wait->findChild<QPushButton *>();
@@ -176,14 +177,14 @@ void TestDeadShare::enteringAFolderThatDoesNotAnswer()
     QVERIFY(!waitDialogOf(f.get()));
     // The previous listing is kept, and the window goes on working.
     QCOMPARE(f->RichTextBox1->text(), listing);
-    QCOMPARE(f->File1.path(), dir_->path());
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->path()));
     QCOMPARE(f->Dir1->path(), testing::pathBytes(dir_->path()));
     f->openFolder(testing::pathBytes(dir_->filePath("home")));
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     // The folder that answers at last is not listed: it was given up.
     gate_->open();
     QTest::qWait(100);
-    QCOMPARE(f->File1.path(), dir_->filePath("home"));
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->filePath("home")));
 }
 
 void TestDeadShare::choosingADriveThatDoesNotAnswer()
@@ -198,7 +199,7 @@ void TestDeadShare::choosingADriveThatDoesNotAnswer()
     QCOMPARE(desktop_.messages[0].text, QStringLiteral("Controllare il disco!"));
     // Back on the start-up drive, listing its current folder.
     QCOMPARE(f->Drive1->drive(), startDrive);
-    QTRY_COMPARE(f->File1.path(), dir_->path());
+    QTRY_COMPARE(f->File1.path(), testing::asShown(dir_->path()));
     QTRY_COMPARE(f->RichTextBox1->text(), listing);
 }
 
@@ -218,7 +219,7 @@ void TestDeadShare::startingInAFolderThatDoesNotAnswer()
     QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Periferica non disponibile"));
     QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile aprire la cartella!"));
     // The home folder is listed, not the folders above the one that does not answer.
-    QTRY_COMPARE(f->File1.path(), dir_->filePath("home"));
+    QTRY_COMPARE(f->File1.path(), testing::asShown(dir_->filePath("home")));
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     QTRY_VERIFY(f->windowTitle().endsWith(QStringLiteral("| Presenti:1 - Visualizzati:1")));
 }

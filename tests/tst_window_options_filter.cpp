@@ -233,7 +233,7 @@ void TestNavigation::folderChangeClearsFilter()
     f->Dir1->setFocus();
     f->Dir1->setCurrentItem(entry);
     QTest::keyClick(f->Dir1, Qt::Key_Return);
-    QCOMPARE(f->File1.path(), other);
+    QCOMPARE(f->File1.path(), testing::asShown(other));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
     QVERIFY(f->List1->Tag.isEmpty());
     QVERIFY(!f->Timer2->isActive());
@@ -258,12 +258,12 @@ void TestNavigation::aDriveKeepsItsCurrentFolder()
     };
     f->openFolder(testing::pathBytes(dir_->path())); // browse away from the start folder on the start-up drive
     choose(second + QStringLiteral(" [DATA]"));
-    QCOMPARE(f->File1.path(), second);
+    QCOMPARE(f->File1.path(), testing::asShown(second));
     f->openFolder(testing::pathBytes(second + QStringLiteral("/deeper")));
     choose(dir_->path() + QStringLiteral(" [HOME]"));
-    QCOMPARE(f->File1.path(), start); // the drive's current folder, not the last one visited
+    QCOMPARE(f->File1.path(), testing::asShown(start)); // the drive's current folder, not the last one visited
     choose(second + QStringLiteral(" [DATA]"));
-    QCOMPARE(f->File1.path(), second);
+    QCOMPARE(f->File1.path(), testing::asShown(second));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
 }
 
@@ -283,7 +283,7 @@ void TestNavigation::unreadableDriveReturnsToStartDrive()
         emit f->Drive1->activated(i);
     };
     choose(second);
-    QCOMPARE(f->File1.path(), second);
+    QCOMPARE(f->File1.path(), testing::asShown(second));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("x.pdf\ny.txt\n"));
 
     QVERIFY(doomed.remove()); // the medium is gone
@@ -297,7 +297,7 @@ void TestNavigation::unreadableDriveReturnsToStartDrive()
     QCOMPARE(listingWhileBoxOpen, QStringLiteral("x.pdf\ny.txt\n"));
     // Back on the start-up drive, not on the second one, and its folder is listed.
     QCOMPARE(f->Drive1->drive(), f->LastDrive);
-    QCOMPARE(f->File1.path(), start);
+    QCOMPARE(f->File1.path(), testing::asShown(start));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("a.txt\nb.doc\nc.TXT\nd.txt.bak\n"));
 }
 

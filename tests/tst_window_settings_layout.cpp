@@ -97,6 +97,8 @@ private slots:
     void unknownStoredDriveStopsSilently();
     void unreadableStoredDriveIsReportedAndLoadGoesOn();
     void settingsFileKeys();
+    void storedPathIsRead_data();
+    void storedPathIsRead();
 #ifdef Q_OS_UNIX
     void unusableSettingsFile_data();
     void unusableSettingsFile();
@@ -133,14 +135,14 @@ void TestSettingsLayout::closeThenLoadBringsOptionsAndFolderBack()
         f->close();
     }
     auto f = open();
-    QCOMPARE(f->File1.path(), dir_->filePath("elsewhere"));
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->filePath("elsewhere")));
     f->CUC->trigger();
     QVERIFY(!f->Check2[0]->isChecked());
     QVERIFY(f->Check2[1]->isChecked());
     QVERIFY(f->Check2[2]->isChecked());
     QVERIFY(!f->Check2[3]->isChecked());
     QVERIFY(!f->Timer2->isActive()); // setting the boxes starts no refresh signal
-    QCOMPARE(f->File1.path(), dir_->filePath("kept"));
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->filePath("kept")));
     QCOMPARE(f->Dir1->path(), dir_->filePath("kept"));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("1 - a.txt\n2 - b.txt\n"));
 }
@@ -192,7 +194,7 @@ void TestSettingsLayout::firstUseWithAnEmptyStore()
     // The root: "/", or on Windows the root of the drive it chose.
     const QString root = fs::textOf(fs::normalFolder("/"));
     QCOMPARE(f->Dir1->path(), root);
-    QCOMPARE(f->File1.path(), root);
+    QCOMPARE(f->File1.path(), testing::asShown(root));
     QSettings s = store();
     s.beginGroup(QStringLiteral("Settaggio"));
     QCOMPARE(s.childKeys().size(), 4);
@@ -217,7 +219,7 @@ void TestSettingsLayout::badStoredValueStopsAfterTheBoxesBefore()
     QVERIFY(f->Check2[1]->isChecked());
     QVERIFY(!f->Check2[2]->isChecked());
     QVERIFY(!f->Check2[3]->isChecked());
-    QCOMPARE(f->File1.path(), dir_->filePath("elsewhere")); // folder not touched
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->filePath("elsewhere"))); // folder not touched
     QCOMPARE(store().value(QStringLiteral("Settaggio/Gruppi di 10")).toString(), QStringLiteral("abc"));
 
     // A value a check box does not take stops it the same way.
@@ -234,7 +236,7 @@ void TestSettingsLayout::unknownStoredDriveStopsSilently()
     store().setValue(QStringLiteral("Settaggio/Path"), dir_->filePath("kept"));
     auto f = open();
     f->CUC_Click();
-    QCOMPARE(f->File1.path(), dir_->filePath("elsewhere"));
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->filePath("elsewhere")));
     QVERIFY(desktop_.messages.isEmpty());
 }
 
@@ -251,7 +253,7 @@ void TestSettingsLayout::unreadableStoredDriveIsReportedAndLoadGoesOn()
     QCOMPARE(desktop_.messages[0].text, QStringLiteral("Controllare il disco!"));
     QCOMPARE(f->Drive1->drive(), f->LastDrive);
     // Steps 5 and 6 ran: the stored folder is listed.
-    QCOMPARE(f->File1.path(), dir_->filePath("kept"));
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->filePath("kept")));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("a.txt\nb.txt\n"));
 }
 
@@ -294,7 +296,7 @@ void TestSettingsLayout::unusableSettingsFile()
         QCOMPARE(desktop_.messages[0].title, title);
         QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile caricare l'ultima configurazione!"));
         QVERIFY(f->Check2[1]->isChecked());
-        QCOMPARE(f->File1.path(), dir_->filePath("elsewhere"));
+        QCOMPARE(f->File1.path(), testing::asShown(dir_->filePath("elsewhere")));
         f->close();
     }
     // Closing keeps the user's options: the unusable file is set aside, whole, and a new one written.
@@ -363,7 +365,33 @@ void TestSettingsLayout::settingsFileKeys()
     QCOMPARE(s.value(QStringLiteral("Estensioni Minuscolo= Maiuscolo")).toString(), QStringLiteral("1"));
     QCOMPARE(s.value(QStringLiteral("Nascondi le estensioni")).toString(), QStringLiteral("0"));
     QCOMPARE(s.value(QStringLiteral("Drive")).toString(), f->Drive1->drive());
-    QCOMPARE(s.value(QStringLiteral("Path")).toString(), dir_->filePath("elsewhere"));
+    QCOMPARE(s.value(QStringLiteral("Path")).toString(), testing::asShown(dir_->filePath("elsewhere")));
+}
+
+void TestSettingsLayout::storedPathIsRead_data()
+{
+    QTest::addColumn<QString>("form"); // how the folder's path is written in the store
+    QTest::newRow("as the program writes it") << "shown";
+#ifdef Q_OS_WIN
+    QTest::newRow("with \"/\"") << "slash";
+    // As any program using the classic per-user settings functions may have left it.
+    QTest::newRow("with \"\\\", a small drive letter") << "small drive";
+#endif
+}
+
+void TestSettingsLayout::storedPathIsRead()
+{
+    QFETCH(QString, form);
+    const QString kept = dir_->filePath("kept");
+    const QString stored = form == u"shown" ? testing::asShown(kept)
+        : form == u"slash"                  ? kept
+                                            : QDir::toNativeSeparators(kept.at(0).toLower() + kept.mid(1));
+    auto f = open();
+    store().setValue(QStringLiteral("Settaggio/Path"), stored);
+    f->CUC_Click();
+    QVERIFY(desktop_.messages.isEmpty());
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->filePath("kept")));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("a.txt\nb.txt\n"));
 }
 
 void TestSettingsLayout::layoutSteps_data()

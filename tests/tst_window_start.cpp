@@ -51,7 +51,7 @@ void TestMainWindow::startUpListing()
     QCOMPARE(rows, (QStringList{" Non filtrare", ".c", ".cpp", ".doc", ".TXT", ".txt"}));
     QCOMPARE(f->List1->currentRow(), 0);
     QCOMPARE(f->Text1->text(), QStringLiteral("7"));
-    QCOMPARE(f->File1.path(), dir_->path());
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->path()));
     QCOMPARE(f->Dir1->path(), dir_->path());
     QCOMPARE(f->LastDrive, f->Drive1->drive());
     // The folder's own separator and the name, and no second one between them.

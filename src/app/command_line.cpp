@@ -111,7 +111,8 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCh
         r.folder = fs::normalFolder(given);
     } else {
         r.folder = fs::pathOf(QDir::homePath());
-        r.message = problem + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::homePath());
+        r.message = problem
+            + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));
     }
     return r;
 }

@@ -24,7 +24,7 @@ Path rootOf(const Path &path, qsizetype root)
 
 QString joinPath(const QString &folder, const QString &name)
 {
-    return folder.endsWith(QDir::separator()) ? folder + name : folder + QDir::separator() + name;
+    return folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
 }
 
 Path joinPath(const Path &folder, const Path &name)

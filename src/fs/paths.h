@@ -10,8 +10,7 @@ namespace fs {
 // folder whose name is not valid text is reached like any other. Shown only through shownPath().
 using Path = QByteArray;
 
-// `folder` and `name` with one separator between them, none more when the folder already ends in
-// one: for a path as shown, the system's own ("\\" on Windows); for a path, "/".
+// `folder` and `name` with one "/" between them, none more when the folder already ends in one.
 QString joinPath(const QString &folder, const QString &name);
 Path joinPath(const Path &folder, const Path &name);
 

@@ -1,5 +1,5 @@
 #include "listing/entry_path.h"
-#include "fs/paths.h"
+#include <QDir>
 
 namespace listing {
 
@@ -14,7 +14,10 @@ QString entryNameFor(const QString &line, bool numbered)
 
 QString entryPathFor(const QString &folder, const QString &line, bool numbered)
 {
-    return fs::joinPath(folder, entryNameFor(line, numbered));
+    // The folder as shown, so the system's own separator ("c:\\docs\\a.txt" on Windows).
+    const QChar separator = QDir::separator();
+    const QString name = entryNameFor(line, numbered);
+    return folder.endsWith(separator) ? folder + name : folder + separator + name;
 }
 
 } // namespace listing
