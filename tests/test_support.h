@@ -85,7 +85,7 @@ inline fs::Path pathBytes(const QString &path)
 #endif
 }
 // A path as the window shows it (a folder's path, a file's full path): with the system's own
-// separators, "\\" on Windows.
+// separators, a backslash on Windows.
 inline QString asShown(const QString &path)
 {
     return QDir::toNativeSeparators(path);

@@ -37,7 +37,7 @@ FolderAccess folderAccess(const Path &folder);
 
 // Between a path and the text Qt takes and gives for it (QDir, QUrl, QFileSystemWatcher, a
 // typed name): exact both ways for any path that is text; on Windows exact for every name, lone
-// surrogates included, and a "\\" in the text is the program's "/".
+// surrogates included, and a backslash in the text is the program's "/".
 Path pathOf(const QString &text);
 QString textOf(const Path &path);
 
@@ -48,7 +48,7 @@ QList<QByteArray> programArguments(int argc, char *argv[]);
 
 // The text a path is shown as: the same rule as a file name's (text/shown_name.h), so that
 // bytes that are not text show as U+FFFD and the path keeps one line; with the system's own
-// separator, "\\" on Windows (pathOf takes it back).
+// separator, a backslash on Windows (pathOf takes it back).
 QString shownPath(const Path &path);
 
 } // namespace fs

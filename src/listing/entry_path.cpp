@@ -14,7 +14,7 @@ QString entryNameFor(const QString &line, bool numbered)
 
 QString entryPathFor(const QString &folder, const QString &line, bool numbered)
 {
-    // The folder as shown, so the system's own separator ("c:\\docs\\a.txt" on Windows).
+    // The folder as shown, so the system's own separator (c:\docs\a.txt on Windows).
     const QChar separator = QDir::separator();
     const QString name = entryNameFor(line, numbered);
     return folder.endsWith(separator) ? folder + name : folder + separator + name;

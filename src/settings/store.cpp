@@ -8,7 +8,7 @@ void writePath(QSettings &store, const QByteArray &path)
 {
     const QString text = QString::fromUtf8(path);
     if (text.toUtf8() == path) {
-        store.setValue(PathKey, QDir::toNativeSeparators(text)); // "C:\\Documenti" on Windows, as ever
+        store.setValue(PathKey, QDir::toNativeSeparators(text)); // C:\Documenti on Windows, as ever
         store.remove(PathBytesKey);
     } else {
         store.setValue(PathBytesKey, QString::fromLatin1(path.toPercentEncoding("/")));
