@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Each name after the one before: later in the collation, or equal to it and not smaller by
     // its bytes. The collator is asked about whole texts, as it would be without the fast path.
-    const QCollator collator = text::nameCollator();
+    const text::NameCollator collator;
     for (qsizetype i = 1; i < entries.size(); ++i) {
         const int c = collator.compare(entries.shown(i - 1), entries.shown(i));
         if (c > 0 || (c == 0 && entries.bytes(i - 1) > entries.bytes(i)))
