@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const qsizetype removed = qMin<qsizetype>(data[1], shown.size() - at);
     const QString typed = shown.left(at) + insert + shown.mid(at + removed);
     const QByteArray target = renameTargetBytes(source, shown, typed);
-    // Text typed after the whole name is added to its bytes.
+    // Text typed after the whole name is added to its bytes, in the form any typed path takes.
     if (at == shown.size())
-        FUZZ_CHECK_EQ(target, source + insert.toUtf8());
+        FUZZ_CHECK_EQ(target, source + QFile::encodeName(insert));
     // A text that shows as itself is what the renamed file shows. Kept U+FFFD are left out: they
     // keep the source's bytes, and invalid bytes that meet may read as one character.
     if (!typed.contains(QChar::ReplacementCharacter) && text::shownName(typed.toUtf8()) == typed)
