@@ -33,9 +33,9 @@ Dropped readClipboard()
         }
         GlobalUnlock(h);
     }
-    if (HANDLE h = GetClipboardData(RegisterClipboardFormatW(L"Preferred DropEffect"))) {
-        if (GlobalSize(h) >= sizeof(DWORD))
-            d.effect = *static_cast<const DWORD *>(GlobalLock(h));
+    if (HANDLE h = GetClipboardData(RegisterClipboardFormatW(L"Preferred DropEffect"));
+        h && GlobalSize(h) >= sizeof(DWORD)) {
+        d.effect = *static_cast<const DWORD *>(GlobalLock(h));
         GlobalUnlock(h);
     }
     CloseClipboard();
