@@ -104,8 +104,7 @@ int main(int argc, char *argv[])
                                       }).value_or(false)) {
         problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(fs::shownPath(request.folder));
         if (QDir::setCurrent(QDir::homePath()))
-            problem +=
-                QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));
+            problem += app::homeFolderNotice();
     }
     if (!problem.isEmpty())
         print(stderr, problem + u'\n');

@@ -45,6 +45,11 @@ StartRequest usageError(const QString &program, const QString &problem)
 
 } // namespace
 
+QString homeFolderNotice()
+{
+    return QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));
+}
+
 StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCheck &check)
 {
     const QString program = programName(arguments);
@@ -111,8 +116,7 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCh
         r.folder = fs::normalFolder(given);
     } else {
         r.folder = fs::pathOf(QDir::homePath());
-        r.message = problem
-            + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));
+        r.message = problem + homeFolderNotice();
     }
     return r;
 }

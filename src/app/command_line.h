@@ -36,4 +36,7 @@ using FolderCheck = std::function<std::optional<fs::FolderAccess>(const fs::Path
 // the folder, through `check` (fs::folderAccess itself when empty).
 StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCheck &check = {});
 
+// What follows a start folder that cannot be used: " Si apre la cartella personale HOME."
+QString homeFolderNotice();
+
 } // namespace app
