@@ -47,6 +47,23 @@ Applied current(std::optional<QByteArray> folder)
     return a;
 }
 
+// True when every value QSettings gives for the store is text: no serialized value got past the
+// fault check to be decoded.
+bool onlyText(const QSettings &store)
+{
+    for (const QString &key : store.allKeys()) {
+        const QVariant v = store.value(key);
+        if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QStringList)
+            continue;
+        if (v.typeId() != QMetaType::QVariantList)
+            return false;
+        for (const QVariant &item : v.toList())
+            if (item.typeId() != QMetaType::QString)
+                return false;
+    }
+    return true;
+}
+
 // As the window loads the store: nothing from a faulty file, and a value the window cannot take
 // ends the load there (the window's guard reports it).
 Applied load()
@@ -56,9 +73,10 @@ Applied load()
     std::optional<QByteArray> folder;
     try {
         QSettings store = settings::openStore();
+        FUZZ_CHECK(onlyText(store));
         store.beginGroup(settings::GroupKey);
         for (auto *box : boxes) {
-            const auto v = settings::toInt16(store.value(box->text(), QStringLiteral("0")).toString());
+            const auto v = settings::toInt16(settings::textValue(store, box->text(), QStringLiteral("0")));
             if (!v)
                 return current(std::nullopt);
             box->setValue(*v);
@@ -66,7 +84,7 @@ Applied load()
         for (auto *box : boxes)
             store.setValue(box->text(), QString::number(box->value()));
         store.sync();
-        drives->setDrive(store.value(settings::DriveKey, RootDrive).toString());
+        drives->setDrive(settings::textValue(store, settings::DriveKey, RootDrive));
         folder = settings::readPath(store, "/");
     } catch (const inherited::DvfError &) {
     }

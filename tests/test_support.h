@@ -108,6 +108,10 @@ bool setSystemAttribute(const QString &path);
 // none but its owner and the system. Under Wine, which keeps no access list of its own, only the
 // second half can be seen.
 bool onlyOwnerMayAccess(const QString &path);
+// Writes `data` as the value `name` of type `type` (REG_SZ is 1, REG_BINARY 3) under
+// HKEY_CURRENT_USER\`key`, exactly, as another program might: QSettings would escape a text
+// beginning with "@".
+bool writeRegistryValue(const QString &key, const QString &name, unsigned long type, const QByteArray &data);
 #endif
 
 // Whether the tests run under Wine, whose file system differs from Windows' in a few ways the tests

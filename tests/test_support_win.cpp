@@ -86,4 +86,18 @@ bool onlyOwnerMayAccess(const QString &path)
     return ok;
 }
 
+bool writeRegistryValue(const QString &key, const QString &name, unsigned long type, const QByteArray &data)
+{
+    HKEY handle = nullptr;
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(key.utf16()), 0, nullptr, 0,
+                          KEY_SET_VALUE, nullptr, &handle, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    const bool ok = ::RegSetValueExW(handle, reinterpret_cast<const wchar_t *>(name.utf16()), 0, type,
+                                     reinterpret_cast<const BYTE *>(data.constData()), DWORD(data.size()))
+        == ERROR_SUCCESS;
+    ::RegCloseKey(handle);
+    return ok;
+}
+
 } // namespace testing

@@ -105,6 +105,9 @@ private slots:
 #endif
     void storedValueOfAnotherKindIsIgnored_data();
     void storedValueOfAnotherKindIsIgnored();
+#ifdef Q_OS_WIN
+    void registryTextIsNeverDecoded();
+#endif
     void layoutSteps_data();
     void layoutSteps();
     void windowOfTheDesignSize();
@@ -270,6 +273,13 @@ void TestSettingsLayout::unusableSettingsFile_data()
     QTest::newRow("not a configuration")
         << QByteArray("[Settaggio\nNascondi le estensioni=1\n\x89PNG")
         << "Errore: Errore di accesso al percorso o al file (il file non è una configurazione leggibile)";
+    // Qt would decode it as a list of two thousand million texts, and ask for 48 GB.
+    QTest::newRow("a serialized value")
+        << QByteArray("[Settaggio]\nNumera%20i%20files=0\nDrive=@Variant(\\0\\0\\0\\xByteArray(/x)\n")
+        << "Errore: Errore di accesso al percorso o al file (il file non è una configurazione leggibile)";
+    QTest::newRow("bytes, as QSettings writes them")
+        << QByteArray("[Settaggio]\nNascondi%20le%20estensioni=@ByteArray(1)\n")
+        << "Errore: Errore di accesso al percorso o al file (il file non è una configurazione leggibile)";
     QTest::newRow("a folder in its place")
         << QByteArray("<dir>") << "Errore: Errore di accesso al percorso o al file (non è un file)";
 }
@@ -321,9 +331,10 @@ void TestSettingsLayout::storedValueOfAnotherKindIsIgnored_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::newRow("a list") << QVariant(QStringList{"1", "1"});
-    QTest::newRow("bytes") << QVariant(QByteArray("1"));
 #ifdef Q_OS_WIN
     QTest::newRow("a number (REG_DWORD)") << QVariant(1);
+    // A text holding a null is written as REG_BINARY.
+    QTest::newRow("bytes (REG_BINARY)") << QVariant(QString::fromUtf16(u"1\0", 2));
 #endif
 }
 
@@ -347,6 +358,29 @@ void TestSettingsLayout::storedValueOfAnotherKindIsIgnored()
     QVERIFY(f->Check2[1]->isChecked());
     QCOMPARE(f->File1.pathBytes(), fs::normalFolder("/"));
 }
+
+#ifdef Q_OS_WIN
+// A registry text that reads as one of Qt's serialized values is text all the same: here an
+// option box's value, which Qt would decode (to nothing) and skip, stops the load as any text
+// that is not a number does.
+void TestSettingsLayout::registryTextIsNeverDecoded()
+{
+    const QString key = QStringLiteral("Software\\VB and VBA Program Settings\\Dravina Files\\Settaggio");
+    auto text = [](const QString &value) {
+        return QByteArray(reinterpret_cast<const char *>(value.utf16()), (value.size() + 1) * 2);
+    };
+    QVERIFY(testing::writeRegistryValue(key, QStringLiteral("Nascondi le estensioni"), 1, text("1")));
+    QVERIFY(testing::writeRegistryValue(key, QStringLiteral("Numera i files"), 1,
+                                        text(QStringLiteral("@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)"))));
+    QVERIFY(testing::writeRegistryValue(key, QStringLiteral("Gruppi di 10"), 1, text("1")));
+    auto f = open();
+    f->CUC_Click();
+    QVERIFY(f->Check2[0]->isChecked());
+    QVERIFY(!f->Check2[1]->isChecked());
+    QVERIFY(!f->Check2[2]->isChecked()); // the load stopped at the box before
+    QVERIFY(desktop_.messages.isEmpty());
+}
+#endif
 
 void TestSettingsLayout::settingsFileKeys()
 {

@@ -8,7 +8,9 @@
 #   tools/fuzz.sh --list             the targets' names, one a line
 #
 # A crash, a sanitizer report, a failed check or an input that runs too long fails the run; the
-# input is kept in build-fuzz/crashes/TARGET/ and the command that replays it is printed.
+# input is kept in build-fuzz/crashes/TARGET/ and the command that replays it is printed. Once the
+# fault is mended, keep the input as fuzz/corpus/TARGET/regress-NAME: every run replays those
+# first, each once, before it fuzzes.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${FUZZ_BUILD_DIR:-$ROOT/build-fuzz}"
@@ -82,8 +84,21 @@ run_target() {
   line_info | settings_file) options+=(-detect_leaks=0) ;;
   esac
   [ -f "$ROOT/fuzz/$target.dict" ] && options+=("-dict=$ROOT/fuzz/$target.dict")
-  # New inputs go to the first folder, the build's; the seeds are only read.
   local status=0
+  local regress=()
+  mapfile -t regress < <(find "$ROOT/fuzz/corpus/$target" -maxdepth 1 -name 'regress-*' | sort)
+  if [ ${#regress[@]} -gt 0 ]; then
+    timeout --kill-after=10 120 "$BUILD/fuzz/$target" -timeout=10 -rss_limit_mb=2560 "${options[@]}" \
+      "${regress[@]}" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+      {
+        echo "---- $target failed (status $status) on an input it had failed on before:"
+        tail -n 60 "$log"
+      } >&2
+      return 1
+    fi
+  fi
+  # New inputs go to the first folder, the build's; the seeds are only read.
   timeout --kill-after=10 $((SECONDS_EACH + 120)) "$BUILD/fuzz/$target" -max_total_time="$SECONDS_EACH" \
     -timeout=10 -max_len=2048 -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$crashes/" \
     "${options[@]}" "$corpus" "$ROOT/fuzz/corpus/$target" >"$log" 2>&1 || status=$?
@@ -92,7 +107,8 @@ run_target() {
   rate="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")"
   cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2 || true)"
   if [ "$status" -eq 0 ]; then
-    printf '%-14s ok      %9s runs  %6s/s  cov %s\n' "$target" "${runs:-?}" "${rate:-?}" "${cov:-?}"
+    printf '%-14s ok      %9s runs  %6s/s  cov %s  (%d regression inputs)\n' "$target" "${runs:-?}" "${rate:-?}" \
+      "${cov:-?}" "${#regress[@]}"
     return 0
   fi
   {

@@ -21,14 +21,13 @@ QByteArray readPath(const QSettings &store, const QByteArray &fallback)
     const QString encoded = textValue(store, PathBytesKey);
     if (!encoded.isEmpty())
         return QByteArray::fromPercentEncoding(encoded.toLatin1());
-    const QVariant text = store.value(PathKey);
-    return text.typeId() == QMetaType::QString ? text.toString().toUtf8() : fallback;
+    const std::optional<QString> text = storedText(store, PathKey);
+    return text ? text->toUtf8() : fallback;
 }
 
 QString textValue(const QSettings &store, const QString &key, const QString &fallback)
 {
-    const QVariant v = store.value(key);
-    return v.typeId() == QMetaType::QString ? v.toString() : fallback;
+    return storedText(store, key).value_or(fallback);
 }
 
 std::optional<int> toInt16(const QString &text)

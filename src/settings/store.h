@@ -40,8 +40,12 @@ std::optional<inherited::DvfError> storeFault();
 // can be written. False when it is faulty and could not be moved.
 bool setAsideIfFaulty();
 
-// The value of `key` when it is text, as every value this program writes is; `fallback` when it
-// is missing or of another kind (a number written into the registry by hand).
+// The value of `key` in the store's open group when it is text, as every value this program
+// writes is; nothing when it is missing or of another kind (a list, or in the registry a number
+// or bytes). Text is never decoded: on Windows, where QSettings would take a registry text
+// beginning "@Variant(" for a serialized object, the registry is read directly.
+std::optional<QString> storedText(const QSettings &store, const QString &key);
+// storedText, or `fallback`.
 QString textValue(const QSettings &store, const QString &key, const QString &fallback = {});
 
 // The listed folder, in the store's open group. A path that is valid text is stored under "Path"

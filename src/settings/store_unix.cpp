@@ -1,5 +1,6 @@
 // The store as a file of the user's configuration folder.
 #include "fs/file_ops.h"
+#include "settings/serialized.h"
 #include "settings/store.h"
 
 #include <QFile>
@@ -11,14 +12,15 @@ namespace settings {
 
 namespace {
 
-// True when QSettings reads `file` without a fault. Qt keeps a parsed file for the next
-// QSettings on the same name and reports a fault only to the first, so a copy of the file
-// under a name of its own is parsed.
-bool parsesAsSettings(const QString &file)
+// True when QSettings reads the file's `content` without a fault. Qt keeps a parsed file for the
+// next QSettings on the same name and reports a fault only to the first, so a copy under a name
+// of its own is parsed. A serialized value is refused before Qt ever decodes it.
+bool parsesAsSettings(const QByteArray &content)
 {
-    QFile in(file);
+    if (holdsSerializedValue(content))
+        return false;
     QTemporaryFile copy;
-    if (!in.open(QIODevice::ReadOnly) || !copy.open() || copy.write(in.readAll()) < 0 || !copy.flush())
+    if (!copy.open() || copy.write(content) != content.size() || !copy.flush())
         return false;
     return QSettings(copy.fileName(), QSettings::IniFormat).status() == QSettings::NoError;
 }
@@ -51,9 +53,19 @@ std::optional<inherited::DvfError> storeFault()
     } catch (const DvfError &e) {
         return e;
     }
-    if (!parsesAsSettings(storeFile()))
+    QFile in(storeFile());
+    if (!in.open(QIODevice::ReadOnly) || !parsesAsSettings(in.read(MaxStoreBytes + 1)))
         return errorFor(Cause::StoreUnreadable);
     return std::nullopt;
+}
+
+std::optional<QString> storedText(const QSettings &store, const QString &key)
+{
+    // The file was checked by storeFault(): no value of it is a serialized form.
+    const QVariant v = store.value(key);
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
 }
 
 bool setAsideIfFaulty()
