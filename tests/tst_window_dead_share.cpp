@@ -35,6 +35,15 @@ app::WaitDialog *waitDialogOf(QWidget *window)
     return nullptr;
 }
 
+// The shown wait dialog whose text begins with `text`.
+app::WaitDialog *waitDialogSaying(QWidget *window, const QString &text)
+{
+    for (auto *d : window->findChildren<app::WaitDialog *>())
+        if (d->isVisible() && d->labelText().startsWith(text))
+            return d;
+    return nullptr;
+}
+
 #ifdef Q_OS_UNIX
 // A bindfs mount of `source` at `mountPoint` whose daemon is stopped: every call into it waits in
 // the kernel until resume(). Made only where FUSE and bindfs are there (and the tests run as root).
@@ -97,6 +106,7 @@ private slots:
     void closingWhileAReadWaits();
 #ifdef Q_OS_UNIX
     void aShareThatStopsAnswering();
+    void twoWaitsTwoDialogs();
 #endif
 
 private:
@@ -215,6 +225,9 @@ void TestDeadShare::startingInAFolderThatDoesNotAnswer()
     clock.start();
     auto f = openWithDeadFolder({}, false);
     QVERIFY2(clock.elapsed() < DeadlineMs, "the window waited for its start folder");
+    // Nothing was read yet: the caption counts nothing, it only names the program.
+    QTRY_VERIFY(waitDialogOf(f.get()));
+    QCOMPARE(f->windowTitle(), f->AppCaption);
     QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), 1, 5 * DeadlineMs);
     QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Periferica non disponibile"));
     QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile aprire la cartella!"));
@@ -318,6 +331,56 @@ void TestDeadShare::aShareThatStopsAnswering()
     QVERIFY(dlg->Command1->isEnabled());
     QDir::setCurrent(dir_->path());
     share.resume();
+    QVERIFY(f->close());
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// A folder read and a caret-line check that wait at once: each has its own dialog, whose
+// "Annulla" gives up that wait alone, and neither end hides the other's dialog.
+void TestDeadShare::twoWaitsTwoDialogs()
+{
+    testing::makeFiles(dir_->path(), {"share-source/rete.txt", "share/"});
+    StoppedShare share;
+    QString why;
+    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
+        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    QDir::setCurrent(dir_->filePath("share"));
+    Form1::Services s;
+    s.waits.atOnceMs = 20;
+    s.waits.slowMs = 200;
+    s.waits.deadlineMs = 60000; // only "Annulla" ends the waits here
+    auto f = open(s);
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
+    QDir::setCurrent(dir_->path());
+    share.stop();
+
+    f->RichTextBox1->setSelStart(0);
+    f->AprFil_Click();
+    QTRY_VERIFY(waitDialogSaying(f.get(), QStringLiteral("Attesa del file")));
+    f->openFolder(testing::pathBytes(dir_->filePath("share")));
+    QTRY_VERIFY(waitDialogSaying(f.get(), QStringLiteral("Lettura della cartella")));
+    app::WaitDialog *fileWait = waitDialogSaying(f.get(), QStringLiteral("Attesa del file"));
+    QVERIFY(fileWait);
+
+    // "Annulla" on the folder's dialog: the folder read is given up, the file is still awaited.
+    QTest::mouseClick(waitDialogSaying(f.get(), QStringLiteral("Lettura della cartella"))->findChild<QPushButton *>(),
+                      Qt::LeftButton);
+    QCOMPARE(desktop_.messages.size(), 1);
+    QCOMPARE(desktop_.messages.last().text, QStringLiteral("Impossibile aprire la cartella!"));
+    QVERIFY(fileWait->isVisible());
+    QVERIFY(!waitDialogSaying(f.get(), QStringLiteral("Lettura della cartella")));
+
+    // A new read waits again; giving up the file leaves its dialog up.
+    f->openFolder(testing::pathBytes(dir_->filePath("share")));
+    QTRY_VERIFY(waitDialogSaying(f.get(), QStringLiteral("Lettura della cartella")));
+    QTest::mouseClick(fileWait->findChild<QPushButton *>(), Qt::LeftButton);
+    QCOMPARE(desktop_.messages.size(), 2);
+    QCOMPARE(desktop_.messages.last().text, QStringLiteral("Impossibile usare questo file!"));
+    QVERIFY(desktop_.opened.isEmpty());
+    QVERIFY(waitDialogSaying(f.get(), QStringLiteral("Lettura della cartella")));
+    share.resume();
+    QTRY_VERIFY(!waitDialogOf(f.get()));
     QVERIFY(f->close());
 }
 #endif

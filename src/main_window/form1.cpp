@@ -57,7 +57,8 @@ Form1::Form1(const Services &services)
     captions_ = new app::TitleThrottle(this);
     waits_ = services.waits;
     loader_ = new navigation::FolderLoader(this, services.readFolder, waits_);
-    waitDialog_ = new app::WaitDialog(this);
+    folderWaitDialog_ = new app::WaitDialog(this);
+    fileWaitDialog_ = new app::WaitDialog(this);
     watch_ = new navigation::FolderWatch(this);
     createControls(services.volumes);
     createMenus();
@@ -307,17 +308,16 @@ void Form1::connectHandlers()
             guarded("folder failed", [&] { folderFailed(folder, error, purpose); });
         });
     // A folder or a file slow to answer: the small dialog, whose "Annulla" gives up the wait.
-    connect(loader_, &navigation::FolderLoader::waiting, waitDialog_, &app::WaitDialog::showForFolder);
-    connect(loader_, &navigation::FolderLoader::settled, waitDialog_, &QWidget::hide);
+    connect(loader_, &navigation::FolderLoader::waiting, folderWaitDialog_, &app::WaitDialog::showForFolder);
+    connect(loader_, &navigation::FolderLoader::settled, folderWaitDialog_, &QWidget::hide);
     // The listing no longer matches the folder on disk: the same signal as an option's change,
     // and nothing else; the view and its caret are the user's until "<= Aggiorna".
     connect(watch_, &navigation::FolderWatch::changed, this,
             [this] { guarded("folder changed", [&] { Timer2->start(); }); });
-    connect(waitDialog_, &app::WaitDialog::canceled, this, [this] {
+    connect(folderWaitDialog_, &app::WaitDialog::canceled, loader_, &navigation::FolderLoader::cancel);
+    connect(fileWaitDialog_, &app::WaitDialog::canceled, this, [this] {
         if (actionWait_)
             actionWait_->cancel();
-        else
-            loader_->cancel();
     });
     connect(Combo1, &inherited::ClickCombo::click, this, [this] { guarded("Combo1_Click", [&] { Combo1_Click(); }); });
     connect(VScroll1, &QScrollBar::valueChanged, this,
@@ -408,12 +408,14 @@ void Form1::closeEvent(QCloseEvent *e)
         Form_Unload();
     }
     // A read or a file still awaited answers nobody now: no listing and no error box come after
-    // the window has gone, and the wait dialog goes with it.
+    // the window has gone, and the wait dialogs go with it.
     disconnect(loader_, nullptr, this, nullptr);
-    disconnect(waitDialog_, nullptr, this, nullptr);
+    disconnect(folderWaitDialog_, nullptr, loader_, nullptr);
+    disconnect(fileWaitDialog_, nullptr, this, nullptr);
     loader_->cancel();
     if (actionWait_)
         actionWait_->drop();
-    waitDialog_->hide();
+    folderWaitDialog_->hide();
+    fileWaitDialog_->hide();
     e->accept();
 }

@@ -196,7 +196,10 @@ private:
     navigation::FolderLoader *loader_ = nullptr;
     navigation::FolderWatch *watch_ = nullptr;
     background::Limits waits_;
-    app::WaitDialog *waitDialog_ = nullptr;
+    // One dialog per wait: "Annulla" gives up the wait its dialog names, and a wait's end hides
+    // its own dialog alone.
+    app::WaitDialog *folderWaitDialog_ = nullptr; // a folder read
+    app::WaitDialog *fileWaitDialog_ = nullptr; // the caret line's file, before an action
     QPointer<background::Wait> actionWait_; // a caret-line action waiting for its file
     // What the last build was made from (options, filter, the file list's names and folder), to
     // find a line's file.

@@ -44,15 +44,15 @@ void Form1::withCaretEntry(std::function<void(const fs::Path &file)> action)
     // Never opens it, only learns what it is: a FIFO would block. The file system may not answer.
     background::Answer<std::optional<inherited::DvfError>> answer;
     answer.done = [this, file, action = std::move(action), cannotUse](std::optional<inherited::DvfError> error) {
-        waitDialog_->hide();
+        fileWaitDialog_->hide();
         if (error)
             app::showError(*desktop_, this, *error, cannotUse);
         else
             inherited::guarded("caret-line action", [&] { action(file); });
     };
-    answer.slow = [this, file] { waitDialog_->showForFile(file); };
+    answer.slow = [this, file] { fileWaitDialog_->showForFile(file); };
     answer.expired = [this, cannotUse] {
-        waitDialog_->hide();
+        fileWaitDialog_->hide();
         app::showError(*desktop_, this, inherited::errorFor(inherited::Cause::NoAnswer), cannotUse);
     };
     auto check = [file]() -> std::optional<inherited::DvfError> {
