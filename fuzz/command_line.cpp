@@ -1,5 +1,6 @@
 // The command line, from arguments of any bytes, in a folder holding a sub-folder, a file and a
-// folder that may not be entered, so that relative names meet each answer.
+// folder that may not be entered, so that relative names meet each answer; and the message that
+// tells why a folder named there cannot be listed.
 //
 // Input: the arguments, the program's own first, each ended by a NUL byte (as the system hands
 // them over, none holds one).
@@ -79,15 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(r.message.startsWith(QStringLiteral("Uso: ")) || r.message.contains(QStringLiteral("\nUso: ")));
         break;
     case Action::Run:
-        // No folder, a folder that can be listed, or the home folder and the reason why.
-        if (r.folder.isEmpty()) {
-            FUZZ_CHECK(r.message.isEmpty());
-        } else if (r.message.isEmpty()) {
+        // No folder, or a clean absolute one: the window reads it. Why it cannot, should it not,
+        // shows the folder only as text.
+        FUZZ_CHECK(r.message.isEmpty());
+        if (!r.folder.isEmpty()) {
             FUZZ_CHECK(isNormal(r.folder));
-            FUZZ_CHECK(fs::folderAccess(r.folder) == fs::FolderAccess::Usable);
-        } else {
-            FUZZ_CHECK_EQ(r.folder, QFile::encodeName(QDir::homePath()));
-            FUZZ_CHECK(r.message.endsWith(QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::homePath())));
+            using inherited::Cause;
+            for (const Cause cause : {Cause::PathNotFound, Cause::PathPartNotAFolder, Cause::AccessDenied,
+                                      Cause::NoAnswer, Cause::DeviceIo}) {
+                const QString problem = app::startFolderProblem(r.folder, inherited::errorFor(cause));
+                for (const QChar c : problem)
+                    if (forbidden(c.unicode()))
+                        fuzz::fail(__FILE__, __LINE__, "the message shows only text", fuzz::show(problem));
+                FUZZ_CHECK(
+                    problem.endsWith(QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::homePath())));
+            }
         }
         break;
     default: fuzz::fail(__FILE__, __LINE__, "a known action", fuzz::show(qint64(r.action)));

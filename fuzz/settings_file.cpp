@@ -52,6 +52,8 @@ Applied current(std::optional<QByteArray> folder)
 bool onlyText(const QSettings &store)
 {
     for (const QString &key : store.allKeys()) {
+        if (key.isEmpty() || key.endsWith(u'/'))
+            continue; // a key of no name, which QSettings gives but will not read
         const QVariant v = store.value(key);
         if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QStringList)
             continue;

@@ -37,11 +37,7 @@ constexpr int StartWaitMs = background::Limits().deadlineMs;
 app::StartRequest readCommandLine(int argc, char *argv[])
 {
     QCoreApplication core(argc, argv);
-    const QList<QByteArray> arguments = fs::programArguments(argc, argv);
-    // A folder on a file system that does not answer would hold the start for ever.
-    return app::parseCommandLine(arguments, [](const fs::Path &folder) {
-        return background::callWithin<fs::FolderAccess>(StartWaitMs, [folder] { return fs::folderAccess(folder); });
-    });
+    return app::parseCommandLine(fs::programArguments(argc, argv));
 }
 
 // While the window system is being reached, Qt's messages are held back: when it cannot be
@@ -97,21 +93,15 @@ int main(int argc, char *argv[])
     case Action::Run: break;
     }
 
-    QString problem = request.message;
-    // The window lists the current folder at start-up, and its drive becomes the start-up drive.
-    if (!request.folder.isEmpty() && !background::callWithin<bool>(StartWaitMs, [folder = request.folder] {
-                                          return fs::setCurrentFolder(folder);
-                                      }).value_or(false)) {
-        problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(fs::shownPath(request.folder));
-        if (QDir::setCurrent(QDir::homePath()))
-            problem += app::homeFolderNotice();
-    }
-    if (!problem.isEmpty())
-        print(stderr, problem + u'\n');
-    // The names of the start folder are read while Qt, the fonts and the window are made.
+    // The names of the start folder are read while Qt, the fonts and the window are made. The
+    // folder named on the command line is the window's to check, as any folder it reads.
     Form1::Services services;
+    services.startFolder = request.folder;
     try {
-        services.readFolder = navigation::readEarly(fs::currentFolder());
+        if (request.folder.isEmpty())
+            services.readFolder = navigation::readEarly(fs::currentFolder());
+        else if (fs::rootLength(request.folder) > 0)
+            services.readFolder = navigation::readEarly(request.folder);
     } catch (const inherited::DvfError &) {
         // The current folder is gone: the window finds the nearest one it can list.
     }
@@ -137,7 +127,19 @@ int main(int argc, char *argv[])
     app::loadBundledFonts();
     view::installAccessibleInterfaces();
 
+    // A folder named on the command line that cannot be listed: said on standard error and, but
+    // for the two modes that end by themselves, in a box once the window is up.
+    const QString shot = qEnvironmentVariable("DRAVINA_FILES_SCREENSHOT");
+    const bool endsByItself = !shot.isEmpty() || qEnvironmentVariableIsSet("DRAVINA_FILES_REPORT_LISTED");
     std::unique_ptr<Form1> window;
+    services.reportStartProblem = [&window, endsByItself](const QString &problem) {
+        print(stderr, problem + u'\n');
+        if (!endsByItself)
+            QTimer::singleShot(0, qApp, [&window, problem] {
+                if (window)
+                    window->desktop().criticalBox(window.get(), QStringLiteral("Dravina Files"), problem);
+            });
+    };
     try {
         window = std::make_unique<Form1>(services);
     } catch (const inherited::DvfError &e) {
@@ -150,7 +152,6 @@ int main(int argc, char *argv[])
     // For the quick start on a machine without a display: a picture of the window once the
     // first listing is shown (or once the start has had all its time), then the program ends. No
     // message box there: nobody could close it.
-    const QString shot = qEnvironmentVariable("DRAVINA_FILES_SCREENSHOT");
     if (!shot.isEmpty()) {
         auto take = [&window, shot, taken = std::make_shared<bool>(false)] {
             if (std::exchange(*taken, true))
@@ -172,11 +173,6 @@ int main(int argc, char *argv[])
                         app::peakMemoryKb());
             std::fflush(stdout);
             window->close();
-        });
-    } else if (!problem.isEmpty()) {
-        // Once the window is up, so that the box has its owner.
-        QTimer::singleShot(0, window.get(), [&window, problem] {
-            window->desktop().criticalBox(window.get(), QStringLiteral("Dravina Files"), problem);
         });
     }
     const int status = app.exec();

@@ -72,8 +72,7 @@ private:
 void TestApp::initTestCase()
 {
     QVERIFY(dir_.isValid());
-    testing::makeFiles(dir_.path(), {"cartella/", "chiusa/", "file.txt", "nome con spazi è/"});
-    QFile::setPermissions(dir_.filePath("chiusa"), QFileDevice::Permissions());
+    testing::makeFiles(dir_.path(), {"cartella/", "file.txt", "nome con spazi è/"});
 }
 
 void TestApp::commandLine_data()
@@ -83,23 +82,16 @@ void TestApp::commandLine_data()
     QTest::addColumn<QString>("folder"); // relative to the fixture; "~" the home folder
     QTest::addColumn<QString>("message"); // a part of the message; empty: none at all
 
-    const QString home = QStringLiteral("~");
     QTest::newRow("no arguments") << QStringList{} << Action::Run << QString() << QString();
     QTest::newRow("a folder") << QStringList{dir_.filePath("cartella")} << Action::Run << "cartella" << QString();
     QTest::newRow("a folder with blanks and an accent")
         << QStringList{dir_.filePath("nome con spazi è")} << Action::Run << "nome con spazi è" << QString();
     QTest::newRow("a folder after --") << QStringList{"--", dir_.filePath("cartella")} << Action::Run << "cartella"
                                        << QString();
-    QTest::newRow("a missing folder") << QStringList{dir_.filePath("manca")} << Action::Run << home
-                                      << "La cartella \"" + testing::asShown(dir_.filePath("manca")) + "\" non esiste.";
+    // Not checked here: the window reads it, and says why it cannot.
+    QTest::newRow("a missing folder") << QStringList{dir_.filePath("manca")} << Action::Run << "manca" << QString();
     QTest::newRow("a file, not a folder")
-        << QStringList{dir_.filePath("file.txt")} << Action::Run << home
-        << "\"" + testing::asShown(dir_.filePath("file.txt")) + "\" non è una cartella.";
-#ifdef Q_OS_UNIX
-    if (::geteuid() != 0) // root reads every folder
-        QTest::newRow("an unreadable folder") << QStringList{dir_.filePath("chiusa")} << Action::Run << home
-                                              << "La cartella \"" + dir_.filePath("chiusa") + "\" non si può leggere.";
-#endif
+        << QStringList{dir_.filePath("file.txt")} << Action::Run << "file.txt" << QString();
     QTest::newRow("two folders") << QStringList{dir_.filePath("cartella"), dir_.path()} << Action::UsageError
                                  << QString() << "si può indicare una sola cartella";
     QTest::newRow("an unknown option") << QStringList{"--nonsense"} << Action::UsageError << QString()
@@ -143,17 +135,11 @@ void TestApp::commandLine()
         raw.append(testing::pathBytes(a));
     const StartRequest r = app::parseCommandLine(raw);
     QCOMPARE(r.action, action);
-    const QString expectFolder = folder.isEmpty() ? QString()
-        : folder == u'~'                          ? QDir::homePath()
-                                                  : dir_.filePath(folder);
-    QCOMPARE(r.folder, testing::pathBytes(expectFolder));
+    QCOMPARE(r.folder, folder.isEmpty() ? QByteArray() : testing::pathBytes(dir_.filePath(folder)));
     if (message.isEmpty())
         QCOMPARE(r.message, QString());
     else
         QVERIFY2(r.message.contains(message), qPrintable(r.message));
-    if (folder == u'~')
-        QVERIFY2(r.message.endsWith(" Si apre la cartella personale " + testing::asShown(QDir::homePath()) + '.'),
-                 qPrintable(r.message));
     if (action == Action::UsageError) { // the usage follows the problem
         QVERIFY2(r.message.contains("\nUso: dravina-files [opzioni] [CARTELLA]\n"), qPrintable(r.message));
         QVERIFY(r.message.endsWith(u'\n'));
@@ -171,9 +157,10 @@ void TestApp::commandLineTakesTheFolderBytes()
     QCOMPARE(r.action, Action::Run);
     QCOMPARE(r.folder, folder);
     QCOMPARE(r.message, QString());
-    const StartRequest missing = app::parseCommandLine({"dravina-files", "/nessuna/caf\xe9"});
-    QVERIFY2(missing.message.startsWith(QString::fromUtf8("La cartella \"/nessuna/caf\uFFFD\" non esiste.")),
-             qPrintable(missing.message));
+    const QString missing =
+        app::startFolderProblem("/nessuna/caf\xe9", inherited::errorFor(inherited::Cause::PathNotFound));
+    QVERIFY2(missing.startsWith(QString::fromUtf8("La cartella \"/nessuna/caf\uFFFD\" non esiste.")),
+             qPrintable(missing));
 }
 #endif
 

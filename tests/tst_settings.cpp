@@ -48,6 +48,7 @@ void TestSettings::serializedValuesAreFound_data()
     QTest::newRow("second group") << QByteArray("[a]\nx=1\n[b]\ny=@ByteArray(z)\n") << true << false;
     // Text that only looks like one, or is not a value at all.
     QTest::newRow("escaped at sign") << QByteArray("Path=@@Variant(x)\n") << false << true;
+    QTest::newRow("a text holding a null, as Qt writes it") << QByteArray("Path=@String(a\\0b)\n") << false << true;
     QTest::newRow("at sign inside a path") << QByteArray("Path=/home/u/Foto@Roma(2020)\n") << false << true;
     QTest::newRow("at sign without a bracket") << QByteArray("Path=@home\n") << false << true;
     QTest::newRow("at sign and a bracket") << QByteArray("Path=@(x)\n") << false << true;
@@ -82,6 +83,8 @@ void TestSettings::serializedValuesAreFound()
     QSettings store(name, QSettings::IniFormat);
     bool onlyText = true;
     for (const QString &key : store.allKeys()) {
+        if (key.isEmpty() || key.endsWith(u'/'))
+            continue; // a key of no name, which QSettings gives but will not read
         const QVariant v = store.value(key);
         if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QStringList)
             continue;
@@ -102,6 +105,8 @@ void TestSettings::serializedFormsOfAText_data()
     QTest::newRow("variant") << QStringLiteral("@Variant(\\0)") << true;
     QTest::newRow("any name") << QStringLiteral("@Qualcosa(") << true;
     QTest::newRow("escaped") << QStringLiteral("@@Variant(x)") << false;
+    QTest::newRow("text") << QStringLiteral("@String(x)") << false;
+    QTest::newRow("a longer name") << QStringLiteral("@StringList(x)") << true;
     QTest::newRow("no name") << QStringLiteral("@(x)") << false;
     QTest::newRow("no bracket") << QStringLiteral("@Variant") << false;
     QTest::newRow("a path") << QStringLiteral("C:\\@Variant(x)") << false;

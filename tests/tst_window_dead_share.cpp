@@ -107,6 +107,7 @@ private slots:
 #ifdef Q_OS_UNIX
     void aShareThatStopsAnswering();
     void twoWaitsTwoDialogs();
+    void namedFolderThatDoesNotAnswer();
 #endif
 
 private:
@@ -381,6 +382,47 @@ void TestDeadShare::twoWaitsTwoDialogs()
     QVERIFY(waitDialogSaying(f.get(), QStringLiteral("Lettura della cartella")));
     share.resume();
     QTRY_VERIFY(!waitDialogOf(f.get()));
+    QVERIFY(f->close());
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// "Apri con Dravina Files" on a folder of a share that stopped answering: the window shows at
+// once and says that it waits; at the deadline it says why, and lists the home folder.
+void TestDeadShare::namedFolderThatDoesNotAnswer()
+{
+    testing::makeFiles(dir_->path(), {"share-source/rete/a.txt", "share/"});
+    StoppedShare share;
+    QString why;
+    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
+        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    const QByteArray oldHome = qgetenv("HOME");
+    testing::ScopeExit restoreHome{[oldHome] { qputenv("HOME", oldHome); }};
+    qputenv("HOME", testing::pathBytes(dir_->filePath("home")));
+    share.stop();
+    Form1::Services s;
+    s.waits.atOnceMs = 20;
+    s.waits.slowMs = 200;
+    s.waits.deadlineMs = DeadlineMs;
+    s.startFolder = testing::pathBytes(dir_->filePath("share/rete"));
+    QElapsedTimer clock;
+    clock.start();
+    auto f = open(s);
+    QVERIFY2(clock.elapsed() < DeadlineMs / 2, "the window waited for the folder named to it");
+    QCOMPARE(f->windowTitle(), f->AppCaption);
+    QTRY_VERIFY(waitDialogSaying(
+        f.get(), QStringLiteral("Lettura della cartella \"%1\"").arg(testing::asShown(dir_->filePath("share/rete")))));
+    QVERIFY(desktop_.messages.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), 1, 5 * DeadlineMs);
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Dravina Files"));
+    QCOMPARE(desktop_.messages[0].text,
+             QStringLiteral("La cartella \"%1\" non risponde. Si apre la cartella "
+                            "personale %2.")
+                 .arg(testing::asShown(dir_->filePath("share/rete")), testing::asShown(dir_->filePath("home"))));
+    QTRY_COMPARE(f->File1.path(), testing::asShown(dir_->filePath("home")));
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    QVERIFY(!waitDialogOf(f.get()));
+    share.resume();
     QVERIFY(f->close());
 }
 #endif

@@ -11,6 +11,9 @@
 #include <QStyle>
 #include <QMenuBar>
 #include <QTimer>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 class TestMainWindow : public QObject, testing::WindowFixture {
     Q_OBJECT
@@ -26,6 +29,8 @@ private slots:
 #ifdef Q_OS_UNIX
     void startFolderThatCannotBeRead();
 #endif
+    void folderNamedOnTheCommandLine_data();
+    void folderNamedOnTheCommandLine();
     void viewOperations();
 };
 
@@ -216,6 +221,66 @@ void TestMainWindow::startFolderThatCannotBeRead()
     QCOMPARE(desktop_.messages.size(), 1);
 }
 #endif
+
+void TestMainWindow::folderNamedOnTheCommandLine_data()
+{
+    QTest::addColumn<QString>("named"); // relative to the fixture
+    QTest::addColumn<QString>("problem"); // the box's text, before the home folder's notice; empty: none
+    QTest::newRow("a folder") << "sub" << QString();
+    QTest::newRow("a missing folder") << "manca"
+                                      << "La cartella \"%1\" non esiste.";
+    QTest::newRow("a file, not a folder") << "b.txt"
+                                          << "\"%1\" non è una cartella.";
+#ifdef Q_OS_UNIX
+    if (::geteuid() != 0) // root reads every folder
+        QTest::newRow("an unreadable folder") << "chiusa"
+                                              << "La cartella \"%1\" non si può leggere.";
+#endif
+}
+
+// Listed as the window lists any folder; then it is the current folder, and its drive the
+// start-up drive. One that cannot be listed is said in a box, and the home folder listed instead.
+void TestMainWindow::folderNamedOnTheCommandLine()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, problem);
+    testing::makeFiles(dir_->path(), {"sub/dentro.txt", "home/casa.txt", "chiusa/"});
+    QFile::setPermissions(dir_->filePath("chiusa"), QFileDevice::Permissions());
+    testing::ScopeExit reopen{[this] {
+        QFile::setPermissions(dir_->filePath("chiusa"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }};
+#ifdef Q_OS_UNIX
+    const QByteArray oldHome = qgetenv("HOME");
+    testing::ScopeExit restoreHome{[oldHome] { qputenv("HOME", oldHome); }};
+    qputenv("HOME", testing::pathBytes(dir_->filePath("home")));
+    const QString home = dir_->filePath("home");
+#else
+    const QString home = QDir::homePath(); // the user's profile: no variable of the test moves it
+#endif
+    QDir::setCurrent(QDir::tempPath());
+    Form1::Services s;
+    s.waits.atOnceMs = 5000;
+    s.startFolder = testing::pathBytes(dir_->filePath(named));
+    auto f = open(s);
+    QTest::qWait(0); // the box comes once the window is up
+    if (problem.isEmpty()) {
+        QVERIFY(desktop_.messages.isEmpty());
+        QCOMPARE(f->File1.path(), testing::asShown(dir_->filePath("sub")));
+        QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("dentro.txt\n"));
+        QCOMPARE(QDir::currentPath(), dir_->filePath("sub"));
+    } else {
+        QCOMPARE(desktop_.messages.size(), 1);
+        QCOMPARE(desktop_.messages[0].title, QStringLiteral("Dravina Files"));
+        QCOMPARE(desktop_.messages[0].text,
+                 problem.arg(testing::asShown(dir_->filePath(named)))
+                     + QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(home)));
+        QCOMPARE(f->File1.path(), testing::asShown(home));
+    }
+    QCOMPARE(f->Drive1->drive(), f->Drive1->driveTextFor(f->File1.pathBytes()));
+    QCOMPARE(f->LastDrive, f->Drive1->drive());
+    QVERIFY(f->windowTitle().startsWith(f->AppCaption + QStringLiteral(" | Presenti:")));
+}
 
 void TestMainWindow::viewOperations()
 {

@@ -50,7 +50,7 @@ QString homeFolderNotice()
     return QStringLiteral(" Si apre la cartella personale %1.").arg(QDir::toNativeSeparators(QDir::homePath()));
 }
 
-StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCheck &check)
+StartRequest parseCommandLine(const QList<QByteArray> &arguments)
 {
     const QString program = programName(arguments);
     // The parser works on text; each byte goes in as one Latin-1 character, so that a folder
@@ -95,30 +95,30 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCh
     if (folders.isEmpty())
         return r;
 
-    // Checked here rather than left to the first listing: the window would otherwise open on a
-    // folder it cannot show. The folder must also be enterable to become the current one.
     const QByteArray given = folders.first().toLatin1();
-    const QString shown = fs::shownPath(given);
-    QString problem;
-    const std::optional<fs::FolderAccess> access = check ? check(given) : fs::folderAccess(given);
-    if (!access)
-        problem = QStringLiteral("La cartella \"%1\" non risponde.").arg(shown);
-    else
-        switch (*access) {
-        case fs::FolderAccess::Usable: break;
-        case fs::FolderAccess::Missing: problem = QStringLiteral("La cartella \"%1\" non esiste.").arg(shown); break;
-        case fs::FolderAccess::NotAFolder: problem = QStringLiteral("\"%1\" non è una cartella.").arg(shown); break;
-        case fs::FolderAccess::Unreadable:
-            problem = QStringLiteral("La cartella \"%1\" non si può leggere.").arg(shown);
-            break;
-        }
-    if (problem.isEmpty()) {
+    try {
         r.folder = fs::normalFolder(given);
-    } else {
-        r.folder = fs::pathOf(QDir::homePath());
-        r.message = problem + homeFolderNotice();
+    } catch (const inherited::DvfError &) {
+        r.folder = given; // the current folder is gone: the window says why it cannot list it
     }
     return r;
+}
+
+QString startFolderProblem(const fs::Path &folder, const inherited::DvfError &error)
+{
+    using inherited::Cause;
+    const QString shown = fs::shownPath(folder);
+    QString problem;
+    switch (error.cause().value_or(Cause::Unexpected)) {
+    case Cause::FileNotFound:
+    case Cause::PathNotFound: problem = QStringLiteral("La cartella \"%1\" non esiste.").arg(shown); break;
+    case Cause::PathPartNotAFolder: problem = QStringLiteral("\"%1\" non è una cartella.").arg(shown); break;
+    case Cause::AccessDenied:
+    case Cause::NotPermitted: problem = QStringLiteral("La cartella \"%1\" non si può leggere.").arg(shown); break;
+    case Cause::NoAnswer: problem = QStringLiteral("La cartella \"%1\" non risponde.").arg(shown); break;
+    default: problem = QStringLiteral("La cartella \"%1\" non si può aprire.").arg(shown); break;
+    }
+    return problem + homeFolderNotice();
 }
 
 } // namespace app

@@ -6,11 +6,12 @@
 #include <optional>
 
 #include "fs/paths.h"
+#include "inherited/errors.h"
 
 namespace app {
 
-// What the command line asks of the program. `dravina-files [FOLDER]`: FOLDER becomes the
-// current folder before the window is made, so the window starts there.
+// What the command line asks of the program. `dravina-files [FOLDER]`: the window starts by
+// listing FOLDER, which then becomes the current folder.
 struct StartRequest {
     enum class Action {
         Run, // open the window in `folder`
@@ -19,22 +20,22 @@ struct StartRequest {
         UsageError, // print `message` on standard error and end with status 2
     };
     Action action = Action::Run;
-    // Run only: the absolute folder to start in, by its exact bytes; empty to stay in the current
-    // folder.
+    // Run only: the folder to start in, by its exact bytes, made absolute and clean where the
+    // current folder is known; empty to stay in the current folder. It is not checked here: the
+    // window reads it as it reads any folder, so that one that does not answer holds nothing.
     QByteArray folder;
-    // Help, Version, UsageError: the text to print, ending in a line break. Run: empty, or the
-    // reason why the folder asked for cannot be listed (`folder` is then the home folder).
+    // Help, Version, UsageError: the text to print, ending in a line break. Run: empty.
     QString message;
 };
 
-// How a folder given on the command line is checked: what fs::folderAccess says, or nothing when
-// its file system did not answer in time.
-using FolderCheck = std::function<std::optional<fs::FolderAccess>(const fs::Path &folder)>;
-
 // Decides from the program's arguments as the system gave them (argv: the first is the program
-// itself); a folder is taken by its bytes, whatever they are. Reads the file system only to check
-// the folder, through `check` (fs::folderAccess itself when empty).
-StartRequest parseCommandLine(const QList<QByteArray> &arguments, const FolderCheck &check = {});
+// itself); a folder is taken by its bytes, whatever they are. Never touches the file system.
+StartRequest parseCommandLine(const QList<QByteArray> &arguments);
+
+// Why the folder named on the command line cannot be listed, from the error its read gave, and
+// that the home folder is listed instead: "La cartella "X" non esiste. Si apre la cartella
+// personale HOME."
+QString startFolderProblem(const fs::Path &folder, const inherited::DvfError &error);
 
 // What follows a start folder that cannot be used: " Si apre la cartella personale HOME."
 QString homeFolderNotice();

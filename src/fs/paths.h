@@ -31,10 +31,6 @@ Path currentFolder();
 // Makes `folder` the process's current folder; false when it cannot be entered.
 bool setCurrentFolder(const Path &folder);
 
-// Whether a folder given on the command line can be listed, learnt without opening it.
-enum class FolderAccess { Usable, Missing, NotAFolder, Unreadable };
-FolderAccess folderAccess(const Path &folder);
-
 // Between a path and the text Qt takes and gives for it (QDir, QUrl, QFileSystemWatcher, a
 // typed name): exact both ways for any path that is text; on Windows exact for every name, lone
 // surrogates included, and a backslash in the text is the program's "/".

@@ -54,17 +54,4 @@ bool setCurrentFolder(const Path &folder)
     return !folder.isEmpty() && ::chdir(folder.constData()) == 0;
 }
 
-FolderAccess folderAccess(const Path &folder)
-{
-    struct stat st;
-    if (folder.isEmpty() || ::stat(folder.constData(), &st) != 0)
-        return FolderAccess::Missing;
-    if (!S_ISDIR(st.st_mode))
-        return FolderAccess::NotAFolder;
-    // Listed needs reading, and becoming the current folder needs entering.
-    if (::access(folder.constData(), R_OK | X_OK) != 0)
-        return FolderAccess::Unreadable;
-    return FolderAccess::Usable;
-}
-
 } // namespace fs

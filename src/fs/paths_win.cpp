@@ -103,18 +103,4 @@ bool setCurrentFolder(const Path &folder)
     return ::SetCurrentDirectoryW(wide.c_str()) != 0;
 }
 
-FolderAccess folderAccess(const Path &folder)
-{
-    if (folder.isEmpty())
-        return FolderAccess::Missing;
-    const QuietDrives quiet;
-    const DWORD attributes = ::GetFileAttributesW(win::systemPath(folder).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return FolderAccess::Missing;
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return FolderAccess::NotAFolder;
-    // Whether it may be listed is known only by listing it: the read says so.
-    return FolderAccess::Usable;
-}
-
 } // namespace fs

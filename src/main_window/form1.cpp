@@ -56,6 +56,8 @@ Form1::Form1(const Services &services)
     setWindowIcon(app::appIcon());
     captions_ = new app::TitleThrottle(this);
     waits_ = services.waits;
+    startArgument_ = services.startFolder;
+    reportStartProblem_ = services.reportStartProblem;
     loader_ = new navigation::FolderLoader(this, services.readFolder, waits_);
     folderWaitDialog_ = new app::WaitDialog(this);
     fileWaitDialog_ = new app::WaitDialog(this);
@@ -210,6 +212,12 @@ void Form1::createControls(const fs::VolumeSource &volumes)
 
 void Form1::showStartFolder()
 {
+    // The folder named on the command line is read as any folder opened in the window: the window
+    // shows at once, and says that it waits when its file system is slow to answer.
+    if (!startArgument_.isEmpty()) {
+        openFolder(startArgument_, navigation::FolderLoader::Purpose::Argument);
+        return;
+    }
     // The lists show the process's current folder and its volume, and the listing is built from
     // the same read; a folder that cannot be read takes the path of folderFailed().
     try {

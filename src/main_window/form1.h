@@ -207,6 +207,9 @@ private:
     fs::Path lastBuildFolder_;
     // Why the start folder could not be shown; said once the window is loaded.
     std::optional<inherited::DvfError> startError_;
+    fs::Path startArgument_;
+    std::function<void(const QString &problem)> reportStartProblem_;
+    bool argumentRefused_ = false; // the home folder is listed in its place
     bool hasListed_ = false;
 };
 
@@ -216,4 +219,10 @@ struct Form1::Services {
     navigation::FolderLoader::Reader readFolder; // fs::readFolder when empty
     // How long the window waits for a file system before it shows that it waits, and gives up.
     background::Limits waits;
+    // The folder named on the command line, listed first and then made the current folder; empty:
+    // the current folder is listed.
+    fs::Path startFolder;
+    // How it is told that the folder named on the command line cannot be listed (the home folder
+    // is listed instead): in a box of the window when empty.
+    std::function<void(const QString &problem)> reportStartProblem;
 };

@@ -1,4 +1,5 @@
 // Drive and folder changes, and every folder read: each change lists the new folder.
+#include "app/command_line.h"
 #include "fs/paths.h"
 #include "inherited/guard.h"
 #include "main_window/form1.h"
@@ -49,9 +50,15 @@ void Form1::folderLoaded(const fs::Path &folder, const fs::FolderContents &conte
         buildListing();
         return;
     }
-    // A start folder other than the process's own becomes the start-up drive's current folder.
-    if (purpose == Purpose::Start && startError_)
+    // A start folder other than the process's own becomes the start-up drive's current folder;
+    // the one named on the command line (or the home folder in its place) makes its drive the
+    // start-up drive.
+    if (purpose == Purpose::Argument || (purpose == Purpose::Start && argumentRefused_)) {
+        Drive1->startIn(folder);
+        LastDrive = Drive1->drive();
+    } else if (purpose == Purpose::Start && startError_) {
         Drive1->setCurrentFolder(folder);
+    }
     Dir1->showFolder(folder, *contents.folders);
     File1.set(folder, contents.files); // the folder's files, from the same read
     Dir1_Change();
@@ -62,6 +69,20 @@ void Form1::folderLoaded(const fs::Path &folder, const fs::FolderContents &conte
 void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &error, Purpose purpose)
 {
     switch (purpose) {
+    case Purpose::Argument: {
+        // Said, and the home folder listed instead, as the start goes on from there.
+        const QString problem = app::startFolderProblem(folder, error);
+        if (reportStartProblem_) {
+            reportStartProblem_(problem);
+        } else {
+            // Once the window is up, so that the box has its owner.
+            QTimer::singleShot(
+                0, this, [this, problem] { desktop_->criticalBox(this, QStringLiteral("Dravina Files"), problem); });
+        }
+        argumentRefused_ = true;
+        loader_->request(fs::pathOf(QDir::homePath()), Purpose::Start);
+        return;
+    }
     case Purpose::Start: {
         // The window stays usable: it shows the nearest folder above that can be read; past a
         // file system that does not answer, whose every folder would make the user wait again,

@@ -163,4 +163,14 @@ void DriveListBox::setCurrentFolder(const QByteArray &folder)
         folders_[volumes_.at(i).root] = folder;
 }
 
+void DriveListBox::startIn(const QByteArray &folder)
+{
+    const int i = volumeIndexFor(folder);
+    if (i < 0)
+        return;
+    folders_[volumes_.at(i).root] = folder;
+    setCurrentIndex(i);
+    last_ = i;
+}
+
 } // namespace navigation

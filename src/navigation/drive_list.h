@@ -35,6 +35,9 @@ public:
     // Makes `folder` the current folder of the drive holding it (at start-up, when the
     // process's own folder cannot be shown).
     void setCurrentFolder(const QByteArray &folder);
+    // Makes the drive holding `folder` the selected one, with `folder` its current folder, without
+    // the change event: the start-up drive of a window started in a folder named to it.
+    void startIn(const QByteArray &folder);
 
 signals:
     // The drive changed, by the user or by setDrive. Raised inside the code that changed it.

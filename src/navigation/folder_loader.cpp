@@ -1,4 +1,5 @@
 #include "navigation/folder_loader.h"
+#include "fs/paths.h"
 
 #include <new>
 #include <variant>
@@ -41,9 +42,12 @@ void FolderLoader::request(const fs::Path &folder, Purpose purpose)
         emit settled();
         emit failed(folder, inherited::errorFor(inherited::Cause::NoAnswer), purpose);
     };
-    auto work = [reader = reader_, folder]() -> Outcome {
+    auto work = [reader = reader_, folder, purpose]() -> Outcome {
         try {
-            return reader(folder);
+            fs::FolderContents contents = reader(folder);
+            if (purpose == Purpose::Argument && !fs::setCurrentFolder(folder))
+                return inherited::errorFor(inherited::Cause::AccessDenied);
+            return contents;
         } catch (const inherited::DvfError &e) {
             return e;
         } catch (const std::bad_alloc &) {

@@ -21,6 +21,7 @@ public:
     // path that caller takes.
     enum class Purpose {
         Start, // the start-up folder
+        Argument, // the folder named on the command line: once read, it becomes the current one
         Open, // a folder opened in the folder list
         Drive, // a drive's current folder, after a change of drive
         Stored, // the folder of the stored configuration

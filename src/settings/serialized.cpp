@@ -13,7 +13,9 @@ bool isSerializedForm(QStringView text)
     qsizetype i = 1;
     while (i < text.size() && ((text[i] >= u'a' && text[i] <= u'z') || (text[i] >= u'A' && text[i] <= u'Z')))
         ++i;
-    return i > 1 && i < text.size() && text[i] == u'(';
+    // "@String(" is the one form that is text: Qt writes a text holding a null so, and reads it back
+    // as that text.
+    return i > 1 && i < text.size() && text[i] == u'(' && text.sliced(1, i - 1) != u"String";
 }
 
 namespace {

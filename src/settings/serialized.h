@@ -9,7 +9,8 @@
 namespace settings {
 
 // True when `text`, a stored value as QSettings would hand it to its decoder, is one of those
-// forms: "@", a name of letters, then "(".
+// forms: "@", a name of letters, then "(". "@String(", which Qt writes for a text holding a null
+// and reads back as text, is not.
 bool isSerializedForm(QStringView text);
 
 // True when any value of the INI file `file` (a single value or any item of a list), read as
