@@ -47,23 +47,26 @@ Applied current(std::optional<QByteArray> folder)
     return a;
 }
 
-// True when every value QSettings gives for the store is text: no serialized value got past the
-// fault check to be decoded.
-bool onlyText(const QSettings &store)
+// The first key whose value QSettings does not give as text, or nothing: no serialized value got
+// past the fault check to be decoded.
+std::optional<QString> notText(const QSettings &store)
 {
     for (const QString &key : store.allKeys()) {
-        if (key.isEmpty() || key.endsWith(u'/'))
-            continue; // a key of no name, which QSettings gives but will not read
+        // QSettings lists some names it will not read back ("", "a/", "/a"): no value is decoded for
+        // them. "@Invalid()", the one form that decodes to nothing, is refused with the others.
         const QVariant v = store.value(key);
-        if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QStringList)
+        if (!v.isValid())
             continue;
-        if (v.typeId() != QMetaType::QVariantList)
-            return false;
-        for (const QVariant &item : v.toList())
-            if (item.typeId() != QMetaType::QString)
-                return false;
+        bool text = v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QStringList;
+        if (v.typeId() == QMetaType::QVariantList) {
+            text = true;
+            for (const QVariant &item : v.toList())
+                text = text && item.typeId() == QMetaType::QString;
+        }
+        if (!text)
+            return key + QStringLiteral(": ") + QString::fromLatin1(v.typeName());
     }
-    return true;
+    return std::nullopt;
 }
 
 // As the window loads the store: nothing from a faulty file, and a value the window cannot take
@@ -75,7 +78,8 @@ Applied load()
     std::optional<QByteArray> folder;
     try {
         QSettings store = settings::openStore();
-        FUZZ_CHECK(onlyText(store));
+        if (const auto key = notText(store))
+            fuzz::fail(__FILE__, __LINE__, "only text gets past the fault check", *key);
         store.beginGroup(settings::GroupKey);
         for (auto *box : boxes) {
             const auto v = settings::toInt16(settings::textValue(store, box->text(), QStringLiteral("0")));

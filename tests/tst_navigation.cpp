@@ -73,6 +73,7 @@ private slots:
     void earlyReadFailureReachesTheRequest();
     void loaderNeverWaitsForAFolderThatDoesNotAnswer_data();
     void loaderNeverWaitsForAFolderThatDoesNotAnswer();
+    void aFolderThatDoesNotAnswerHoldsOneThread();
     void driveListNeverWaitsForAVolumeThatDoesNotAnswer();
 #ifdef Q_OS_UNIX
     void fileListHoldsWhatItIsGiven();
@@ -308,6 +309,63 @@ void TestFolders::loaderNeverWaitsForAFolderThatDoesNotAnswer()
     gate.open(); // it answers at last: nobody is told
     QTest::qWait(200);
     QCOMPARE(said.size(), 3);
+}
+
+// Read again and again while it does not answer, a folder is read once: every later request
+// takes that read's answer. Other calls in the folder wait behind it, on no thread of their own,
+// and are never run once nobody waits for them; other folders are not held.
+void TestFolders::aFolderThatDoesNotAnswerHoldsOneThread()
+{
+    using P = navigation::FolderLoader::Purpose;
+    testing::Gate gate;
+    testing::ScopeExit release{[&] { gate.open(); }};
+    std::atomic<int> reads = 0;
+    background::Limits limits;
+    limits.atOnceMs = 0;
+    limits.deadlineMs = 300;
+    navigation::FolderLoader loader(
+        nullptr,
+        [&](const fs::Path &folder) {
+            if (folder == "/morta") {
+                ++reads;
+                gate.pass();
+            }
+            return fs::FolderContents{};
+        },
+        limits);
+    QList<QByteArray> said;
+    QObject::connect(&loader, &navigation::FolderLoader::loaded,
+                     [&](const fs::Path &f) { said.append("loaded " + f); });
+    QObject::connect(&loader, &navigation::FolderLoader::failed,
+                     [&](const fs::Path &f) { said.append("failed " + f); });
+    for (int i = 0; i < 1000; ++i)
+        loader.request("/morta", P::Refresh);
+    QTRY_COMPARE(gate.waiting(), 1);
+    QTRY_COMPARE(said, QList<QByteArray>{"failed /morta"}); // the last request's deadline
+    for (int i = 0; i < 1000; ++i)
+        loader.request("/morta", P::Refresh);
+    QTest::qWait(50);
+    QCOMPARE(reads.load(), 1);
+    QCOMPARE(background::detail::busyLanes(), 1);
+
+    // Another call in the folder waits behind the read, and is dropped with its wait.
+    std::atomic<int> checks = 0;
+    background::Answer<int> answer;
+    bool expired = false;
+    answer.expired = [&] { expired = true; };
+    background::callMayHang<int>(nullptr, [&] { return ++checks; }, answer, limits, {"/morta", "check"});
+    QTRY_VERIFY(expired);
+    // Another folder answers at once.
+    loader.request("/viva", P::Open);
+    QTRY_COMPARE(said.last(), QByteArray("loaded /viva"));
+
+    // It answers at last: the last request waited for takes it, and the thread is let go.
+    loader.request("/morta", P::Refresh);
+    gate.open();
+    QTRY_COMPARE(said.last(), QByteArray("loaded /morta"));
+    QCOMPARE(reads.load(), 1);
+    QTRY_COMPARE(background::detail::busyLanes(), 0);
+    QCOMPARE(checks.load(), 0);
 }
 
 void TestFolders::driveListNeverWaitsForAVolumeThatDoesNotAnswer()

@@ -83,8 +83,6 @@ void TestSettings::serializedValuesAreFound()
     QSettings store(name, QSettings::IniFormat);
     bool onlyText = true;
     for (const QString &key : store.allKeys()) {
-        if (key.isEmpty() || key.endsWith(u'/'))
-            continue; // a key of no name, which QSettings gives but will not read
         const QVariant v = store.value(key);
         if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QStringList)
             continue;

@@ -108,6 +108,7 @@ private slots:
     void aShareThatStopsAnswering();
     void twoWaitsTwoDialogs();
     void namedFolderThatDoesNotAnswer();
+    void refreshingAShareThatDoesNotAnswer();
 #endif
 
 private:
@@ -422,6 +423,43 @@ void TestDeadShare::namedFolderThatDoesNotAnswer()
     QTRY_COMPARE(f->File1.path(), testing::asShown(dir_->filePath("home")));
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     QVERIFY(!waitDialogOf(f.get()));
+    share.resume();
+    QVERIFY(f->close());
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// "<= Aggiorna" a thousand times on a share that stopped answering: one thread waits on it, not a
+// thousand, and a local folder is still listed at once.
+void TestDeadShare::refreshingAShareThatDoesNotAnswer()
+{
+    testing::makeFiles(dir_->path(), {"share-source/rete.txt", "share/"});
+    StoppedShare share;
+    QString why;
+    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
+        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    Form1::Services s;
+    s.waits.atOnceMs = 0;
+    s.waits.deadlineMs = 60000;
+    auto f = open(s);
+    f->openFolder(testing::pathBytes(dir_->filePath("share")));
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
+    share.stop();
+    f->Dravina();
+    QTest::qWait(100);
+    const int before = threads();
+    for (int i = 0; i < 1000; ++i)
+        f->Command1_Click();
+    QTest::qWait(100);
+    QCOMPARE(threads(), before);
+    QElapsedTimer clock;
+    clock.start();
+    f->openFolder(testing::pathBytes(dir_->filePath("home")));
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    QVERIFY2(clock.elapsed() < 1000, "the local folder waited");
     share.resume();
     QVERIFY(f->close());
 }

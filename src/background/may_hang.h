@@ -1,10 +1,14 @@
 #pragma once
+#include <QByteArray>
 #include <QFuture>
+#include <QPromise>
 #include <QFutureWatcher>
 #include <QObject>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -12,7 +16,9 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <typeinfo>
 #include <utility>
+#include <vector>
 
 // Calls that may never return: a file system that stops answering (a network share whose server
 // has gone) holds every call into it in the kernel, for ever. Such a call runs on a pool of its
@@ -83,7 +89,9 @@ struct Limits {
 class Wait : public QObject {
     Q_OBJECT
 public:
-    Wait(QObject *receiver, const Limits &limits, std::function<void()> slow, std::function<void()> expired);
+    // `wanted`, when given, turns false once the wait is over, for the call's own thread to see.
+    Wait(QObject *receiver, const Limits &limits, std::function<void()> slow, std::function<void()> expired,
+         std::shared_ptr<std::atomic<bool>> wanted = {});
     // Abandons the call: `expired` runs, the answer is dropped.
     void cancel() { expire(); }
     // Abandons the call without a word: for a caller that no longer wants its answer.
@@ -99,6 +107,7 @@ private:
     QTimer slowTimer_;
     QTimer deadline_;
     std::function<void()> expired_;
+    std::shared_ptr<std::atomic<bool>> wanted_;
 };
 
 template <typename T>
@@ -108,28 +117,110 @@ struct Answer {
     std::function<void()> expired; // abandoned: deadline or cancel()
 };
 
-// Runs `work` on mayHangPool(). When it returns within limits.atOnceMs, `done` runs before this
-// returns, and the result is null; otherwise the wait goes on with `receiver`, which the result
-// names. `work` must not throw.
+// Where a call goes on mayHangPool(). Calls of one lane run one after another, on one thread at
+// most: a folder that stops answering holds one thread, however often it is asked meanwhile. A
+// call that is the very one already queued or under way on its lane (the same `what`, not empty)
+// takes that call's answer instead of running again. A call of no lane runs on a thread of its own.
+struct Lane {
+    QByteArray key; // the folder the call works in, for one
+    QByteArray what; // what the call does there; empty: never joined
+};
+
+namespace detail {
+
+// The callers of one run of a call, each with its own result and signal.
 template <typename T>
-Wait *callMayHang(QObject *receiver, std::function<T()> work, Answer<T> answer, const Limits &limits = {})
+struct Callers {
+    struct Caller {
+        std::shared_ptr<Pending<T>> pending;
+        std::shared_ptr<QPromise<void>> done; // finished once `pending` holds the answer
+        std::shared_ptr<std::atomic<bool>> wanted; // false once the caller's wait is over
+    };
+    std::mutex lock;
+    std::vector<Caller> list;
+    std::optional<T> answer;
+    bool anyWanted()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return std::any_of(list.begin(), list.end(), [](const Caller &c) { return c.wanted->load(); });
+    }
+    void deliver()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        for (Caller &c : list) {
+            c.pending->set(*answer);
+            c.done->finish();
+        }
+    }
+};
+
+// One call on a lane: runs the work once (unless nobody waits for it any more), then, once it is
+// off the lane, hands the answer to every caller.
+struct LaneJob {
+    QByteArray what;
+    std::function<bool()> wanted;
+    std::function<void()> run;
+    std::function<void()> deliver;
+    std::shared_ptr<void> callers; // Callers<T>, for a later call of the same `what`
+};
+
+// Queues `job` on the lane `key`, whose thread starts when the lane is idle. When a job of the same
+// `what` is queued or under way there, `join` is given its callers instead (under the lane's lock),
+// and `job` is dropped.
+void enqueue(const QByteArray &key, LaneJob job, const std::function<void(const std::shared_ptr<void> &)> &join);
+// How many lanes have a thread now.
+int busyLanes();
+
+} // namespace detail
+
+// Runs `work` on mayHangPool(), on `lane`. When it answers within limits.atOnceMs, `done` runs
+// before this returns, and the result is null; otherwise the wait goes on with `receiver`, which
+// the result names. `work` must not throw.
+template <typename T>
+Wait *callMayHang(QObject *receiver, std::function<T()> work, Answer<T> answer, const Limits &limits = {},
+                  const Lane &lane = {})
 {
-    auto pending = std::make_shared<detail::Pending<T>>();
-    QFuture<void> future =
-        QtConcurrent::run(mayHangPool(), [pending, work = std::move(work)] { pending->set(work()); });
-    if (std::optional<T> value = pending->takeWithin(limits.atOnceMs)) {
+    using Caller = typename detail::Callers<T>::Caller;
+    Caller me{std::make_shared<detail::Pending<T>>(), std::make_shared<QPromise<void>>(),
+              std::make_shared<std::atomic<bool>>(true)};
+    me.done->start();
+    QFuture<void> future = me.done->future();
+    if (lane.key.isEmpty()) {
+        mayHangPool()->start([me, work = std::move(work)] {
+            me.pending->set(work());
+            me.done->finish();
+        });
+    } else {
+        auto callers = std::make_shared<detail::Callers<T>>();
+        callers->list.push_back(me);
+        detail::LaneJob job;
+        // The type is part of what is joined: only a call of the same result takes another's.
+        job.what = lane.what.isEmpty() ? QByteArray() : QByteArray(typeid(T).name()) + '\0' + lane.what;
+        job.wanted = [callers] { return callers->anyWanted(); };
+        job.run = [callers, work = std::move(work)] { callers->answer.emplace(work()); };
+        job.deliver = [callers] { callers->deliver(); };
+        job.callers = callers;
+        detail::enqueue(lane.key, std::move(job), [me](const std::shared_ptr<void> &other) {
+            auto *joined = static_cast<detail::Callers<T> *>(other.get());
+            const std::lock_guard<std::mutex> hold(joined->lock);
+            joined->list.push_back(me);
+        });
+    }
+    if (std::optional<T> value = me.pending->takeWithin(limits.atOnceMs)) {
+        *me.wanted = false;
         if (answer.done)
             answer.done(std::move(*value));
         return nullptr;
     }
-    auto *wait = new Wait(receiver, limits, std::move(answer.slow), std::move(answer.expired));
+    auto *wait = new Wait(receiver, limits, std::move(answer.slow), std::move(answer.expired), me.wanted);
     auto *watcher = new QFutureWatcher<void>(wait);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, wait, [wait, pending, done = std::move(answer.done)] {
-        wait->answer([&] {
-            if (std::optional<T> value = pending->takeWithin(0); value && done)
-                done(std::move(*value));
-        });
-    });
+    QObject::connect(watcher, &QFutureWatcherBase::finished, wait,
+                     [wait, pending = me.pending, done = std::move(answer.done)] {
+                         wait->answer([&] {
+                             if (std::optional<T> value = pending->takeWithin(0); value && done)
+                                 done(std::move(*value));
+                         });
+                     });
     watcher->setFuture(future);
     return wait;
 }

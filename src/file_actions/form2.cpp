@@ -176,7 +176,9 @@ void Form2::Command1_Click()
         }
     };
     Command1->setEnabled(false);
-    renameWait_ = background::callMayHang<Outcome>(this, std::move(rename), std::move(answer), limits_);
+    // Behind any call in the file's folder still under way (a read that stopped answering).
+    renameWait_ = background::callMayHang<Outcome>(this, std::move(rename), std::move(answer), limits_,
+                                                   {fs::parentFolder(source), {}});
 }
 
 void Form2::startMove(const QByteArray &target)

@@ -65,6 +65,8 @@ void Form1::withCaretEntry(std::function<void(const fs::Path &file)> action)
         }
         return std::nullopt;
     };
-    actionWait_ =
-        background::callMayHang<std::optional<inherited::DvfError>>(this, std::move(check), std::move(answer), waits_);
+    // Behind any call in the file's folder still under way; the same check already waited for is
+    // joined.
+    actionWait_ = background::callMayHang<std::optional<inherited::DvfError>>(
+        this, std::move(check), std::move(answer), waits_, {fs::parentFolder(file), "check " + file});
 }

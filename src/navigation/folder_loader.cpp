@@ -56,7 +56,10 @@ void FolderLoader::request(const fs::Path &folder, Purpose purpose)
             return inherited::errorFor(inherited::Cause::Unexpected);
         }
     };
-    background::Wait *wait = background::callMayHang<Outcome>(this, std::move(work), std::move(answer), limits_);
+    // A folder read again while an earlier read of it has not answered (one that stopped
+    // answering) takes that read's answer: no second thread waits on it.
+    const background::Lane lane{folder, purpose == Purpose::Argument ? "read and enter" : "read"};
+    background::Wait *wait = background::callMayHang<Outcome>(this, std::move(work), std::move(answer), limits_, lane);
     if (asked == generation_) // not when the answer, given at once, asked for another folder
         wait_ = wait;
 }

@@ -109,7 +109,8 @@ void FolderWatch::look()
     background::Limits limits;
     limits.atOnceMs = 0;
     limits.slowMs = INT_MAX;
-    background::callMayHang<bool>(this, std::move(compare), std::move(answer), limits);
+    // After any read of the folder under way; never beside one that stopped answering.
+    background::callMayHang<bool>(this, std::move(compare), std::move(answer), limits, {folder_, {}});
 }
 
 } // namespace navigation
