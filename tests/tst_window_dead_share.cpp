@@ -13,7 +13,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #ifdef Q_OS_UNIX
+#include <chrono>
 #include <csignal>
+#include <thread>
 #endif
 
 namespace {
@@ -109,6 +111,7 @@ private slots:
     void twoWaitsTwoDialogs();
     void namedFolderThatDoesNotAnswer();
     void refreshingAShareThatDoesNotAnswer();
+    void shareStopsBetweenTheReadAndTheWatch();
 #endif
 
 private:
@@ -460,6 +463,50 @@ void TestDeadShare::refreshingAShareThatDoesNotAnswer()
     f->openFolder(testing::pathBytes(dir_->filePath("home")));
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     QVERIFY2(clock.elapsed() < 1000, "the local folder waited");
+    share.resume();
+    QVERIFY(f->close());
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// The share answers the read, then stops: watching it holds nothing of the window, and the next
+// folder listed is watched as any other.
+void TestDeadShare::shareStopsBetweenTheReadAndTheWatch()
+{
+    testing::makeFiles(dir_->path(), {"share-source/rete.txt", "share/"});
+    StoppedShare share;
+    QString why;
+    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
+        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    const fs::Path shared = testing::pathBytes(dir_->filePath("share"));
+    Form1::Services s;
+    s.waits.atOnceMs = 5000;
+    s.waits.deadlineMs = DeadlineMs;
+    s.readFolder = [&share, shared](const fs::Path &folder) {
+        fs::FolderContents read = fs::readFolder(folder);
+        if (folder == shared)
+            share.stop();
+        return read;
+    };
+    // Should the window wait for the share after all, it is let go after a while.
+    std::thread rescue([&share] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5 * DeadlineMs));
+        share.resume();
+    });
+    testing::ScopeExit joinRescue{[&rescue] { rescue.join(); }};
+    auto f = open(s);
+    QElapsedTimer clock;
+    clock.start();
+    f->openFolder(shared);
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
+    QTest::qWait(DeadlineMs + 200); // past the watch's own deadline
+    QVERIFY2(clock.elapsed() < 3 * DeadlineMs, "the window waited for the share");
+    f->openFolder(testing::pathBytes(dir_->filePath("home")));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    QTest::qWait(200);
+    testing::makeFiles(dir_->path(), {"home/nuova.txt"});
+    QTRY_VERIFY_WITH_TIMEOUT(f->Timer2->isActive(), 3000);
+    QVERIFY2(clock.elapsed() < 5 * DeadlineMs, "the window waited for the share");
     share.resume();
     QVERIFY(f->close());
 }

@@ -19,6 +19,10 @@ private slots:
     void ownRenameLightsNothing();
     void listedFolderRemoved();
     void burstLightsOnce();
+    void listedFolderMadeAgain();
+    void listedFolderRenamedAway();
+    void changeWhileTheFolderIsRead();
+    void rereadHoldsTheNamesOnce();
 
 private:
     // Waits for the watch's next look at the folder: what it found, or nothing when no change
@@ -126,6 +130,83 @@ void TestLiveFolder::burstLightsOnce()
     QTest::qWait(800); // the rest of the burst, settled: nothing more is said
     QCOMPARE(lit.size(), 1);
     QVERIFY(f->Timer2->isActive());
+}
+
+// Removed and made again under its name, then listed anew: its later changes light the signal.
+void TestLiveFolder::listedFolderMadeAgain()
+{
+    testing::makeFiles(dir_->path(), {"via/uno.txt"});
+    auto f = open();
+    f->openFolder(testing::pathBytes(dir_->filePath("via")));
+    QVERIFY(QDir(dir_->filePath("via")).removeRecursively());
+    QCOMPARE(nextLook(*f), std::optional<bool>(true));
+    testing::makeFiles(dir_->path(), {"via/due.txt"});
+    f->openFolder(testing::pathBytes(dir_->filePath("via")));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("due.txt\n"));
+    QVERIFY(!f->Timer2->isActive());
+    QTest::qWait(100); // the watch is set off the window's thread
+    testing::makeFiles(dir_->path(), {"via/tre.txt"});
+    QCOMPARE(nextLook(*f), std::optional<bool>(true));
+    QVERIFY(f->Timer2->isActive());
+}
+
+void TestLiveFolder::listedFolderRenamedAway()
+{
+    testing::makeFiles(dir_->path(), {"via/uno.txt"});
+    auto f = open();
+    f->openFolder(testing::pathBytes(dir_->filePath("via")));
+    QTest::qWait(100);
+    QVERIFY(QDir(dir_->path()).rename(QStringLiteral("via"), QStringLiteral("altrove")));
+    QSignalSpy lit(f->folderWatch(), &navigation::FolderWatch::changed);
+    QVERIFY(lit.wait(3000));
+    QVERIFY(f->Timer2->isActive());
+}
+
+// A name made after the folder's names were read, before the listing is shown: the listing lacks
+// it, and the signal says so.
+void TestLiveFolder::changeWhileTheFolderIsRead()
+{
+    testing::makeFiles(dir_->path(), {"via/uno.txt"});
+    const fs::Path via = testing::pathBytes(dir_->filePath("via"));
+    Form1::Services s;
+    s.waits.atOnceMs = 5000;
+    s.readFolder = [this, via](const fs::Path &folder) {
+        fs::FolderContents read = fs::readFolder(folder);
+        if (folder == via)
+            testing::makeFiles(dir_->path(), {"via/tardi.txt"});
+        return read;
+    };
+    auto f = open(s);
+    f->openFolder(via);
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("uno.txt\n"));
+    QSignalSpy lit(f->folderWatch(), &navigation::FolderWatch::changed);
+    QVERIFY(lit.wait(3000));
+    QVERIFY(f->Timer2->isActive());
+}
+
+// While the folder is read again, the names listed before are held by nobody.
+void TestLiveFolder::rereadHoldsTheNamesOnce()
+{
+    testing::Gate gate;
+    testing::ScopeExit release{[&] { gate.open(); }};
+    bool hold = false;
+    Form1::Services s;
+    s.waits.atOnceMs = 0;
+    s.readFolder = [&](const fs::Path &folder) {
+        if (hold)
+            gate.pass();
+        return fs::readFolder(folder);
+    };
+    auto f = open(s);
+    QTRY_VERIFY(f->hasListed());
+    std::weak_ptr<const fs::FolderEntries> before = f->File1.entries();
+    QVERIFY(!before.expired());
+    hold = true;
+    f->Command1_Click();
+    QTRY_COMPARE(gate.waiting(), 1);
+    QVERIFY(before.expired());
+    gate.open();
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("alfa.txt\nbeta.txt\n"));
 }
 
 DVF_TEST_CLASS(TestLiveFolder);

@@ -61,7 +61,7 @@ Form1::Form1(const Services &services)
     loader_ = new navigation::FolderLoader(this, services.readFolder, waits_);
     folderWaitDialog_ = new app::WaitDialog(this);
     fileWaitDialog_ = new app::WaitDialog(this);
-    watch_ = new navigation::FolderWatch(this);
+    watch_ = new navigation::FolderWatch(this, {}, 300, waits_);
     createControls(services.volumes);
     createMenus();
     connectHandlers();
@@ -320,6 +320,8 @@ void Form1::connectHandlers()
     connect(loader_, &navigation::FolderLoader::settled, folderWaitDialog_, &QWidget::hide);
     // The listing no longer matches the folder on disk: the same signal as an option's change,
     // and nothing else; the view and its caret are the user's until "<= Aggiorna".
+    // The watch starts with the read: nothing that changes while a folder is read is missed.
+    connect(loader_, &navigation::FolderLoader::requested, watch_, &navigation::FolderWatch::begin);
     connect(watch_, &navigation::FolderWatch::changed, this,
             [this] { guarded("folder changed", [&] { Timer2->start(); }); });
     connect(folderWaitDialog_, &app::WaitDialog::canceled, loader_, &navigation::FolderLoader::cancel);

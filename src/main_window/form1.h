@@ -174,6 +174,8 @@ private:
     void folderFailed(const fs::Path &folder, const inherited::DvfError &error,
                       navigation::FolderLoader::Purpose purpose);
     void driveFailed(const inherited::DvfError &e);
+    // A folder that could not be read leaves the listing as it was: its folder is watched again.
+    void restoreWatch();
     // Runs `action` with the caret line's file once it is known to be a file that can be used;
     // the check may wait for a file system, off the window's thread.
     void withCaretEntry(std::function<void(const fs::Path &file)> action);

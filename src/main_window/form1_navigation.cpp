@@ -102,15 +102,26 @@ void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &erro
         loader_->request(next, Purpose::Start);
         return;
     }
-    case Purpose::Open: reportFolderError(error); return; // the previous listing stays
+    case Purpose::Open: // the previous listing stays, and so does its watch
+        restoreWatch();
+        reportFolderError(error);
+        return;
     case Purpose::Drive: driveFailed(error); return;
     case Purpose::Refresh: // the build ends there, without a message; the view stays empty
         watch_->stop();
-        [[fallthrough]];
+        qWarning("reading a folder: error %d: %s", error.number(), qPrintable(error.description()));
+        return;
     case Purpose::Stored: // "Carica Ultima Configurazione" ends there, without a message
+        restoreWatch();
         qWarning("reading a folder: error %d: %s", error.number(), qPrintable(error.description()));
         return;
     }
+}
+
+void Form1::restoreWatch()
+{
+    if (hasListed_ && !File1.pathBytes().isEmpty())
+        watch_->watch(File1.pathBytes(), File1.entries());
 }
 
 void Form1::Dir1_Change()

@@ -22,6 +22,7 @@ void FolderLoader::request(const fs::Path &folder, Purpose purpose)
     if (wait_)
         wait_->drop(); // its answer is no longer wanted
     const quint64 asked = ++generation_;
+    emit requested(folder);
     background::Answer<Outcome> answer;
     answer.done = [this, asked, folder, purpose](Outcome outcome) {
         if (asked != generation_)

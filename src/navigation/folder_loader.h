@@ -46,6 +46,8 @@ signals:
     void waiting(const fs::Path &folder);
     // The read waited for is over: answered, failed or given up.
     void settled();
+    // A read of `folder` was asked for, for its listing.
+    void requested(const fs::Path &folder);
 
 private:
     Reader reader_;

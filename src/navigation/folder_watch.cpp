@@ -1,8 +1,11 @@
 #include "navigation/folder_watch.h"
+#include "fs/paths.h"
 #include "inherited/errors.h"
 
-#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHash>
+#include <QThread>
 #include <climits>
 #include <optional>
 #include <utility>
@@ -28,48 +31,188 @@ struct Fingerprint {
 
 } // namespace
 
-FolderWatch::FolderWatch(QObject *parent, Scanner scanner, int settleMs) : QObject(parent), scanner_(std::move(scanner))
+FolderWatch::FolderWatch(QObject *parent, Scanner scanner, int settleMs, const background::Limits &limits)
+    : QObject(parent), scanner_(std::move(scanner)), limits_(limits)
 {
     if (!scanner_)
         scanner_ = fs::scanFileNames;
     settle_.setSingleShot(true);
     settle_.setInterval(settleMs);
-    connect(&settle_, &QTimer::timeout, this, &FolderWatch::look);
-    // The first change of a burst starts the clock; the rest of the burst is looked at with it.
-    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!said_ && !settle_.isActive())
-            settle_.start();
+    connect(&settle_, &QTimer::timeout, this, [this] { look(); });
+    // A watch that is not set by the deadline is given up, with its thread: later watches get a
+    // thread of their own.
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        dropThread();
+        ticket_++;
     });
+}
+
+FolderWatch::~FolderWatch()
+{
+    dropThread();
+}
+
+void FolderWatch::dropThread()
+{
+    deadline_.stop();
+    if (!thread_)
+        return;
+    disconnect(watcher_, nullptr, this, nullptr);
+    disconnect(relay_, nullptr, this, nullptr);
+    const bool answers = watching_;
+    QThread *thread = std::exchange(thread_, nullptr);
+    QMetaObject::invokeMethod(watcher_, [watcher = watcher_, relay = relay_, thread] {
+        delete watcher;
+        delete relay;
+        thread->quit();
+    });
+    watcher_ = nullptr;
+    relay_ = nullptr;
+    watching_ = false;
+    // A thread that answers ends at once and goes; one held by a folder that stopped answering is
+    // left to itself, and goes if it ever ends.
+    if (answers && thread->wait(QDeadlineTimer(1000)))
+        delete thread;
+    else
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+}
+
+void FolderWatch::setWatches(const fs::Path &folder)
+{
+    if (!thread_) {
+        thread_ = new QThread;
+        thread_->setObjectName(QStringLiteral("dravina-watch"));
+        watcher_ = new QFileSystemWatcher;
+        relay_ = new detail::WatchRelay;
+        watcher_->moveToThread(thread_);
+        relay_->moveToThread(thread_);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::changeIn);
+        // Qt lets go of a folder that is removed: said from the watch's thread, where it is known.
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, relay_,
+                [watcher = watcher_, relay = relay_](const QString &path) {
+                    if (!watcher->directories().contains(path))
+                        emit relay->lost(path);
+                });
+        // A folder made again under the name gets a watch of its own, and is looked at.
+        connect(relay_, &detail::WatchRelay::lost, this, [this](const QString &path) {
+            if (path != fs::textOf(folder_) || deadline_.isActive())
+                return;
+            firstLookDue_ = true;
+            setWatches(folder_);
+        });
+        connect(relay_, &detail::WatchRelay::watching, this, [this](quint64 ticket, bool folderWatched) {
+            if (ticket != ticket_)
+                return;
+            deadline_.stop();
+            watching_ = folderWatched;
+            lookIfDue();
+        });
+        thread_->start();
+    }
+    const quint64 ticket = ++ticket_;
+    watching_ = false;
+    // The folder, and the folder above it, where its removal or renaming away shows.
+    QStringList paths;
+    if (!folder.isEmpty()) {
+        paths.append(fs::textOf(folder));
+        const fs::Path parent = fs::parentFolder(folder);
+        if (parent != folder)
+            paths.append(fs::textOf(parent));
+    }
+    QMetaObject::invokeMethod(watcher_, [watcher = watcher_, relay = relay_, paths, ticket] {
+        if (!watcher->directories().isEmpty())
+            watcher->removePaths(watcher->directories());
+        const QStringList failed = paths.isEmpty() ? QStringList() : watcher->addPaths(paths);
+        emit relay->watching(ticket, !paths.isEmpty() && !failed.contains(paths.first()));
+    });
+    deadline_.start(limits_.deadlineMs);
+}
+
+void FolderWatch::begin(const fs::Path &folder)
+{
+    ++generation_; // a look under way compares with what was listed before: its answer is dropped
+    settle_.stop();
+    listed_.reset();
+    said_ = false;
+    changedMeanwhile_ = false;
+    if (folder != folder_ || !watching_) {
+        folder_ = folder;
+        firstLookDue_ = true;
+        setWatches(folder);
+    }
 }
 
 void FolderWatch::watch(const fs::Path &folder, std::shared_ptr<const fs::FolderEntries> listed)
 {
-    ++generation_; // a look under way compares with what was listed before: its answer is dropped
+    if (folder != folder_)
+        begin(folder); // no read of it was begun: what changed before is looked for all the same
     listed_ = std::move(listed);
-    said_ = false;
-    if (folder != folder_) {
-        stop();
-        folder_ = folder;
-        if (!folder.isEmpty())
-            watcher_.addPath(fs::textOf(folder));
-    }
+    lookIfDue();
 }
 
 void FolderWatch::stop()
 {
     settle_.stop();
     ++generation_;
-    if (!watcher_.directories().isEmpty())
-        watcher_.removePaths(watcher_.directories());
     folder_.clear();
+    listed_.reset();
+    firstLookDue_ = changedMeanwhile_ = false;
+    if (thread_)
+        setWatches({});
 }
 
-void FolderWatch::look()
+void FolderWatch::changeIn(const QString &path)
+{
+    if (said_ || folder_.isEmpty())
+        return;
+    const bool parent = path != fs::textOf(folder_);
+    if (!listed_) {
+        changedMeanwhile_ = true; // looked at once the listing is there
+        return;
+    }
+    if (parent) {
+        // Something changed beside the folder: only whether the folder is still there matters.
+        const quint64 asked = generation_;
+        auto gone = [folder = fs::textOf(folder_)] { return !QFileInfo(folder).isDir(); };
+        background::Answer<bool> answer;
+        answer.done = [this, asked](bool isGone) {
+            if (asked == generation_ && isGone && !said_) {
+                said_ = true;
+                emit looked(true);
+                emit changed();
+            }
+        };
+        background::Limits limits = limits_;
+        limits.atOnceMs = 0;
+        limits.slowMs = INT_MAX;
+        background::callMayHang<bool>(this, std::move(gone), std::move(answer), limits, {folder_, "still there"});
+        return;
+    }
+    // The first change of a burst starts the clock; the rest of the burst is looked at with it.
+    if (!settle_.isActive())
+        settle_.start();
+}
+
+void FolderWatch::lookIfDue()
+{
+    if (!listed_ || said_)
+        return;
+    if (changedMeanwhile_ || (firstLookDue_ && !deadline_.isActive())) {
+        const bool first = !changedMeanwhile_;
+        changedMeanwhile_ = firstLookDue_ = false;
+        look(first);
+    }
+}
+
+void FolderWatch::look(bool first)
 {
     if (looking_) {
         lookAgain_ = true; // once the look under way is over
         return;
     }
+    if (!listed_)
+        return;
     looking_ = true;
     const quint64 asked = generation_;
     auto compare = [scanner = scanner_, folder = folder_, listed = listed_]() -> bool {
@@ -85,15 +228,13 @@ void FolderWatch::look()
         return !(now == before);
     };
     background::Answer<bool> answer;
-    auto over = [this, asked](std::optional<bool> differs) {
+    auto over = [this, asked, first](std::optional<bool> differs) {
         looking_ = false;
         if (asked != generation_) {
             lookAgain_ = false;
-            if (!said_ && !folder_.isEmpty())
-                settle_.start(); // what changed meanwhile is looked at against the new listing
-            return;
+            return; // a new read began: its listing is looked at when it is there
         }
-        if (differs) {
+        if (differs && (*differs || !first)) {
             emit looked(*differs);
             if (*differs && !said_) {
                 said_ = true;
@@ -106,7 +247,7 @@ void FolderWatch::look()
     answer.done = [over](bool differs) { over(differs); };
     // A folder that stopped answering says nothing; the next change tries again.
     answer.expired = [over] { over(std::nullopt); };
-    background::Limits limits;
+    background::Limits limits = limits_;
     limits.atOnceMs = 0;
     limits.slowMs = INT_MAX;
     // After any read of the folder under way; never beside one that stopped answering.

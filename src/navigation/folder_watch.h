@@ -2,30 +2,51 @@
 #include "background/may_hang.h"
 #include "fs/folder_read.h"
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
 
+class QFileSystemWatcher;
+class QThread;
+
 namespace navigation {
 
+namespace detail {
+// Says, from the watch's own thread, that the folders asked for are watched.
+class WatchRelay : public QObject {
+    Q_OBJECT
+signals:
+    void watching(quint64 ticket, bool folderWatched);
+    // The system dropped the watch of `path`: the folder was removed or moved away.
+    void lost(const QString &path);
+};
+} // namespace detail
+
 // Watches the listed folder, one at a time, and says when the files a rebuild would list are no
-// longer the files listed: a name added, removed or renamed, or the folder itself gone. A hidden
-// file, a sub-folder or a change of a file's contents says nothing. A burst of changes is looked
-// at once it settles, by comparing names off the window's thread. Where the file system sends no
-// notifications (some network mounts), nothing is said.
+// longer the files listed: a name added, removed or renamed, or the folder itself gone, renamed
+// away or made again. A hidden file, a sub-folder or a change of a file's contents says nothing.
+// A burst of changes is looked at once it settles, by comparing names off the window's thread.
+// The watches themselves are set on a thread of their own, as asking a folder that stopped
+// answering could hold the window. Where the file system sends no notifications (some network
+// mounts), nothing is said.
 class FolderWatch : public QObject {
     Q_OBJECT
 public:
     using Scanner = std::function<void(const fs::Path &, const std::function<void(QByteArrayView)> &)>;
 
     // `scanner` lists a folder's file names (fs::scanFileNames when empty); a burst is looked at
-    // `settleMs` after its first change.
-    explicit FolderWatch(QObject *parent = nullptr, Scanner scanner = {}, int settleMs = 300);
+    // `settleMs` after its first change; setting a watch is given up after limits.deadlineMs.
+    explicit FolderWatch(QObject *parent = nullptr, Scanner scanner = {}, int settleMs = 300,
+                         const background::Limits &limits = {});
+    ~FolderWatch() override;
 
-    // Watches `folder`, whose files are now listed as `listed`, and no other folder.
+    // A read of `folder` for a listing has begun: from now on its changes are kept in mind, and
+    // the names listed before are let go.
+    void begin(const fs::Path &folder);
+    // Watches `folder`, whose files are now listed as `listed`, and no other folder. A change
+    // since begin() (or, for a folder newly watched, since before its watch was set) is looked at.
     void watch(const fs::Path &folder, std::shared_ptr<const fs::FolderEntries> listed);
     // Watches nothing.
     void stop();
@@ -37,12 +58,26 @@ signals:
     void looked(bool differs);
 
 private:
-    void look();
+    void setWatches(const fs::Path &folder);
+    void dropThread();
+    void changeIn(const QString &path);
+    // `first`: the look for what the watch may have missed before it was set, which says nothing
+    // when it finds nothing.
+    void look(bool first = false);
+    void lookIfDue();
     Scanner scanner_;
-    QFileSystemWatcher watcher_;
+    background::Limits limits_;
     QTimer settle_;
+    QTimer deadline_; // for the watches asked of the watch thread
+    QThread *thread_ = nullptr;
+    QFileSystemWatcher *watcher_ = nullptr; // lives on thread_
+    detail::WatchRelay *relay_ = nullptr; // lives on thread_
+    quint64 ticket_ = 0; // the latest watches asked for
+    bool watching_ = false; // the watches asked for are set
     fs::Path folder_;
     std::shared_ptr<const fs::FolderEntries> listed_;
+    bool changedMeanwhile_ = false; // a change came while no listing was there to compare with
+    bool firstLookDue_ = false; // the watch was set after the read began: what it missed is looked for
     quint64 generation_ = 0;
     bool looking_ = false;
     bool lookAgain_ = false;
