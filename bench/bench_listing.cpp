@@ -5,7 +5,8 @@
 // accessibility on. Each figure is the median of 5 runs; the peak RSS is the process's, read after
 // each size in the process that ran the window (one process per size). The start-up figures come
 // from the program started in the folder, against `ls -1` started as often, alternating; an empty
-// folder's start-up is measured too, as the program's own cost.
+// folder's start-up is measured too, as the program's own cost, and so is a second shape of folder
+// at each size: names like "File_0000001_MixedCase.ext" with ten extensions in turn.
 // Usage: [BENCH_PROGRAM=other/dravina-files] bench_listing [--million] [--stages] [N ...]
 //   default sizes 10000 100000; --million adds 1000000; --stages shows the window process's
 //   peak RSS after each step.
@@ -145,6 +146,21 @@ void makeFolder(const QString &path, int n)
     }
     // The new inodes are written out before anything is timed, so that the write-back does not
     // slow down the readings of the folder.
+    ::sync();
+}
+
+// Names like "File_0000001_MixedCase.ext", the ten extensions in turn.
+void makeMixedFolder(const QString &path, int n)
+{
+    const char *exts[] = {"txt", "TXT", "jpg", "c", "cpp", "doc", "pdf", "tar.gz", "md", "h"};
+    const QByteArray base = QFile::encodeName(path) + '/';
+    for (int i = 0; i < n; ++i) {
+        const QByteArray name =
+            base + "File_" + QByteArray::number(i + 1).rightJustified(7, '0') + "_MixedCase." + exts[i % 10];
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
     ::sync();
 }
 
@@ -321,6 +337,15 @@ int main(int argc, char *argv[])
         all.push_back(f);
         std::printf("%9d %8.1f %9.1f %6.2f %9.1f %8ld\n", f.n, f.startLs, f.start, f.start / f.startLs,
                     f.start - empty.start, f.startRss);
+        std::fflush(stdout);
+        Figures mixed;
+        {
+            QTemporaryDir folder;
+            makeMixedFolder(folder.path(), n);
+            measureStart(folder.path(), mixed);
+        }
+        std::printf("%9s %8.1f %9.1f %6.2f %9.1f %8ld  (File_0000001_MixedCase.ext, ten extensions)\n", "",
+                    mixed.startLs, mixed.start, mixed.start / mixed.startLs, mixed.start - empty.start, mixed.startRss);
         std::fflush(stdout);
     }
     std::printf("\n%9s %8s %8s %8s %9s %6s %8s %9s %8s %8s %7s %9s %8s %8s\n", "names", "ls -1", "read", "core",

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes the seed inputs of every fuzz target into fuzz/corpus/TARGET/, one short file each: the
 # cases the unit tests know, in each target's input format (see the comment at the top of each
-# target). Run by hand after a format changes; tools/fuzz.sh only reads the seeds.
+# target). Run by hand after a format changes; tools/fuzz.sh only reads the seeds. The inputs a
+# fuzzer failed on, fuzz/corpus/TARGET/regress-*, are kept as they are.
 set -euo pipefail
 CORPUS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/corpus"
 
@@ -25,7 +26,8 @@ utf16() {
   } >"$CORPUS/$target/$name"
 }
 
-rm -rf "$CORPUS"
+# Every seed is written anew, but the inputs a fuzzer once failed on (regress-*), which are kept.
+[ -d "$CORPUS" ] && find "$CORPUS" -type f ! -name 'regress-*' -delete
 
 # listing_build: options (1 hide, 2 numbers, 4 groups, 8 fold, 16 keep the list), start, filter,
 # names.
