@@ -25,6 +25,18 @@ private slots:
     void rereadHoldsTheNamesOnce();
 
 private:
+    // The window, once the watch of its folder is set: it is set off the window's thread.
+    std::unique_ptr<Form1> openWatched(const Form1::Services &s = {})
+    {
+        auto f = s.readFolder ? open(s) : open();
+        waitForWatch(*f);
+        return f;
+    }
+    static void waitForWatch(Form1 &f)
+    {
+        if (!QTest::qWaitFor([&f] { return f.folderWatch()->isWatching(); }, 3000))
+            qWarning("the folder's watch was not set");
+    }
     // Waits for the watch's next look at the folder: what it found, or nothing when no change
     // the file system reported made it look.
     static std::optional<bool> nextLook(Form1 &f)
@@ -52,7 +64,7 @@ void TestLiveFolder::changesOnDisk()
 {
     QFETCH(QString, change);
     QFETCH(bool, lights);
-    auto f = open();
+    auto f = openWatched();
     const QString listing = f->RichTextBox1->text();
     f->RichTextBox1->setSelStart(5);
     QVERIFY(!f->Timer2->isActive());
@@ -90,7 +102,7 @@ void TestLiveFolder::changesOnDisk()
 
 void TestLiveFolder::ownRenameLightsNothing()
 {
-    auto f = open();
+    auto f = openWatched();
     f->RichTextBox1->setSelStart(0); // alfa.txt
     f->rinomina_Click();
     Form2 *dlg = f->loadedForm2();
@@ -106,8 +118,9 @@ void TestLiveFolder::ownRenameLightsNothing()
 void TestLiveFolder::listedFolderRemoved()
 {
     testing::makeFiles(dir_->path(), {"via/uno.txt"});
-    auto f = open();
+    auto f = openWatched();
     f->openFolder(testing::pathBytes(dir_->filePath("via")));
+    waitForWatch(*f);
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("uno.txt\n"));
     QVERIFY(QDir(dir_->filePath("via")).removeRecursively());
     QCOMPARE(nextLook(*f), std::optional<bool>(true));
@@ -120,7 +133,7 @@ void TestLiveFolder::listedFolderRemoved()
 
 void TestLiveFolder::burstLightsOnce()
 {
-    auto f = open();
+    auto f = openWatched();
     QSignalSpy lit(f->folderWatch(), &navigation::FolderWatch::changed);
     QStringList many;
     for (int i = 0; i < 2000; ++i)
@@ -136,12 +149,14 @@ void TestLiveFolder::burstLightsOnce()
 void TestLiveFolder::listedFolderMadeAgain()
 {
     testing::makeFiles(dir_->path(), {"via/uno.txt"});
-    auto f = open();
+    auto f = openWatched();
     f->openFolder(testing::pathBytes(dir_->filePath("via")));
+    waitForWatch(*f);
     QVERIFY(QDir(dir_->filePath("via")).removeRecursively());
     QCOMPARE(nextLook(*f), std::optional<bool>(true));
     testing::makeFiles(dir_->path(), {"via/due.txt"});
     f->openFolder(testing::pathBytes(dir_->filePath("via")));
+    waitForWatch(*f);
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("due.txt\n"));
     QVERIFY(!f->Timer2->isActive());
     QTest::qWait(100); // the watch is set off the window's thread
@@ -153,8 +168,9 @@ void TestLiveFolder::listedFolderMadeAgain()
 void TestLiveFolder::listedFolderRenamedAway()
 {
     testing::makeFiles(dir_->path(), {"via/uno.txt"});
-    auto f = open();
+    auto f = openWatched();
     f->openFolder(testing::pathBytes(dir_->filePath("via")));
+    waitForWatch(*f);
     QTest::qWait(100);
     QVERIFY(QDir(dir_->path()).rename(QStringLiteral("via"), QStringLiteral("altrove")));
     QSignalSpy lit(f->folderWatch(), &navigation::FolderWatch::changed);
@@ -176,12 +192,11 @@ void TestLiveFolder::changeWhileTheFolderIsRead()
             testing::makeFiles(dir_->path(), {"via/tardi.txt"});
         return read;
     };
-    auto f = open(s);
+    auto f = openWatched(s);
     f->openFolder(via);
+    waitForWatch(*f);
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("uno.txt\n"));
-    QSignalSpy lit(f->folderWatch(), &navigation::FolderWatch::changed);
-    QVERIFY(lit.wait(3000));
-    QVERIFY(f->Timer2->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(f->Timer2->isActive(), 3000);
 }
 
 // While the folder is read again, the names listed before are held by nobody.
@@ -197,7 +212,7 @@ void TestLiveFolder::rereadHoldsTheNamesOnce()
             gate.pass();
         return fs::readFolder(folder);
     };
-    auto f = open(s);
+    auto f = openWatched(s);
     QTRY_VERIFY(f->hasListed());
     std::weak_ptr<const fs::FolderEntries> before = f->File1.entries();
     QVERIFY(!before.expired());

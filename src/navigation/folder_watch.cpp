@@ -31,6 +31,27 @@ struct Fingerprint {
 
 } // namespace
 
+namespace detail {
+
+void WatchRelay::watchOnly(const QStringList &paths, quint64 ticket)
+{
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(this);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
+            emit changed(path);
+            // Qt lets go of a folder that is removed: known here, said to the window's side.
+            if (!watcher_->directories().contains(path))
+                emit lost(path);
+        });
+    }
+    if (!watcher_->directories().isEmpty())
+        watcher_->removePaths(watcher_->directories());
+    const QStringList failed = paths.isEmpty() ? QStringList() : watcher_->addPaths(paths);
+    emit watching(ticket, !paths.isEmpty() && !failed.contains(paths.first()));
+}
+
+} // namespace detail
+
 FolderWatch::FolderWatch(QObject *parent, Scanner scanner, int settleMs, const background::Limits &limits)
     : QObject(parent), scanner_(std::move(scanner)), limits_(limits)
 {
@@ -58,16 +79,13 @@ void FolderWatch::dropThread()
     deadline_.stop();
     if (!thread_)
         return;
-    disconnect(watcher_, nullptr, this, nullptr);
     disconnect(relay_, nullptr, this, nullptr);
     const bool answers = watching_;
     QThread *thread = std::exchange(thread_, nullptr);
-    QMetaObject::invokeMethod(watcher_, [watcher = watcher_, relay = relay_, thread] {
-        delete watcher;
-        delete relay;
+    QMetaObject::invokeMethod(relay_, [relay = relay_, thread] {
+        delete relay; // and its watcher, on the thread that made it
         thread->quit();
     });
-    watcher_ = nullptr;
     relay_ = nullptr;
     watching_ = false;
     // A thread that answers ends at once and goes; one held by a folder that stopped answering is
@@ -83,17 +101,9 @@ void FolderWatch::setWatches(const fs::Path &folder)
     if (!thread_) {
         thread_ = new QThread;
         thread_->setObjectName(QStringLiteral("dravina-watch"));
-        watcher_ = new QFileSystemWatcher;
         relay_ = new detail::WatchRelay;
-        watcher_->moveToThread(thread_);
         relay_->moveToThread(thread_);
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::changeIn);
-        // Qt lets go of a folder that is removed: said from the watch's thread, where it is known.
-        connect(watcher_, &QFileSystemWatcher::directoryChanged, relay_,
-                [watcher = watcher_, relay = relay_](const QString &path) {
-                    if (!watcher->directories().contains(path))
-                        emit relay->lost(path);
-                });
+        connect(relay_, &detail::WatchRelay::changed, this, &FolderWatch::changeIn);
         // A folder made again under the name gets a watch of its own, and is looked at.
         connect(relay_, &detail::WatchRelay::lost, this, [this](const QString &path) {
             if (path != fs::textOf(folder_) || deadline_.isActive())
@@ -120,12 +130,7 @@ void FolderWatch::setWatches(const fs::Path &folder)
         if (parent != folder)
             paths.append(fs::textOf(parent));
     }
-    QMetaObject::invokeMethod(watcher_, [watcher = watcher_, relay = relay_, paths, ticket] {
-        if (!watcher->directories().isEmpty())
-            watcher->removePaths(watcher->directories());
-        const QStringList failed = paths.isEmpty() ? QStringList() : watcher->addPaths(paths);
-        emit relay->watching(ticket, !paths.isEmpty() && !failed.contains(paths.first()));
-    });
+    QMetaObject::invokeMethod(relay_, [relay = relay_, paths, ticket] { relay->watchOnly(paths, ticket); });
     deadline_.start(limits_.deadlineMs);
 }
 

@@ -14,13 +14,22 @@ class QThread;
 namespace navigation {
 
 namespace detail {
-// Says, from the watch's own thread, that the folders asked for are watched.
+// Lives on the watch's own thread, with the system's watcher, which it makes there: on Windows a
+// watcher ties itself to the event loop of the thread that makes it.
 class WatchRelay : public QObject {
     Q_OBJECT
+public:
+    // Watches `paths` and nothing else; says watching() once done.
+    void watchOnly(const QStringList &paths, quint64 ticket);
+
 signals:
     void watching(quint64 ticket, bool folderWatched);
+    void changed(const QString &path);
     // The system dropped the watch of `path`: the folder was removed or moved away.
     void lost(const QString &path);
+
+private:
+    QFileSystemWatcher *watcher_ = nullptr;
 };
 } // namespace detail
 
@@ -50,6 +59,8 @@ public:
     void watch(const fs::Path &folder, std::shared_ptr<const fs::FolderEntries> listed);
     // Watches nothing.
     void stop();
+    // The watch of the folder is set (it is set off the window's thread, a moment after it is asked).
+    bool isWatching() const { return watching_ && !deadline_.isActive(); }
 
 signals:
     // The files differ from those listed; said once per watch().
@@ -70,7 +81,6 @@ private:
     QTimer settle_;
     QTimer deadline_; // for the watches asked of the watch thread
     QThread *thread_ = nullptr;
-    QFileSystemWatcher *watcher_ = nullptr; // lives on thread_
     detail::WatchRelay *relay_ = nullptr; // lives on thread_
     quint64 ticket_ = 0; // the latest watches asked for
     bool watching_ = false; // the watches asked for are set

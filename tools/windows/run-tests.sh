@@ -136,7 +136,7 @@ for name in "${programs[@]}"; do
     printf 'ok    %-28s %4d s  %s\n' "$name" $((SECONDS - t0)) "$totals"
   else
     printf 'FAIL  %-28s %4d s  exit %d  %s\n' "$name" $((SECONDS - t0)) "$status" "$totals"
-    grep -E '^(FAIL!|XPASS|QFATAL|QCRITICAL)|Loc: ' "$log.txt" | head -40 | sed 's/^/        /'
+    grep -E '^(FAIL!|XPASS|QFATAL|QCRITICAL)|Loc: ' "$log.txt" | head -40 | sed 's/^/        /' || true
     [ "$status" -eq 124 ] && echo "        (stopped after $timeout_s s)"
     cp "$log.txt" "$WIN_BUILD/tests/$name-wine.log"
     echo "        log: $WIN_BUILD/tests/$name-wine.log"
