@@ -64,23 +64,24 @@ FolderWatch::FolderWatch(QObject *parent, Scanner scanner, int settleMs, const b
     // thread of their own.
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
-        dropThread();
+        dropThread(true);
         ticket_++;
     });
 }
 
 FolderWatch::~FolderWatch()
 {
-    dropThread();
+    dropThread(false);
 }
 
-void FolderWatch::dropThread()
+void FolderWatch::dropThread(bool stuck)
 {
+    // A watch still being set may be one that never will be: it is given a moment, not more.
+    const int grace = deadline_.isActive() ? 200 : 1000;
     deadline_.stop();
     if (!thread_)
         return;
     disconnect(relay_, nullptr, this, nullptr);
-    const bool answers = watching_;
     QThread *thread = std::exchange(thread_, nullptr);
     QMetaObject::invokeMethod(relay_, [relay = relay_, thread] {
         delete relay; // and its watcher, on the thread that made it
@@ -90,7 +91,7 @@ void FolderWatch::dropThread()
     watching_ = false;
     // A thread that answers ends at once and goes; one held by a folder that stopped answering is
     // left to itself, and goes if it ever ends.
-    if (answers && thread->wait(QDeadlineTimer(1000)))
+    if (!stuck && thread->wait(QDeadlineTimer(grace)))
         delete thread;
     else
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);

@@ -70,7 +70,8 @@ signals:
 
 private:
     void setWatches(const fs::Path &folder);
-    void dropThread();
+    // Lets the watch's thread go: it ends at once unless `stuck` in a folder that stopped answering.
+    void dropThread(bool stuck);
     void changeIn(const QString &path);
     // `first`: the look for what the watch may have missed before it was set, which says nothing
     // when it finds nothing.
