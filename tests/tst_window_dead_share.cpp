@@ -137,6 +137,21 @@ private:
         return f;
     }
     std::unique_ptr<testing::Gate> gate_;
+#ifdef Q_OS_UNIX
+    // The fixture's "share", a mount of "share-source" made with `files`, that can be stopped; null,
+    // with skipWhy_ saying why, where this machine cannot mount one.
+    std::unique_ptr<StoppedShare> mountShare(const QStringList &files)
+    {
+        testing::makeFiles(dir_->path(), files + QStringList{QStringLiteral("share/")});
+        auto share = std::make_unique<StoppedShare>();
+        QString why;
+        if (share->mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
+            return share;
+        skipWhy_ = why + QStringLiteral(": no file system that stops answering here");
+        return nullptr;
+    }
+    QString skipWhy_;
+#endif
 };
 
 void TestDeadShare::init()
@@ -279,11 +294,9 @@ void TestDeadShare::closingWhileAReadWaits()
 void TestDeadShare::aShareThatStopsAnswering()
 {
     // A real FUSE mount whose daemon is stopped: every call into it waits in the kernel.
-    testing::makeFiles(dir_->path(), {"share-source/rete.txt", "share/"});
-    StoppedShare share;
-    QString why;
-    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
-        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    const std::unique_ptr<StoppedShare> share = mountShare({"share-source/rete.txt"});
+    if (!share)
+        QSKIP(qPrintable(skipWhy_));
     QDir::setCurrent(dir_->filePath("share"));
 
     // Listed while it answers, with the real drive list read from the mount table.
@@ -293,7 +306,7 @@ void TestDeadShare::aShareThatStopsAnswering()
     s.waits.deadlineMs = DeadlineMs;
     auto f = open(s);
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
-    share.stop();
+    share->stop();
 
     // The window made now starts all the same: the mount table is read, no volume is asked.
     {
@@ -324,10 +337,10 @@ void TestDeadShare::aShareThatStopsAnswering()
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
 
     // The rename dialog, opened while the file still answered, gives up with its caption.
-    share.resume();
+    share->resume();
     f->rinomina_Click();
     QTRY_VERIFY(f->loadedForm2() && f->loadedForm2()->isVisible());
-    share.stop();
+    share->stop();
     Form2 *dlg = f->loadedForm2();
     dlg->Text1->setText(dir_->filePath("share/nuovo.txt"));
     dlg->Command1_Click();
@@ -335,7 +348,7 @@ void TestDeadShare::aShareThatStopsAnswering()
                               5 * DeadlineMs);
     QVERIFY(dlg->Command1->isEnabled());
     QDir::setCurrent(dir_->path());
-    share.resume();
+    share->resume();
     QVERIFY(f->close());
 }
 #endif
@@ -345,11 +358,9 @@ void TestDeadShare::aShareThatStopsAnswering()
 // "Annulla" gives up that wait alone, and neither end hides the other's dialog.
 void TestDeadShare::twoWaitsTwoDialogs()
 {
-    testing::makeFiles(dir_->path(), {"share-source/rete.txt", "share/"});
-    StoppedShare share;
-    QString why;
-    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
-        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    const std::unique_ptr<StoppedShare> share = mountShare({"share-source/rete.txt"});
+    if (!share)
+        QSKIP(qPrintable(skipWhy_));
     QDir::setCurrent(dir_->filePath("share"));
     Form1::Services s;
     s.waits.atOnceMs = 20;
@@ -358,7 +369,7 @@ void TestDeadShare::twoWaitsTwoDialogs()
     auto f = open(s);
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
     QDir::setCurrent(dir_->path());
-    share.stop();
+    share->stop();
 
     f->RichTextBox1->setSelStart(0);
     f->AprFil_Click();
@@ -384,7 +395,7 @@ void TestDeadShare::twoWaitsTwoDialogs()
     QCOMPARE(desktop_.messages.last().text, QStringLiteral("Impossibile usare questo file!"));
     QVERIFY(desktop_.opened.isEmpty());
     QVERIFY(waitDialogSaying(f.get(), QStringLiteral("Lettura della cartella")));
-    share.resume();
+    share->resume();
     QTRY_VERIFY(!waitDialogOf(f.get()));
     QVERIFY(f->close());
 }
@@ -395,15 +406,13 @@ void TestDeadShare::twoWaitsTwoDialogs()
 // once and says that it waits; at the deadline it says why, and lists the home folder.
 void TestDeadShare::namedFolderThatDoesNotAnswer()
 {
-    testing::makeFiles(dir_->path(), {"share-source/rete/a.txt", "share/"});
-    StoppedShare share;
-    QString why;
-    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
-        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    const std::unique_ptr<StoppedShare> share = mountShare({"share-source/rete/a.txt"});
+    if (!share)
+        QSKIP(qPrintable(skipWhy_));
     const QByteArray oldHome = qgetenv("HOME");
     testing::ScopeExit restoreHome{[oldHome] { qputenv("HOME", oldHome); }};
     qputenv("HOME", testing::pathBytes(dir_->filePath("home")));
-    share.stop();
+    share->stop();
     Form1::Services s;
     s.waits.atOnceMs = 20;
     s.waits.slowMs = 200;
@@ -426,7 +435,7 @@ void TestDeadShare::namedFolderThatDoesNotAnswer()
     QTRY_COMPARE(f->File1.path(), testing::asShown(dir_->filePath("home")));
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     QVERIFY(!waitDialogOf(f.get()));
-    share.resume();
+    share->resume();
     QVERIFY(f->close());
 }
 #endif
@@ -436,11 +445,9 @@ void TestDeadShare::namedFolderThatDoesNotAnswer()
 // thousand, and a local folder is still listed at once.
 void TestDeadShare::refreshingAShareThatDoesNotAnswer()
 {
-    testing::makeFiles(dir_->path(), {"share-source/rete.txt", "share/"});
-    StoppedShare share;
-    QString why;
-    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
-        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    const std::unique_ptr<StoppedShare> share = mountShare({"share-source/rete.txt"});
+    if (!share)
+        QSKIP(qPrintable(skipWhy_));
     auto threads = [] {
         return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
     };
@@ -450,7 +457,7 @@ void TestDeadShare::refreshingAShareThatDoesNotAnswer()
     auto f = open(s);
     f->openFolder(testing::pathBytes(dir_->filePath("share")));
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
-    share.stop();
+    share->stop();
     f->Dravina();
     QTest::qWait(100);
     const int before = threads();
@@ -463,7 +470,7 @@ void TestDeadShare::refreshingAShareThatDoesNotAnswer()
     f->openFolder(testing::pathBytes(dir_->filePath("home")));
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     QVERIFY2(clock.elapsed() < 1000, "the local folder waited");
-    share.resume();
+    share->resume();
     QVERIFY(f->close());
 }
 #endif
@@ -473,11 +480,9 @@ void TestDeadShare::refreshingAShareThatDoesNotAnswer()
 // folder listed is watched as any other.
 void TestDeadShare::shareStopsBetweenTheReadAndTheWatch()
 {
-    testing::makeFiles(dir_->path(), {"share-source/rete.txt", "share/"});
-    StoppedShare share;
-    QString why;
-    if (!share.mount(dir_->filePath("share-source"), dir_->filePath("share"), &why))
-        QSKIP(qPrintable(why + QStringLiteral(": no file system that stops answering here")));
+    const std::unique_ptr<StoppedShare> share = mountShare({"share-source/rete.txt"});
+    if (!share)
+        QSKIP(qPrintable(skipWhy_));
     const fs::Path shared = testing::pathBytes(dir_->filePath("share"));
     Form1::Services s;
     s.waits.atOnceMs = 5000;
@@ -485,13 +490,13 @@ void TestDeadShare::shareStopsBetweenTheReadAndTheWatch()
     s.readFolder = [&share, shared](const fs::Path &folder) {
         fs::FolderContents read = fs::readFolder(folder);
         if (folder == shared)
-            share.stop();
+            share->stop();
         return read;
     };
     // Should the window wait for the share after all, it is let go after a while.
     std::thread rescue([&share] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5 * DeadlineMs));
-        share.resume();
+        share->resume();
     });
     testing::ScopeExit joinRescue{[&rescue] { rescue.join(); }};
     auto f = open(s);
@@ -507,7 +512,7 @@ void TestDeadShare::shareStopsBetweenTheReadAndTheWatch()
     testing::makeFiles(dir_->path(), {"home/nuova.txt"});
     QTRY_VERIFY_WITH_TIMEOUT(f->Timer2->isActive(), 3000);
     QVERIFY2(clock.elapsed() < 5 * DeadlineMs, "the window waited for the share");
-    share.resume();
+    share->resume();
     QVERIFY(f->close());
 }
 #endif
