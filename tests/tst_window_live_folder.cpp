@@ -20,7 +20,10 @@ private slots:
     void listedFolderRemoved();
     void burstLightsOnce();
     void listedFolderMadeAgain();
+#ifdef Q_OS_UNIX
+    // On Windows a watched folder's renaming away is not noticed.
     void listedFolderRenamedAway();
+#endif
     void changeWhileTheFolderIsRead();
     void rereadHoldsTheNamesOnce();
 
@@ -165,6 +168,7 @@ void TestLiveFolder::listedFolderMadeAgain()
     QVERIFY(f->Timer2->isActive());
 }
 
+#ifdef Q_OS_UNIX
 void TestLiveFolder::listedFolderRenamedAway()
 {
     testing::makeFiles(dir_->path(), {"via/uno.txt"});
@@ -177,6 +181,7 @@ void TestLiveFolder::listedFolderRenamedAway()
     QVERIFY(lit.wait(3000));
     QVERIFY(f->Timer2->isActive());
 }
+#endif
 
 // A name made after the folder's names were read, before the listing is shown: the listing lacks
 // it, and the signal says so.

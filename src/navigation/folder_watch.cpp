@@ -123,13 +123,17 @@ void FolderWatch::setWatches(const fs::Path &folder)
     }
     const quint64 ticket = ++ticket_;
     watching_ = false;
-    // The folder, and the folder above it, where its removal or renaming away shows.
+    // The folder, and the folder above it, where its renaming away shows. Not on Windows, where a
+    // watched folder keeps the folders above it from being renamed: there the watch of the folder
+    // itself is all.
     QStringList paths;
     if (!folder.isEmpty()) {
         paths.append(fs::textOf(folder));
+#ifndef Q_OS_WIN
         const fs::Path parent = fs::parentFolder(folder);
         if (parent != folder)
             paths.append(fs::textOf(parent));
+#endif
     }
     QMetaObject::invokeMethod(relay_, [relay = relay_, paths, ticket] { relay->watchOnly(paths, ticket); });
     deadline_.start(limits_.deadlineMs);

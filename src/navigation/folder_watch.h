@@ -35,7 +35,7 @@ private:
 
 // Watches the listed folder, one at a time, and says when the files a rebuild would list are no
 // longer the files listed: a name added, removed or renamed, or the folder itself gone, renamed
-// away or made again. A hidden file, a sub-folder or a change of a file's contents says nothing.
+// away (but on Windows) or made again. A hidden file, a sub-folder or a change of a file's contents says nothing.
 // A burst of changes is looked at once it settles, by comparing names off the window's thread.
 // The watches themselves are set on a thread of their own, as asking a folder that stopped
 // answering could hold the window. Where the file system sends no notifications (some network
