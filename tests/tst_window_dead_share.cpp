@@ -470,7 +470,18 @@ void TestDeadShare::refreshingAShareThatDoesNotAnswer()
     f->openFolder(testing::pathBytes(dir_->filePath("home")));
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     QVERIFY2(clock.elapsed() < 1000, "the local folder waited");
+
+    // Opened again and again, a folder whose watch could not be set holds no more threads either.
+    s.waits.deadlineMs = 300;
+    auto g = open(s);
+    const int withSecondWindow = threads();
+    for (int i = 0; i < 5; ++i) {
+        g->openFolder(testing::pathBytes(dir_->filePath("share")));
+        QTest::qWait(400); // past the deadlines
+    }
+    QVERIFY2(threads() <= withSecondWindow + 2, qPrintable(QString::number(threads() - withSecondWindow)));
     share->resume();
+    QVERIFY(g->close());
     QVERIFY(f->close());
 }
 #endif

@@ -66,6 +66,7 @@ FolderWatch::FolderWatch(QObject *parent, Scanner scanner, int settleMs, const b
     connect(&deadline_, &QTimer::timeout, this, [this] {
         dropThread(true);
         ticket_++;
+        stuckFolder_ = folder_;
     });
 }
 
@@ -149,7 +150,8 @@ void FolderWatch::begin(const fs::Path &folder)
     if (folder != folder_ || !watching_) {
         folder_ = folder;
         firstLookDue_ = true;
-        setWatches(folder);
+        if (folder != stuckFolder_)
+            setWatches(folder);
     }
 }
 
@@ -157,6 +159,10 @@ void FolderWatch::watch(const fs::Path &folder, std::shared_ptr<const fs::Folder
 {
     if (folder != folder_)
         begin(folder); // no read of it was begun: what changed before is looked for all the same
+    if (folder == stuckFolder_) {
+        stuckFolder_.clear(); // it answered its read
+        setWatches(folder);
+    }
     listed_ = std::move(listed);
     lookIfDue();
 }

@@ -86,6 +86,9 @@ private:
     quint64 ticket_ = 0; // the latest watches asked for
     bool watching_ = false; // the watches asked for are set
     fs::Path folder_;
+    // A folder whose watch was given up: it is watched again only once it has been read, so that
+    // asking for it again and again holds no more threads.
+    fs::Path stuckFolder_;
     std::shared_ptr<const fs::FolderEntries> listed_;
     bool changedMeanwhile_ = false; // a change came while no listing was there to compare with
     bool firstLookDue_ = false; // the watch was set after the read began: what it missed is looked for
