@@ -37,17 +37,26 @@ work="${DVF_WIN_QT_WORK:-$CACHE_HOME/dravina-files/qt-build}"
 rm -rf "$work" "$QT_PREFIX"
 mkdir -p "$work/apt/lists/partial" "$work/src"
 
-# Debian's source packages, from a private list of deb-src entries: the host's apt set-up is not
-# touched and nothing comes from outside Debian's archive.
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-cat >"$work/apt/sources.list" <<LIST
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian bookworm-updates main
-deb-src [signed-by=$keyring] http://deb.debian.org/debian-security bookworm-security main
-LIST
-apt_private=(-o Dir::Etc::sourcelist="$work/apt/sources.list" -o Dir::Etc::sourceparts=-
+# Debian's source packages, from a private list of deb-src entries made of the machine's own apt
+# sources (whatever mirror it is set up with): every "deb" entry of sources.list and of the .list and
+# .sources files of sources.list.d, as "deb-src". The host's apt set-up is not touched.
+mkdir -p "$work/apt/sources.list.d"
+apt_etc="$(apt-config shell dir Dir::Etc/d | sed "s/^dir='\(.*\)'$/\1/")"
+apt_etc="${apt_etc:-/etc/apt/}"
+: >"$work/apt/sources.list"
+for list in "$apt_etc/sources.list" "$apt_etc"/sources.list.d/*.list; do
+  if [ -f "$list" ]; then sed -n 's/^[[:space:]]*deb\([[:space:]]\)/deb-src\1/p' "$list" >>"$work/apt/sources.list"; fi
+done
+for sources in "$apt_etc"/sources.list.d/*.sources; do
+  [ -f "$sources" ] || continue
+  # A stanza's "Types:" line names deb, deb-src or both: it is made "deb-src" where it names deb.
+  sed -E '/^Types:.*\<deb\>/s/^Types:.*/Types: deb-src/' "$sources" >"$work/apt/sources.list.d/$(basename "$sources")"
+done
+apt_private=(-o Dir::Etc::sourcelist="$work/apt/sources.list" -o Dir::Etc::sourceparts="$work/apt/sources.list.d"
              -o Dir::State::Lists="$work/apt/lists" -o APT::Get::List-Cleanup=0)
-apt-get "${apt_private[@]}" -qq update
+# A source of the machine's that keeps no source packages (a third-party repository) fails its part
+# of the update; the source packages below are the check that Debian's were found.
+apt-get "${apt_private[@]}" -qq update || echo "Some of the machine's apt sources have no source packages." >&2
 host_qt="$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 (cd "$work/src" && apt-get "${apt_private[@]}" -qq source "qt6-base=$host_qt" "qscintilla2" >/dev/null)
 qtsrc="$(find "$work/src" -maxdepth 1 -type d -name "qt6-base-*" | head -1)"
