@@ -15,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -66,17 +65,6 @@ struct Pending {
 
 } // namespace detail
 
-// Runs `work` on a thread of its own and waits for it `ms` at most: its result, or nothing when it
-// has not returned by then (the thread is then left to itself). Needs no event loop: for the
-// start, before the application is made. `work` must not throw.
-template <typename T>
-std::optional<T> callWithin(int ms, std::function<T()> work)
-{
-    auto pending = std::make_shared<detail::Pending<T>>();
-    std::thread([pending, work = std::move(work)] { pending->set(work()); }).detach();
-    return pending->takeWithin(ms);
-}
-
 // A wait for a call that may never return.
 struct Limits {
     int atOnceMs = 50; // an answer this quick is taken before the call returns: no frame goes empty
@@ -120,7 +108,7 @@ struct Answer {
 // Where a call goes on mayHangPool(). Calls of one lane run one after another, on one thread at
 // most: a folder that stops answering holds one thread, however often it is asked meanwhile. A
 // call that is the very one already queued or under way on its lane (the same `what`, not empty)
-// takes that call's answer instead of running again. A call of no lane runs on a thread of its own.
+// takes that call's answer instead of running again.
 struct Lane {
     QByteArray key; // the folder the call works in, for one
     QByteArray what; // what the call does there; empty: never joined
@@ -177,35 +165,27 @@ int busyLanes();
 // before this returns, and the result is null; otherwise the wait goes on with `receiver`, which
 // the result names. `work` must not throw.
 template <typename T>
-Wait *callMayHang(QObject *receiver, std::function<T()> work, Answer<T> answer, const Limits &limits = {},
-                  const Lane &lane = {})
+Wait *callMayHang(QObject *receiver, std::function<T()> work, Answer<T> answer, const Limits &limits, const Lane &lane)
 {
     using Caller = typename detail::Callers<T>::Caller;
     Caller me{std::make_shared<detail::Pending<T>>(), std::make_shared<QPromise<void>>(),
               std::make_shared<std::atomic<bool>>(true)};
     me.done->start();
     QFuture<void> future = me.done->future();
-    if (lane.key.isEmpty()) {
-        mayHangPool()->start([me, work = std::move(work)] {
-            me.pending->set(work());
-            me.done->finish();
-        });
-    } else {
-        auto callers = std::make_shared<detail::Callers<T>>();
-        callers->list.push_back(me);
-        detail::LaneJob job;
-        // The type is part of what is joined: only a call of the same result takes another's.
-        job.what = lane.what.isEmpty() ? QByteArray() : QByteArray(typeid(T).name()) + '\0' + lane.what;
-        job.wanted = [callers] { return callers->anyWanted(); };
-        job.run = [callers, work = std::move(work)] { callers->answer.emplace(work()); };
-        job.deliver = [callers] { callers->deliver(); };
-        job.callers = callers;
-        detail::enqueue(lane.key, std::move(job), [me](const std::shared_ptr<void> &other) {
-            auto *joined = static_cast<detail::Callers<T> *>(other.get());
-            const std::lock_guard<std::mutex> hold(joined->lock);
-            joined->list.push_back(me);
-        });
-    }
+    auto callers = std::make_shared<detail::Callers<T>>();
+    callers->list.push_back(me);
+    detail::LaneJob job;
+    // The type is part of what is joined: only a call of the same result takes another's.
+    job.what = lane.what.isEmpty() ? QByteArray() : QByteArray(typeid(T).name()) + '\0' + lane.what;
+    job.wanted = [callers] { return callers->anyWanted(); };
+    job.run = [callers, work = std::move(work)] { callers->answer.emplace(work()); };
+    job.deliver = [callers] { callers->deliver(); };
+    job.callers = callers;
+    detail::enqueue(lane.key, std::move(job), [me](const std::shared_ptr<void> &other) {
+        auto *joined = static_cast<detail::Callers<T> *>(other.get());
+        const std::lock_guard<std::mutex> hold(joined->lock);
+        joined->list.push_back(me);
+    });
     if (std::optional<T> value = me.pending->takeWithin(limits.atOnceMs)) {
         *me.wanted = false;
         if (answer.done)
