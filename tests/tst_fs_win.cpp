@@ -283,7 +283,20 @@ void TestWindowsFileOps::errorTexts_data()
     QTest::newRow("ERROR_NOT_READY, an empty card reader") << 21 << 68 << "Periferica non disponibile (nessun supporto";
     QTest::newRow("ERROR_INVALID_NAME") << 123 << 52 << "Nome o numero di file non valido";
     QTest::newRow("ERROR_BAD_NETPATH, a share that has gone") << 53 << 68 << "Periferica non disponibile";
-    QTest::newRow("unknown") << 1234 << 57 << "Errore di I/O della periferica (errore di sistema 1234)";
+    QTest::newRow("ERROR_PRIVILEGE_NOT_HELD, a link made without the right")
+        << 1314 << 70 << "Autorizzazione negata (operazione non permessa)";
+    QTest::newRow("ERROR_LOGON_FAILURE, a share that refuses the user")
+        << 1326 << 70 << "Autorizzazione negata (nome utente o password";
+    QTest::newRow("ERROR_VIRUS_INFECTED")
+        << 225 << 70 << "Autorizzazione negata (il file è stato bloccato dall'antivirus)";
+    QTest::newRow("ERROR_VIRUS_DELETED") << 226 << 70
+                                         << "Autorizzazione negata (il file è stato bloccato dall'antivirus)";
+    QTest::newRow("ERROR_CANT_ACCESS_FILE") << 1920 << 75 << "Errore di accesso al percorso o al file (il sistema non";
+    QTest::newRow("ERROR_INVALID_REPARSE_DATA")
+        << 4392 << 75 << "Errore di accesso al percorso o al file (collegamento";
+    QTest::newRow("ERROR_FILE_ENCRYPTED") << 6002 << 70 << "Autorizzazione negata (il file è cifrato";
+    // What no row stands for: the same fallback as on POSIX, with the system's code.
+    QTest::newRow("unknown") << 1234 << 75 << "Errore di accesso al percorso o al file (errore di sistema 1234)";
 }
 
 void TestWindowsFileOps::errorTexts()

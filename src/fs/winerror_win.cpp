@@ -45,6 +45,25 @@ std::optional<Cause> causeOfWinError(unsigned long code)
     case ERROR_CALL_NOT_IMPLEMENTED: return Cause::NotImplemented;
     case ERROR_NOT_SUPPORTED: return Cause::NotSupported;
     case ERROR_SEM_TIMEOUT: return Cause::TimedOut;
+    case ERROR_PRIVILEGE_NOT_HELD: return Cause::NotPermitted;
+    case ERROR_LOGON_FAILURE:
+    case ERROR_ACCOUNT_RESTRICTION:
+    case ERROR_PASSWORD_EXPIRED: return Cause::LogonFailure;
+    case ERROR_VIRUS_INFECTED:
+    case ERROR_VIRUS_DELETED: return Cause::BlockedByAntivirus;
+    case ERROR_CANT_ACCESS_FILE: return Cause::CannotReach;
+    case ERROR_NOT_A_REPARSE_POINT:
+    case ERROR_INVALID_REPARSE_DATA:
+    case ERROR_REPARSE_TAG_INVALID:
+    case ERROR_REPARSE_TAG_MISMATCH:
+    case ERROR_SYMLINK_NOT_SUPPORTED: return Cause::BadReparsePoint;
+    case ERROR_ENCRYPTION_FAILED:
+    case ERROR_DECRYPTION_FAILED:
+    case ERROR_FILE_ENCRYPTED:
+    case ERROR_NO_RECOVERY_POLICY:
+    case ERROR_NO_EFS:
+    case ERROR_WRONG_EFS:
+    case ERROR_NO_USER_KEYS: return Cause::Encryption;
     case ERROR_CRC:
     case ERROR_READ_FAULT:
     case ERROR_WRITE_FAULT:
@@ -65,8 +84,7 @@ inherited::DvfError fromWinError(unsigned long code)
         return DvfError(err::BadFileName, describe(err::BadFileName));
     if (const std::optional<Cause> cause = causeOfWinError(code))
         return errorFor(*cause);
-    // A generic I/O error, with the system's code to tell what it was.
-    return DvfError(err::DeviceIo, describe(err::DeviceIo) + QStringLiteral(" (errore di sistema %1)").arg(code));
+    return systemError(int(code));
 }
 
 inherited::DvfError lastWinError()

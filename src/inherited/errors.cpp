@@ -47,6 +47,11 @@ CauseRow rowOf(Cause cause)
     case Cause::NotConnected: return {err::PathFileAccess, "non connesso"};
     case Cause::TimedOut: return {err::PathFileAccess, "tempo scaduto"};
     case Cause::SharingViolation: return {err::PermissionDenied, "il file è in uso da un altro programma"};
+    case Cause::LogonFailure: return {err::PermissionDenied, "nome utente o password non accettati dalla condivisione"};
+    case Cause::BlockedByAntivirus: return {err::PermissionDenied, "il file è stato bloccato dall'antivirus"};
+    case Cause::CannotReach: return {err::PathFileAccess, "il sistema non riesce a raggiungere il file"};
+    case Cause::BadReparsePoint: return {err::PathFileAccess, "collegamento o punto di reparse non valido"};
+    case Cause::Encryption: return {err::PermissionDenied, "il file è cifrato e non si può leggere o cifrare qui"};
     case Cause::IsPipe: return {err::PathFileAccess, "è una pipe con nome (FIFO), non un file"};
     case Cause::IsSocket: return {err::PathFileAccess, "è un socket, non un file"};
     case Cause::IsCharacterDevice: return {err::PathFileAccess, "è una periferica a caratteri, non un file"};

@@ -86,6 +86,11 @@ enum class Cause {
     NotConnected,
     TimedOut,
     SharingViolation,
+    LogonFailure,
+    BlockedByAntivirus,
+    CannotReach,
+    BadReparsePoint,
+    Encryption,
     // What a name is, when an action needs a regular file.
     IsPipe,
     IsSocket,
@@ -109,7 +114,7 @@ enum class Cause {
 // know (SystemError), shown as a number.
 DvfError errorFor(Cause cause);
 [[noreturn]] void raise(Cause cause);
-// A system error code no row of the table stands for: error 75, with the code.
+// A system error code no row of the table stands for, on every system: error 75, with the code.
 DvfError systemError(int systemCode);
 
 // The Italian text for one of the numbers above.
