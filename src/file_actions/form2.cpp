@@ -2,6 +2,7 @@
 #include "inherited/errors.h"
 #include "background/may_hang.h"
 #include "fs/file_ops.h"
+#include "fs/names.h"
 #include "fs/paths.h"
 #include "inherited/guard.h"
 #include "text/shown_name.h"
@@ -168,6 +169,7 @@ void Form2::Command1_Click()
     };
     auto rename = [source, target]() -> Outcome {
         try {
+            fs::requireKeepableName(source, target);
             return {fs::renameInPlace(source, target), std::nullopt};
         } catch (const DvfError &e) {
             return {false, e};

@@ -21,8 +21,21 @@ Path parentFolder(const Path &path);
 // the whole "//server/share/" for a share; 0 for a relative path.
 qsizetype rootLength(const Path &path);
 
+// The root a path starts with, as a folder ending in "/": "/", on Windows "C:/" or
+// "//server/share/"; empty for a relative path.
+Path rootOf(const Path &path);
+// Whether `path` is the root of its volume: nothing is above it.
+bool isRoot(const Path &path);
+// Whether `path` is `folder` or lies inside it. On Windows the root compares without case ("c:\x"
+// is on "C:/") and a backslash is the program's "/".
+bool isWithin(const Path &path, const Path &folder);
+// Where the window goes when nothing nearer can be read: "/", on Windows the system drive's root.
+Path systemRoot();
+
 // An absolute, clean path: relative to the current folder, "." and ".." resolved by their text,
-// no "//", no trailing "/" but for the root.
+// no "//", no trailing "/" but for the root. On Windows a path on a drive without a root ("D:x",
+// "C:") is relative to that drive's current folder, as the system takes it; no name loses a
+// trailing dot or blank.
 Path normalFolder(const Path &path);
 
 // The process's current folder. Throws DvfError when it cannot be learnt (it was removed, or a

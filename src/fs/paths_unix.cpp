@@ -18,6 +18,16 @@ Path inProgramForm(const Path &path)
     return path; // a backslash is one of a name's characters here
 }
 
+Path currentFolderOfDrive(const Path &)
+{
+    return "/"; // no drives here: never asked
+}
+
+Path systemRoot()
+{
+    return "/";
+}
+
 Path pathOf(const QString &text)
 {
     return QFile::encodeName(text);

@@ -24,7 +24,7 @@ bool letter(char c)
 
 qsizetype rootLength(const Path &path)
 {
-    // "C:/..." and "C:" (a drive's root: the program keeps no current folder per drive).
+    // "C:/..."; "C:" and "C:x" are on the drive, below its current folder (see normalFolder).
     if (path.size() >= 2 && letter(path[0]) && path[1] == ':')
         return path.size() > 2 && separator(path[2]) ? 3 : 2;
     // "//server/share/...": the share is the root; "//server" alone is no folder.
@@ -49,6 +49,31 @@ Path inProgramForm(const Path &path)
     if (rootLength(out) >= 2 && out[1] == ':' && out[0] >= 'a' && out[0] <= 'z')
         out[0] = char(out[0] - 'a' + 'A');
     return out;
+}
+
+Path currentFolderOfDrive(const Path &drive)
+{
+    // The system keeps a current folder per drive; "C:" alone names it. Only the drive is asked:
+    // the names that follow are joined by their text, so none loses a trailing dot or blank.
+    const std::wstring wide = win::toWide(drive.left(2));
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = ::GetFullPathNameW(wide.c_str(), DWORD(buf.size()), buf.data(), nullptr);
+        if (n == 0)
+            return inProgramForm(drive.left(2)) + '/';
+        if (n < buf.size())
+            return inProgramForm(win::fromSystemPath(buf.data(), n));
+        buf.resize(n);
+    }
+}
+
+Path systemRoot()
+{
+    wchar_t buf[MAX_PATH];
+    const UINT n = ::GetSystemWindowsDirectoryW(buf, MAX_PATH);
+    if (n >= 3 && n < MAX_PATH && buf[1] == L':')
+        return inProgramForm(win::fromWide(buf, 2)) + '/';
+    return "C:/";
 }
 
 Path pathOf(const QString &text)
@@ -96,11 +121,31 @@ bool setCurrentFolder(const Path &folder)
         return false;
     const QuietDrives quiet;
     // Without "\\?\": the current folder does not take one.
-    std::wstring wide = win::toWide(folder);
-    for (wchar_t &c : wide)
-        if (c == L'/')
-            c = L'\\';
-    return ::SetCurrentDirectoryW(wide.c_str()) != 0;
+    auto plain = [](const Path &path) {
+        std::wstring wide = win::toWide(path);
+        for (wchar_t &c : wide)
+            if (c == L'/')
+                c = L'\\';
+        return wide;
+    };
+    Path before;
+    try {
+        before = currentFolder();
+    } catch (const inherited::DvfError &) {
+    }
+    if (!::SetCurrentDirectoryW(plain(folder).c_str()))
+        return false;
+    // The system strips a trailing dot or blank from the names it is given: "C:/x/foo." would
+    // enter "C:/x/foo". Only the folder asked for will do.
+    try {
+        const Path now = currentFolder();
+        if (isWithin(now, folder) && isWithin(folder, now))
+            return true;
+    } catch (const inherited::DvfError &) {
+    }
+    if (!before.isEmpty())
+        ::SetCurrentDirectoryW(plain(before).c_str());
+    return false;
 }
 
 } // namespace fs

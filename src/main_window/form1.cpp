@@ -223,8 +223,8 @@ void Form1::showStartFolder()
     try {
         loader_->request(fs::currentFolder(), navigation::FolderLoader::Purpose::Start);
     } catch (const inherited::DvfError &e) {
-        startError_ = e; // the current folder is gone: the nearest readable one above is "/"
-        loader_->request("/", navigation::FolderLoader::Purpose::Start);
+        startError_ = e; // the current folder is gone: the nearest readable one is the system's root
+        loader_->request(fs::systemRoot(), navigation::FolderLoader::Purpose::Start);
     }
 }
 

@@ -92,8 +92,8 @@ void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &erro
         const fs::Path home = fs::pathOf(QDir::homePath());
         fs::Path next;
         if (error.cause() == inherited::Cause::NoAnswer)
-            next = folder != home ? home : fs::Path("/");
-        else if (folder != "/")
+            next = folder != home ? home : fs::systemRoot();
+        else if (!fs::isRoot(folder))
             next = fs::parentFolder(folder);
         if (next.isEmpty() || next == folder) {
             reportFolderError(*std::exchange(startError_, std::nullopt));

@@ -49,10 +49,10 @@ void Form1::CUC_Click()
             store.setValue(box->text(), QString::number(box->value()));
         store.sync();
 
-        const QString rootDrive = Drive1->driveTextFor("/");
+        const QString rootDrive = Drive1->driveTextFor(fs::systemRoot());
         Drive1->setDrive(settings::textValue(store, settings::DriveKey, rootDrive));
         // The folder list's change lists the stored folder and points the file list at it.
-        openFolder(settings::readPath(store, "/"), navigation::FolderLoader::Purpose::Stored);
+        openFolder(settings::readPath(store, fs::systemRoot()), navigation::FolderLoader::Purpose::Stored);
         RichTextBox1->setFocus();
     });
 }

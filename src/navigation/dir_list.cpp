@@ -20,7 +20,7 @@ void DirListBox::showFolder(const fs::Path &folder, const fs::FolderEntries &sub
 {
     fs::Path root = drives_ ? drives_->rootOf(drives_->driveTextFor(folder)) : fs::Path();
     if (root.isEmpty())
-        root = "/";
+        root = fs::rootOf(folder);
 
     // The rows change quietly: the window says what changed.
     const QSignalBlocker block(this);
@@ -29,9 +29,8 @@ void DirListBox::showFolder(const fs::Path &folder, const fs::FolderEntries &sub
     QList<fs::Path> chain;
     for (fs::Path p = folder;;) {
         chain.prepend(p);
-        // A root is its own parent: "/", and on Windows "C:/" or a share's root.
         const fs::Path up = fs::parentFolder(p);
-        if (p == root || up == p)
+        if (p == root || fs::isRoot(p) || up == p)
             break;
         p = up;
     }

@@ -86,7 +86,7 @@ QList<fs::Volume> DriveListBox::askedStates(QList<fs::Volume> volumes, const fs:
             });
             watcher->setFuture(asked[i]);
             listed.append(volumes[i]);
-        } else if (state->ready || i == 0) { // "/" is always listed
+        } else if (state->ready || i == 0) { // the system's root, first, is always listed
             listed.append(fs::Volume{volumes[i].root, state->label});
         }
     }
@@ -105,9 +105,13 @@ void DriveListBox::lateState(const QString &root, const fs::VolumeState &state)
 
 int DriveListBox::indexOfDrive(const QString &text) const
 {
-    for (int i = 0; i < volumes_.size(); ++i)
-        if (volumes_.at(i).driveText() == text || volumes_.at(i).root == text)
+    for (int i = 0; i < volumes_.size(); ++i) {
+        const fs::Path root = fs::pathOf(volumes_.at(i).root);
+        // The root in any spelling the system takes for it ("c:", "C:\\").
+        const fs::Path given = fs::pathOf(text);
+        if (volumes_.at(i).driveText() == text || (fs::isWithin(root, given) && fs::isWithin(given, root)))
             return i;
+    }
     return -1;
 }
 
@@ -117,8 +121,7 @@ int DriveListBox::volumeIndexFor(const QByteArray &folder) const
     qsizetype bestLen = -1;
     for (int i = 0; i < volumes_.size(); ++i) {
         const QByteArray root = fs::pathOf(volumes_.at(i).root);
-        const bool inside = folder == root || root == "/" || folder.startsWith(root.endsWith('/') ? root : root + '/');
-        if (inside && root.size() > bestLen) {
+        if (fs::isWithin(folder, root) && root.size() > bestLen) {
             best = i;
             bestLen = root.size();
         }
