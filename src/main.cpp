@@ -1,5 +1,6 @@
 #include "main_window/form1.h"
 #include "app/command_line.h"
+#include "app/console.h"
 #include "app/fonts.h"
 #include "app/memory.h"
 #include "background/may_hang.h"
@@ -88,8 +89,8 @@ int main(int argc, char *argv[])
     const app::StartRequest request = readCommandLine(argc, argv);
     switch (request.action) {
     case Action::Help:
-    case Action::Version: print(stdout, request.message); return 0;
-    case Action::UsageError: print(stderr, request.message); return 2;
+    case Action::Version: app::answerCommandLine(app::Stream::Out, request.message); return 0;
+    case Action::UsageError: app::answerCommandLine(app::Stream::Error, request.message); return 2;
     case Action::Run: break;
     }
 

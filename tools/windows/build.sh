@@ -56,13 +56,8 @@ phase gather
 # The icon, drawn from the SVG at the sizes Windows asks for.
 nsis_dir="$WIN_BUILD/nsis"
 rm -rf "$nsis_dir"
-mkdir -p "$nsis_dir/icon"
-pngs=()
-for s in 16 20 24 32 40 48 64 256; do
-  rsvg-convert -w "$s" -h "$s" "$ROOT/packaging/dravina-files.svg" -o "$nsis_dir/icon/$s.png"
-  pngs+=("$nsis_dir/icon/$s.png")
-done
-convert "${pngs[@]}" "$nsis_dir/icon.ico"
+mkdir -p "$nsis_dir"
+bash "$WIN_TOOLS/make-icon.sh" "$ROOT/packaging/dravina-files.svg" "$nsis_dir/icon.ico"
 
 # The lists of files, so that the uninstaller removes exactly what the setup program wrote.
 (
