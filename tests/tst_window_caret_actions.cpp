@@ -528,6 +528,8 @@ void TestCaretActions::contextMenuFromTheKeyboard_data()
     QTest::addColumn<Qt::KeyboardModifiers>("mods");
     QTest::addColumn<bool>("opens");
     QTest::newRow("Menu key") << int(Qt::Key_Menu) << Qt::KeyboardModifiers{} << true;
+    // How Windows reports Shift+F10 and the Menu key: a context menu request from the keyboard.
+    QTest::newRow("the system's keyboard context menu") << 0 << Qt::KeyboardModifiers{} << true;
     QTest::newRow("Shift+F10") << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << true;
     QTest::newRow("F10 alone") << int(Qt::Key_F10) << Qt::KeyboardModifiers{} << false;
     QTest::newRow("Ctrl+Shift+F10") << int(Qt::Key_F10) << (Qt::ShiftModifier | Qt::ControlModifier) << false;
@@ -543,7 +545,13 @@ void TestCaretActions::contextMenuFromTheKeyboard()
     f->Command1_Click(); // extensions hidden: open and rename are left out
     f->RichTextBox1->setFocus();
     f->RichTextBox1->setSelStart(12); // second line
-    QTest::keyClick(f->RichTextBox1, Qt::Key(key), mods);
+    if (key == 0) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, f->RichTextBox1->caretPoint(),
+                                  f->RichTextBox1->mapToGlobal(f->RichTextBox1->caretPoint()));
+        QApplication::sendEvent(f->RichTextBox1, &request);
+    } else {
+        QTest::keyClick(f->RichTextBox1, Qt::Key(key), mods);
+    }
     QCOMPARE(f->testo->isVisible(), opens);
     QCOMPARE(f->RichTextBox1->selStart(), 12);
     if (!opens)

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QFrame>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QMenuBar>
 #include <QTimer>
 #ifdef Q_OS_UNIX
@@ -23,6 +24,8 @@ private slots:
     void startUpListing();
     void controlsAndMenus();
     void accessibleNames();
+    void coloursUnderEveryStyle_data();
+    void coloursUnderEveryStyle();
     void captionsFitTheirControls();
     void buildOptionsAndCaret();
     void buildFailureIsSilent();
@@ -42,6 +45,39 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     leaveFolder();
+}
+
+void TestMainWindow::coloursUnderEveryStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    for (const QString &name : QStyleFactory::keys())
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+// The coloured boxes show their colour whatever the style: Windows' own paints a closed list box as
+// the system does, grey, unless the window sees to it.
+void TestMainWindow::coloursUnderEveryStyle()
+{
+    QFETCH(QString, style);
+    QStyle *previous = QApplication::style();
+    const QString previousName = previous->name();
+    QApplication::setStyle(style);
+    testing::ScopeExit restore{[previousName] { QApplication::setStyle(previousName); }};
+    auto f = open();
+    // The closed box's mean colour: pale yellow (0x00C0FFFF), even where the style shades it, is
+    // red and green alike with clearly less blue; a grey box has as much blue as red.
+    const QImage image = f->Drive1->grab().toImage();
+    double red = 0, green = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red();
+            green += c.green();
+            blue += c.blue();
+        }
+    const double n = double(image.width()) * image.height();
+    const QString mean = QStringLiteral("mean %1 %2 %3").arg(red / n).arg(green / n).arg(blue / n);
+    QVERIFY2(qAbs(red - green) / n < 4 && (red - blue) / n > 16, qPrintable(mean));
 }
 
 void TestMainWindow::startUpListing()

@@ -17,6 +17,8 @@
 #include <QKeyEvent>
 #include <QFrame>
 #include <QMenuBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 
 using inherited::colorFromRef;
@@ -170,6 +172,14 @@ void Form1::createControls(const fs::VolumeSource &volumes)
     placeTwips(Drive1, 0, 480, 4700, 345);
     setBack(Drive1, 0x00C0FFFF);
     setBack(Drive1, 0x00C0FFFF, QPalette::Button);
+    // Windows' own style paints a closed list box as the system draws it, whatever its palette:
+    // this one box is drawn by Qt's own style, which shows its colour.
+    if (style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+        if (QStyle *own = QStyleFactory::create(QStringLiteral("Fusion"))) {
+            own->setParent(Drive1);
+            Drive1->setStyle(own);
+        }
+    }
     Drive1->setFont(timesNewRoman());
 
     Frame1 = new QFrame(w);
@@ -340,6 +350,9 @@ void Form1::connectHandlers()
             [this] { guarded("RichTextBox1_DblClick", [&] { RichTextBox1_DblClick(); }); });
     connect(RichTextBox1, &view::RichTextBox::keyDown, this, [this](int k, Qt::KeyboardModifiers m) {
         guarded("RichTextBox1_KeyDown", [&] { RichTextBox1_KeyDown(k, m); });
+    });
+    connect(RichTextBox1, &view::RichTextBox::menuKey, this, [this] {
+        guarded("RichTextBox1_KeyDown", [&] { popUpViewMenu(RichTextBox1->mapToGlobal(RichTextBox1->caretPoint())); });
     });
     connect(RichTextBox1, &view::RichTextBox::keyPressed, this,
             [this](int c) { guarded("RichTextBox1_KeyPress", [&] { RichTextBox1_KeyPress(c); }); });

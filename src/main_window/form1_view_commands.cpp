@@ -29,7 +29,10 @@ void Form1::RichTextBox1_MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
 
 void Form1::popUpViewMenu(QPoint globalPos)
 {
-    // The keyboard's way to the pop-up menu: the same entries and rules as a right press.
+    // The keyboard's way to the pop-up menu: the same entries and rules as a right press. One
+    // press may come both as the key and as the system's context menu request: one menu.
+    if (testo->isVisible())
+        return;
     applyViewMenuRules();
     testo->popup(globalPos);
 }

@@ -47,9 +47,9 @@ RichTextBox::RichTextBox(QWidget *parent) : QsciScintilla(parent)
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1L);
 
     // The program's own pop-up menu replaces the view's.
+    // Context menu events still come: Windows reports Shift+F10 and the Menu key as one
+    // (WM_CONTEXTMENU), not as the key press.
     SendScintilla(SCI_USEPOPUP, long(SC_POPUP_NEVER));
-    setContextMenuPolicy(Qt::PreventContextMenu);
-    viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
 
     SendScintilla(SCI_INDICSETSTYLE, HitIndicator, long(INDIC_TEXTFORE));
     // QScintilla's name for Scintilla's "value gives the foreground colour" flag.
@@ -467,7 +467,10 @@ void RichTextBox::mouseDoubleClickEvent(QMouseEvent *e)
 
 void RichTextBox::contextMenuEvent(QContextMenuEvent *e)
 {
+    // A right press has already been reported by mouseDown.
     e->accept();
+    if (e->reason() == QContextMenuEvent::Keyboard)
+        emit menuKey();
 }
 
 QMimeData *RichTextBox::toMimeData(const QByteArray &text, bool rectangular) const

@@ -108,6 +108,9 @@ signals:
     // Both before the view handles the key, keyDown first.
     void keyDown(int keyCode, Qt::KeyboardModifiers modifiers);
     void keyPressed(int charCode);
+    // The system's keyboard way to a context menu (Shift+F10, the Menu key), where it reports it as
+    // a context menu request rather than as the key (Windows); it may follow the key's keyDown.
+    void menuKey();
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
