@@ -2,6 +2,7 @@
 #include "fs/paths.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -25,6 +26,11 @@ QByteArray filePathBytes(const QUrl &url)
     if (path.startsWith('/') && fs::rootLength(path.mid(1)) > 1)
         path.remove(0, 1);
     return path;
+}
+
+QString shellPath(const QUrl &url)
+{
+    return QDir::toNativeSeparators(fs::textOf(filePathBytes(url)));
 }
 
 void showError(Desktop &desktop, QWidget *parent, const QString &description, const QString &message)

@@ -1,6 +1,8 @@
 #pragma once
 #include "inherited/errors.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 
@@ -26,6 +28,15 @@ public:
 QUrl fileUrl(const QByteArray &path);
 // The bytes of the path a file: URL names (the inverse of fileUrl).
 QByteArray filePathBytes(const QUrl &url);
+// The path a file: URL names as the system's shell takes it: on Windows its exact UTF-16 code
+// units (lone surrogates too) with backslashes, which no URL can carry to the shell.
+QString shellPath(const QUrl &url);
+
+#ifdef Q_OS_WIN
+// Puts the files on the system's clipboard as Explorer pastes them, a copy: CF_HDROP with the
+// exact wide paths, and "Preferred DropEffect". True when the clipboard took them.
+bool putFilesOnClipboard(const QList<QByteArray> &paths);
+#endif
 
 // The one way an error reaches the user: a critical box whose caption is "Errore: " followed by
 // what went wrong, and whose text says what could not be done.

@@ -36,6 +36,11 @@ QMimeData *fileCopyMimeData(const QList<QByteArray> &paths)
 
 bool CopyFilesToClipboard(const QList<QByteArray> &paths)
 {
+#ifdef Q_OS_WIN
+    // Qt would make CF_HDROP of the URI list through UTF-8, losing a name's lone surrogates.
+    if (QGuiApplication::platformName() == QLatin1String("windows"))
+        return app::putFilesOnClipboard(paths);
+#endif
     QClipboard *cb = QGuiApplication::clipboard();
     if (!cb)
         return false;
