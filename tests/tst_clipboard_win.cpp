@@ -1,6 +1,7 @@
-// "Copy as file" read back as Explorer reads it, and the path "Open the file" gives the shell: CF_HDROP and "Preferred DropEffect" taken from
-// the system's clipboard with the Win32 calls. This program runs on the windows platform (the
-// others run offscreen, whose clipboard never leaves the program).
+// "Copy as file" read back as Explorer reads it (CF_HDROP and "Preferred DropEffect" taken from the
+// system's clipboard with the Win32 calls), and the path "Open the file" hands the shell. This
+// program runs on the windows platform (the others run offscreen, whose clipboard never leaves the
+// program).
 #include "app/desktop.h"
 #include "file_actions/module2.h"
 #include "fs/paths.h"
