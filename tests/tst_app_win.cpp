@@ -72,7 +72,7 @@ void TestProgramResources::aWindowProgram()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray head = file.read(4096);
     const auto dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(head.constData());
-    QCOMPARE(dos->e_magic, IMAGE_DOS_SIGNATURE);
+    QCOMPARE(dos->e_magic, WORD(IMAGE_DOS_SIGNATURE));
     QVERIFY(dos->e_lfanew > 0 && qsizetype(dos->e_lfanew) + qsizetype(sizeof(IMAGE_NT_HEADERS64)) <= head.size());
     const auto nt = reinterpret_cast<const IMAGE_NT_HEADERS64 *>(head.constData() + dos->e_lfanew);
     QCOMPARE(nt->Signature, DWORD(IMAGE_NT_SIGNATURE));
@@ -131,9 +131,9 @@ void TestProgramResources::versionRecord()
     UINT fixedSize = 0;
     QVERIFY(::VerQueryValueW(info.data(), L"\\", reinterpret_cast<void **>(&fixed), &fixedSize) && fixed);
     const QStringList parts = QStringLiteral(DRAVINA_VERSION).split(u'.');
-    QCOMPARE(HIWORD(fixed->dwFileVersionMS), parts.value(0).toUInt());
-    QCOMPARE(LOWORD(fixed->dwFileVersionMS), parts.value(1).toUInt());
-    QCOMPARE(HIWORD(fixed->dwFileVersionLS), parts.value(2).toUInt());
+    QCOMPARE(uint(HIWORD(fixed->dwFileVersionMS)), parts.value(0).toUInt());
+    QCOMPARE(uint(LOWORD(fixed->dwFileVersionMS)), parts.value(1).toUInt());
+    QCOMPARE(uint(HIWORD(fixed->dwFileVersionLS)), parts.value(2).toUInt());
     QCOMPARE(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
     QCOMPARE(fixed->dwFileType, DWORD(VFT_APP));
     // The texts, in the language the translation table names.

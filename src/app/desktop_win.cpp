@@ -2,6 +2,9 @@
 
 #include <QDesktopServices>
 
+#include <cstring>
+#include <string>
+
 #include <windows.h>
 
 #include <shellapi.h>

@@ -49,8 +49,8 @@ std::optional<Cause> causeOfWinError(unsigned long code)
     case ERROR_LOGON_FAILURE:
     case ERROR_ACCOUNT_RESTRICTION:
     case ERROR_PASSWORD_EXPIRED: return Cause::LogonFailure;
-    case ERROR_VIRUS_INFECTED:
-    case ERROR_VIRUS_DELETED: return Cause::BlockedByAntivirus;
+    case 225: // ERROR_VIRUS_INFECTED, which MinGW's headers lack
+    case 226: return Cause::BlockedByAntivirus; // ERROR_VIRUS_DELETED
     case ERROR_CANT_ACCESS_FILE: return Cause::CannotReach;
     case ERROR_NOT_A_REPARSE_POINT:
     case ERROR_INVALID_REPARSE_DATA:
