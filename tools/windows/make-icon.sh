@@ -10,5 +10,5 @@ for s in 16 20 24 32 40 48 64 256; do
   rsvg-convert -w "$s" -h "$s" "$svg" -o "$work/$s.png"
   pngs+=("$work/$s.png")
 done
-convert "${pngs[@]}" "$ico.tmp"
+convert "${pngs[@]}" "ico:$ico.tmp"
 mv "$ico.tmp" "$ico"
