@@ -515,19 +515,21 @@ void TestFolders::driveList()
     QTemporaryDir d;
     const QString vol = d.path();
     QDir::setCurrent(vol);
-    navigation::DriveListBox drives(nullptr, [&] { return QList<fs::Volume>{{"/", {}}, {vol, "DATA"}}; });
+    // The system's root ("/", on Windows the system drive's), and a volume mounted inside it.
+    const fs::Volume top{fs::textOf(fs::systemRoot()), {}};
+    navigation::DriveListBox drives(nullptr, [&] { return QList<fs::Volume>{top, {vol, "DATA"}}; });
     // The start-up drive is the one holding the current folder.
     QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));
     QCOMPARE(drives.currentFolderOf(drives.drive()), vol);
-    QCOMPARE(drives.driveTextFor(testing::pathBytes(QStringLiteral("/usr"))), QStringLiteral("/"));
+    QCOMPARE(drives.driveTextFor(fs::systemRoot() + "usr"), top.driveText());
 
     int changes = 0;
     QObject::connect(&drives, &navigation::DriveListBox::changed, [&] { ++changes; });
     drives.setDrive(vol + QStringLiteral(" [DATA]")); // no real change
     QCOMPARE(changes, 0);
-    drives.setDrive(QStringLiteral("/"));
+    drives.setDrive(top.driveText());
     QCOMPARE(changes, 1);
-    QCOMPARE(drives.drive(), QStringLiteral("/"));
+    QCOMPARE(drives.drive(), top.driveText());
     drives.setDrive(vol); // the root path alone names the drive too
     QCOMPARE(changes, 2);
     try {
