@@ -22,10 +22,11 @@ SetCompressor /SOLID lzma
 !define PUBLISHER "Vindrasco"
 ; Each under HKLM or HKCU, as the mode is: one install's keys never touch the other's.
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\DravinaFiles"
-; The folders' "Open with" entry. The program's settings (VB and VBA Program Settings) are the
-; user's and are never touched.
+; The folders' "Open with" entry, on a folder and on the background of an open folder. The
+; program's settings (VB and VBA Program Settings) are the user's and are never touched.
 !define CLASSES_KEY "Software\Classes\Directory"
 !define FOLDER_VERB_KEY "${CLASSES_KEY}\shell\DravinaFiles"
+!define BACKGROUND_VERB_KEY "${CLASSES_KEY}\Background\shell\DravinaFiles"
 
 ; "Highest": an administrator is asked to elevate and may choose either mode; any other user runs
 ; the setup as they are, and it installs for them alone (the page is then not shown).
@@ -190,6 +191,10 @@ Section "Dravina Files" SecMain
   WriteRegStr SHCTX "${FOLDER_VERB_KEY}" "" "Apri con ${APP_NAME}"
   WriteRegStr SHCTX "${FOLDER_VERB_KEY}" "Icon" "$INSTDIR\dravina-files.ico"
   WriteRegStr SHCTX "${FOLDER_VERB_KEY}\command" "" '"$INSTDIR\${APP_EXE}" "%1"'
+  ; On the background the folder is the one shown, which only %V names.
+  WriteRegStr SHCTX "${BACKGROUND_VERB_KEY}" "" "Apri con ${APP_NAME}"
+  WriteRegStr SHCTX "${BACKGROUND_VERB_KEY}" "Icon" "$INSTDIR\dravina-files.ico"
+  WriteRegStr SHCTX "${BACKGROUND_VERB_KEY}\command" "" '"$INSTDIR\${APP_EXE}" "%V"'
 
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -213,8 +218,11 @@ Section "Uninstall"
 
   Delete "$SMPROGRAMS\${APP_NAME}.lnk"
   DeleteRegKey SHCTX "${FOLDER_VERB_KEY}"
-  ; The keys above the verb go too if the setup made them for its verb alone (a user's
+  DeleteRegKey SHCTX "${BACKGROUND_VERB_KEY}"
+  ; The keys above the verbs go too if the setup made them for its verbs alone (a user's
   ; Software\Classes usually has no Directory key): only when nothing else is in them.
+  DeleteRegKey /ifempty SHCTX "${CLASSES_KEY}\Background\shell"
+  DeleteRegKey /ifempty SHCTX "${CLASSES_KEY}\Background"
   DeleteRegKey /ifempty SHCTX "${CLASSES_KEY}\shell"
   DeleteRegKey /ifempty SHCTX "${CLASSES_KEY}"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"

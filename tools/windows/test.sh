@@ -87,6 +87,7 @@ if [ "$run_setup" = 1 ]; then
   settings_key='HKCU\Software\VB and VBA Program Settings\Dravina Files'
   uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\DravinaFiles'
   verb_key='Software\Classes\Directory\shell\DravinaFiles'
+  background_verb_key='Software\Classes\Directory\Background\shell\DravinaFiles'
   # Each mode's folder (as Windows writes it), Start menu folder and registry root.
   declare -A inst_win start_menu reg_root
   inst_win[all]='C:\Program Files\Dravina Files'
@@ -99,9 +100,9 @@ if [ "$run_setup" = 1 ]; then
   start_menu[user]="$(hostpath "$app_data")/Microsoft/Windows/Start Menu/Programs"
   reg_root[user]=HKCU
 
-  # check_installed MODE: the program, its shortcut, its uninstall entry and the folder verb.
+  # check_installed MODE: the program, its shortcut, its uninstall entry and both folder verbs.
   check_installed() {
-    local m="$1" inst r="${reg_root[$1]}" entry command
+    local m="$1" inst r="${reg_root[$1]}" entry sub arg command
     inst="$(hostpath "${inst_win[$m]}")"
     [ -f "$inst/dravina-files.exe" ] || fail "$m: dravina-files.exe is not in $inst"
     [ -f "$inst/Uninstall.exe" ] || fail "$m: Uninstall.exe is not in $inst"
@@ -114,9 +115,13 @@ if [ "$run_setup" = 1 ]; then
     [ "$(reg_value DisplayVersion <<<"$entry")" = "$version" ] || fail "$m: the uninstall entry's version is not $version"
     [ "$(reg_value InstallLocation <<<"$entry")" = "${inst_win[$m]}" ] \
       || fail "$m: the uninstall entry's folder is '$(reg_value InstallLocation <<<"$entry")'"
-    [ "$(reg_default "$r\\$verb_key")" = "Apri con Dravina Files" ] || fail "$m: $r\\$verb_key has not its caption"
-    command="$(reg_default "$r\\$verb_key\\command")"
-    [ "$command" = "\"${inst_win[$m]}\\dravina-files.exe\" \"%1\"" ] || fail "$m: $r\\$verb_key runs '$command'"
+    # A folder's own menu passes the folder as %1; its background's, the folder shown, as %V.
+    for sub in "$verb_key %1" "$background_verb_key %V"; do
+      arg="${sub##* }" sub="${sub% *}"
+      [ "$(reg_default "$r\\$sub")" = "Apri con Dravina Files" ] || fail "$m: $r\\$sub has not its caption"
+      command="$(reg_default "$r\\$sub\\command")"
+      [ "$command" = "\"${inst_win[$m]}\\dravina-files.exe\" \"$arg\"" ] || fail "$m: $r\\$sub runs '$command'"
+    done
   }
   # check_gone MODE: none of that is there (the folder after the uninstaller's copy has ended).
   check_gone() {
@@ -125,7 +130,7 @@ if [ "$run_setup" = 1 ]; then
     for _ in $(seq 60); do [ -e "$inst" ] || break; sleep 1; done
     [ -e "$inst" ] && fail "$m: left in $inst: $(cd "$inst" && find . -mindepth 1 | sed 's|^\./||' | tr '\n' ' ')"
     [ -e "${start_menu[$m]}/Dravina Files.lnk" ] && fail "$m: the shortcut in ${start_menu[$m]} is there"
-    for key in "$uninstall_key" "$verb_key"; do
+    for key in "$uninstall_key" "$verb_key" "$background_verb_key"; do
       reg_has "$r\\$key" && fail "$m: $r\\$key is there"
     done
     return 0
