@@ -7,25 +7,54 @@
 ;   SIZE_KB   the installed size, for "Programs and Features"
 ;   LICENSE   the licence text shown before installing
 ;   OUTFILE   the setup program to write
+;
+; It installs for all users of the computer (administrator rights; Program Files, the all-users
+; Start menu, HKLM) or for the current user alone (no rights needed; %LOCALAPPDATA%\Programs, the
+; user's Start menu, HKCU). A page asks which; silently, /ALLUSERS or /CURRENTUSER chooses, and
+; without either an administrator installs for all users, anyone else for themselves.
 Unicode true
 ; A 64-bit setup program: the program itself is x64 only, and 64-bit Wine runs it as it is.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 
-!include "MUI2.nsh"
-
 !define APP_NAME "Dravina Files"
 !define APP_EXE "dravina-files.exe"
 !define PUBLISHER "Vindrasco"
+; Each under HKLM or HKCU, as the mode is: one install's keys never touch the other's.
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\DravinaFiles"
-; The folders' "Open with" entry is the installing user's own, as on Linux the .desktop file's
-; is; the program's settings (VB and VBA Program Settings) are the user's and are never touched.
-!define FOLDER_VERB_KEY "Software\Classes\Directory\shell\DravinaFiles"
+; The folders' "Open with" entry, on a folder and on the background of an open folder. The
+; program's settings (VB and VBA Program Settings) are the user's and are never touched.
+!define CLASSES_KEY "Software\Classes\Directory"
+!define FOLDER_VERB_KEY "${CLASSES_KEY}\shell\DravinaFiles"
+!define BACKGROUND_VERB_KEY "${CLASSES_KEY}\Background\shell\DravinaFiles"
+
+; "Highest": an administrator is asked to elevate and may choose either mode; any other user runs
+; the setup as they are, and it installs for them alone (the page is then not shown).
+!define MULTIUSER_EXECUTIONLEVEL Highest
+!define MULTIUSER_MUI
+!define MULTIUSER_USE_PROGRAMFILES64
+!define MULTIUSER_INSTALLMODE_INSTDIR "${APP_NAME}"
+; Installed again in a mode, the program goes where that mode's earlier install is.
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
+!define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
+!define MULTIUSER_INSTALLMODE_FUNCTION ModeChosen
+!define MULTIUSER_INSTALLMODEPAGE_SHOWUSERNAME
+!define MULTIUSER_INSTALLMODEPAGE_TEXT_TOP "$(^NameDA) può essere installato per tutti gli utenti di questo computer, nella cartella dei programmi, oppure solo per l'utente attuale, nella sua cartella personale. $(^ClickNext)"
+!define MULTIUSER_INSTALLMODEPAGE_TEXT_ALLUSERS "Per tutti gli utenti"
+!define MULTIUSER_INSTALLMODEPAGE_TEXT_CURRENTUSER "Solo per l'utente attuale"
+; The uninstaller finds its mode itself, from the folder it runs from (un.onInit), and the
+; command-line options are read here (.onInit): MultiUser.nsh's own uninstaller part takes the
+; mode from the user's rights or from whichever entry exists, wrong when both modes are installed
+; side by side, and its options stop a silent setup at a message box when they are refused.
+!define MULTIUSER_NOUNINSTALL
+!include "MultiUser.nsh"
+!include "MUI2.nsh"
+!include "LogicLib.nsh"
+!include "FileFunc.nsh"
 
 Name "${APP_NAME}"
 OutFile "${OUTFILE}"
-InstallDir "$PROGRAMFILES64\${APP_NAME}"
-RequestExecutionLevel admin
+; No InstallDir: the mode sets the folder, and /D= alone overrides it.
 ShowInstDetails show
 ShowUninstDetails show
 BrandingText "${APP_NAME} ${VERSION}"
@@ -41,11 +70,12 @@ VIAddVersionKey /LANG=1040 "LegalCopyright" "${PUBLISHER}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-; No "run now" on the last page: the setup program runs as administrator, and so would the
+; No "run now" on the last page: an administrator's setup program runs elevated, and so would the
 ; program it started.
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
+!insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -53,21 +83,92 @@ VIAddVersionKey /LANG=1040 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Italian"
 
-; One context for both: the shortcut goes to, and is removed from, the all-users Start menu.
+Var CommandLineDir
+
+; Stops the setup or the uninstaller with a message, which a silent run does not wait on.
+!macro StopWith TEXT
+  MessageBox MB_OK|MB_ICONSTOP "${TEXT}" /SD IDOK
+  SetErrorLevel 2
+  Quit
+!macroend
+
 Function .onInit
-  SetShellVarContext all
   SetRegView 64
+  StrCpy $CommandLineDir $INSTDIR
+  ; The default mode: all users for an administrator, else the current user.
+  !insertmacro MULTIUSER_INIT
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/ALLUSERS" $1
+  ${If} ${Errors}
+    StrCpy $1 ""
+  ${Else}
+    StrCpy $1 "all"
+  ${EndIf}
+  ClearErrors
+  ${GetOptions} $0 "/CURRENTUSER" $2
+  ${IfNot} ${Errors}
+    ${If} $1 != ""
+      !insertmacro StopWith "Si può scegliere /ALLUSERS oppure /CURRENTUSER, non entrambi."
+    ${EndIf}
+    StrCpy $1 "current"
+  ${EndIf}
+  ${If} $1 == "all"
+    ${If} $MultiUser.Privileges != "Admin"
+    ${AndIf} $MultiUser.Privileges != "Power"
+      !insertmacro StopWith "Per installare $(^Name) per tutti gli utenti servono i diritti di amministratore."
+    ${EndIf}
+    Call MultiUser.InstallMode.AllUsers
+  ${ElseIf} $1 == "current"
+    Call MultiUser.InstallMode.CurrentUser
+  ${EndIf}
 FunctionEnd
 
+; Called whenever the mode is set, which also sets the folder: a folder given with /D= stays.
+Function ModeChosen
+  ${If} $CommandLineDir != ""
+    StrCpy $INSTDIR $CommandLineDir
+  ${EndIf}
+FunctionEnd
+
+; The uninstaller's mode is the one whose uninstall entry names the folder it runs from. With
+; no such entry (taken away by hand), a folder in the user's own profile was installed for them.
 Function un.onInit
-  SetShellVarContext all
   SetRegView 64
+  UserInfo::GetAccountType
+  Pop $0
+  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $2 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $1 == $INSTDIR
+    StrCpy $3 "all"
+  ${ElseIf} $2 == $INSTDIR
+    StrCpy $3 "current"
+  ${Else}
+    SetShellVarContext current
+    StrLen $4 "$PROFILE\"
+    StrCpy $5 "$INSTDIR" $4
+    ${If} $5 == "$PROFILE\"
+      StrCpy $3 "current"
+    ${Else}
+      StrCpy $3 "all"
+    ${EndIf}
+  ${EndIf}
+  ${If} $3 == "all"
+    ${If} $0 != "Admin"
+    ${AndIf} $0 != "Power"
+      !insertmacro StopWith "$(^Name) è installato per tutti gli utenti: per disinstallarlo servono i diritti di amministratore."
+    ${EndIf}
+    SetShellVarContext all
+  ${Else}
+    SetShellVarContext current
+  ${EndIf}
 FunctionEnd
 
-; An earlier version is uninstalled first, so that none of its files that this one no longer has
-; is left behind, unknown to the new uninstaller. Run in place (_?=) so that it is waited for.
+; An earlier version installed in the same mode is uninstalled first, so that none of its files
+; that this one no longer has is left behind, unknown to the new uninstaller. Run in place (_?=)
+; so that it is waited for. SHCTX is HKLM for all users, HKCU for the current user.
 Function RemovePrevious
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   StrCmp $0 "" done
   IfFileExists "$0\Uninstall.exe" 0 done
   DetailPrint "Rimozione della versione installata in $0"
@@ -87,20 +188,24 @@ Section "Dravina Files" SecMain
 
   CreateShortcut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\${APP_EXE}" "" "$INSTDIR\dravina-files.ico" 0
 
-  WriteRegStr HKCU "${FOLDER_VERB_KEY}" "" "Apri con ${APP_NAME}"
-  WriteRegStr HKCU "${FOLDER_VERB_KEY}" "Icon" "$INSTDIR\dravina-files.ico"
-  WriteRegStr HKCU "${FOLDER_VERB_KEY}\command" "" '"$INSTDIR\${APP_EXE}" "%1"'
+  WriteRegStr SHCTX "${FOLDER_VERB_KEY}" "" "Apri con ${APP_NAME}"
+  WriteRegStr SHCTX "${FOLDER_VERB_KEY}" "Icon" "$INSTDIR\dravina-files.ico"
+  WriteRegStr SHCTX "${FOLDER_VERB_KEY}\command" "" '"$INSTDIR\${APP_EXE}" "%1"'
+  ; On the background the folder is the one shown, which only %V names.
+  WriteRegStr SHCTX "${BACKGROUND_VERB_KEY}" "" "Apri con ${APP_NAME}"
+  WriteRegStr SHCTX "${BACKGROUND_VERB_KEY}" "Icon" "$INSTDIR\dravina-files.ico"
+  WriteRegStr SHCTX "${BACKGROUND_VERB_KEY}\command" "" '"$INSTDIR\${APP_EXE}" "%V"'
 
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\dravina-files.ico"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\dravina-files.ico"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
 Section "Uninstall"
@@ -112,6 +217,13 @@ Section "Uninstall"
   RMDir "$INSTDIR"
 
   Delete "$SMPROGRAMS\${APP_NAME}.lnk"
-  DeleteRegKey HKCU "${FOLDER_VERB_KEY}"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  DeleteRegKey SHCTX "${FOLDER_VERB_KEY}"
+  DeleteRegKey SHCTX "${BACKGROUND_VERB_KEY}"
+  ; The keys above the verbs go too if the setup made them for its verbs alone (a user's
+  ; Software\Classes usually has no Directory key): only when nothing else is in them.
+  DeleteRegKey /ifempty SHCTX "${CLASSES_KEY}\Background\shell"
+  DeleteRegKey /ifempty SHCTX "${CLASSES_KEY}\Background"
+  DeleteRegKey /ifempty SHCTX "${CLASSES_KEY}\shell"
+  DeleteRegKey /ifempty SHCTX "${CLASSES_KEY}"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd
