@@ -2,6 +2,7 @@
 // for real (Windows reports them as a context menu request, not as the key), and the colours of
 // the window's boxes under Windows' own style.
 #include "main_window/form1.h"
+#include "navigation/drive_list.h"
 #include "view/rich_text_box.h"
 #include "window_fixture.h"
 
