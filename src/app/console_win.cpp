@@ -12,11 +12,9 @@ bool writeTo(HANDLE h, const QString &text)
         return false;
     DWORD mode = 0;
     if (::GetConsoleMode(h, &mode)) {
-        // A console shows UTF-16 whatever its code page; line ends as the console wants them.
-        QString shown = text;
-        shown.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        // A console shows UTF-16 whatever its code page, and starts a new line at "\n".
         DWORD written = 0;
-        return ::WriteConsoleW(h, shown.utf16(), DWORD(shown.size()), &written, nullptr) != 0;
+        return ::WriteConsoleW(h, text.utf16(), DWORD(text.size()), &written, nullptr) != 0;
     }
     // A pipe or a file: the bytes a console program of this system would have written.
     QByteArray bytes = text.toLocal8Bit();
