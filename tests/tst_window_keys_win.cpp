@@ -77,24 +77,9 @@ void TestWindowsKeys::popUpFromTheKeyboard()
 void TestWindowsKeys::driveBoxIsPaleYellow()
 {
     auto f = open();
-    // The closed box's mean colour under the platform's own style: red and green alike, clearly
-    // less blue (0x00C0FFFF); Windows' style alone would paint it grey.
-    const QImage image = f->Drive1->grab().toImage();
-    double red = 0, green = 0, blue = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.red();
-            green += c.green();
-            blue += c.blue();
-        }
-    const double n = double(image.width()) * image.height();
-    const QString mean = QStringLiteral("%1: mean %2 %3 %4")
-                             .arg(QApplication::style()->name())
-                             .arg(red / n)
-                             .arg(green / n)
-                             .arg(blue / n);
-    QVERIFY2(qAbs(red - green) / n < 4 && (red - blue) / n > 16, qPrintable(mean));
+    // Under the platform's own style, which alone would paint it grey.
+    QString mean;
+    QVERIFY2(testing::showsPaleYellow(f->Drive1, &mean), qPrintable(mean));
 }
 
 DVF_TEST_CLASS(TestWindowsKeys);

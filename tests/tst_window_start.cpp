@@ -64,20 +64,8 @@ void TestMainWindow::coloursUnderEveryStyle()
     QApplication::setStyle(style);
     testing::ScopeExit restore{[previousName] { QApplication::setStyle(previousName); }};
     auto f = open();
-    // The closed box's mean colour: pale yellow (0x00C0FFFF), even where the style shades it, is
-    // red and green alike with clearly less blue; a grey box has as much blue as red.
-    const QImage image = f->Drive1->grab().toImage();
-    double red = 0, green = 0, blue = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.red();
-            green += c.green();
-            blue += c.blue();
-        }
-    const double n = double(image.width()) * image.height();
-    const QString mean = QStringLiteral("mean %1 %2 %3").arg(red / n).arg(green / n).arg(blue / n);
-    QVERIFY2(qAbs(red - green) / n < 4 && (red - blue) / n > 16, qPrintable(mean));
+    QString mean;
+    QVERIFY2(testing::showsPaleYellow(f->Drive1, &mean), qPrintable(mean));
 }
 
 void TestMainWindow::startUpListing()

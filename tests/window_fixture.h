@@ -4,6 +4,10 @@
 #include "navigation/folder_watch.h"
 #include "test_support.h"
 
+#include <QColor>
+#include <QImage>
+#include <QStyle>
+
 namespace testing {
 
 // The real window, shown, with these services and the recording desktop.
@@ -32,6 +36,25 @@ inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<fs::Vo
     if (!QTest::qWaitForWindowExposed(f.get()))
         qFatal("window not exposed");
     return f;
+}
+
+// Whether a closed box shows the drive list's pale yellow (0x00C0FFFF), even where the style shades
+// it: its mean colour is red and green alike with clearly less blue; a grey box has as much blue
+// as red. `mean` says what it was.
+inline bool showsPaleYellow(QWidget *box, QString *mean)
+{
+    const QImage image = box->grab().toImage();
+    double red = 0, green = 0, blue = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red();
+            green += c.green();
+            blue += c.blue();
+        }
+    const double n = qMax(1.0, double(image.width()) * image.height());
+    *mean = QStringLiteral("%1: mean %2 %3 %4").arg(box->style()->name()).arg(red / n).arg(green / n).arg(blue / n);
+    return qAbs(red - green) / n < 4 && (red - blue) / n > 16;
 }
 
 // The shared set-up of the tests that drive the real window: a fresh fixture folder made the
