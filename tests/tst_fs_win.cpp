@@ -2,6 +2,7 @@
 // the move to another drive by copy, the check that keeps the caret-line actions off folders, the
 // private temporary file, Win32's error codes, and names between WTF-8 and UTF-16.
 #include "fs/file_ops.h"
+#include "fs/file_ops_testing.h"
 #include "fs/folder_read.h"
 #include "fs/paths.h"
 #include "fs/wide_win.h"
@@ -164,12 +165,12 @@ void TestWindowsFileOps::moveToAnotherDrive()
     // Wine's copy never calls its progress routine: the cancel and the faults are seen once the
     // bytes are there, before the copy has its name; that is what is checked here.
     fs::CopyControl control;
+    fs::seams::Faults faults;
     std::atomic<bool> cancelled{kind == u"cancel"};
     control.cancelled = [&] { return cancelled.load(); };
     if (kind == u"full" || kind == u"io") {
-        control.faults.failWritesAfter = 1 << 20;
-        control.faults.failWith =
-            kind == u"io" ? fs::CopyControl::Faults::Kind::DeviceIo : fs::CopyControl::Faults::Kind::DiskFull;
+        faults.failWritesAfter = 1 << 20;
+        faults.failWith = kind == u"io" ? fs::seams::Faults::Kind::DeviceIo : fs::seams::Faults::Kind::DiskFull;
     }
     QList<qint64> reported;
     control.progress = [&](qint64 done, qint64 total) {
@@ -178,7 +179,8 @@ void TestWindowsFileOps::moveToAnotherDrive()
         QVERIFY(!QFileInfo::exists(to)); // no name the user sees while it copies
     };
 
-    const DvfError e = errorOf([&] { fs::renameNoReplace(testing::pathBytes(from), testing::pathBytes(to), control); });
+    const DvfError e =
+        errorOf([&] { fs::seams::renameNoReplace(testing::pathBytes(from), testing::pathBytes(to), control, faults); });
 
     if (error == 0) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
