@@ -47,7 +47,7 @@ void removeOriginal(const detail::Move &move, const detail::Identity &copied, de
         copy.takeBack();
         inherited::raise(Cause::ReplacedDuringMove);
     }
-    const detail::Identity &now = original->identity();
+    const detail::Identity now = original->identity(); // it outlives `original`
     if (!now.known() || !copied.known())
         inherited::raise(Cause::SourceKeptUnidentified);
     if (!now.sameFile(copied) || now.state != copied.state) {
