@@ -418,7 +418,22 @@ public:
             throw lastWinError();
     }
 
-    void takeBack() noexcept override { removeHeld(); }
+    // By the new name when that is still the copy, as far as the file system tells: Wine deletes a
+    // file through the name it had when the handle was opened. Otherwise by the handle, which
+    // reaches the copy under whatever name it has now.
+    void takeBack() noexcept override
+    {
+        const Handle h(openName(move_.to, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES));
+        detail::Facts named, held;
+        BY_HANDLE_FILE_INFORMATION info, heldInfo;
+        if (h.valid() && moveFactsOf(h.get(), move_.faults, named, info)
+            && moveFactsOf(held_.get(), move_.faults, held, heldInfo) && named.identity.sameFile(held.identity)
+            && removeOpen(h.get(), info.dwFileAttributes) == 0) {
+            held_.close();
+            return;
+        }
+        removeHeld();
+    }
 
 private:
     void raiseFault(const CopyState &state) const
