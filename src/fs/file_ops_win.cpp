@@ -347,6 +347,7 @@ public:
         BY_HANDLE_FILE_INFORMATION info;
         if (!moveFactsOf(held_.get(), faults, made, info))
             throw lastWinError();
+        made_ = made.identity;
         if (!link) {
             write_ = Handle(openName(hidden, GENERIC_WRITE));
             if (!write_.valid())
@@ -418,16 +419,16 @@ public:
             throw lastWinError();
     }
 
-    // By the new name when that is still the copy, as far as the file system tells: Wine deletes a
-    // file through the name it had when the handle was opened. Otherwise by the handle, which
-    // reaches the copy under whatever name it has now.
+    // By the new name when that is still the copy, as far as the file system tells (the identity it
+    // had under its hidden name: Wine no longer finds the volume of a handle whose name has changed,
+    // and deletes a file through the name it had when the handle was opened). Otherwise by the
+    // handle, which reaches the copy under whatever name it has now.
     void takeBack() noexcept override
     {
         const Handle h(openName(move_.to, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES));
-        detail::Facts named, held;
-        BY_HANDLE_FILE_INFORMATION info, heldInfo;
-        if (h.valid() && moveFactsOf(h.get(), move_.faults, named, info)
-            && moveFactsOf(held_.get(), move_.faults, held, heldInfo) && named.identity.sameFile(held.identity)
+        detail::Facts named;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (h.valid() && moveFactsOf(h.get(), move_.faults, named, info) && named.identity.sameFile(made_)
             && removeOpen(h.get(), info.dwFileAttributes) == 0) {
             held_.close();
             return;
@@ -464,6 +465,7 @@ private:
     Handle held_;
     Handle write_;
     Path hidden_;
+    detail::Identity made_;
     bool named_ = false;
 };
 
