@@ -339,8 +339,9 @@ public:
             throw fromWinError(e);
         }
         hidden_ = hidden;
-        // Hidden from here on, whatever the routine could do, and writable for the flush: the copy
-        // has the original's attributes, read-only among them, until it is named.
+        // Hidden from here on, whatever the routine could do; and not read-only (the original's mark,
+        // which CopyFileExW copies) until the original's attributes come back as the move keeps
+        // them, so that a handle that may flush it can be had.
         if (const DWORD e = setAttributes(FILE_ATTRIBUTE_HIDDEN))
             throw fromWinError(e);
         detail::Facts made;
