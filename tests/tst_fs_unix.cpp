@@ -5,6 +5,7 @@
 #include "fs/file_ops_unix.h"
 #include "inherited/errors.h"
 #include "fs/file_ops.h"
+#include "fs/file_ops_testing.h"
 #include "fs/paths.h"
 #include "fs/private_folder.h"
 #include "fs/volumes.h"
@@ -323,11 +324,11 @@ void TestFileOps::copyEndsWholeOrLeavesNothing()
     std::atomic<bool> cancelled{false};
     QList<qint64> reported;
     fs::CopyControl control;
-    control.faults.hiddenNameOnly = !unnamed;
+    fs::seams::Faults faults;
+    faults.hiddenNameOnly = !unnamed;
     if (stop == u"ENOSPC" || stop == u"EIO") {
-        control.faults.failWritesAfter = 9 << 20;
-        control.faults.failWith =
-            stop == u"EIO" ? fs::CopyControl::Faults::Kind::DeviceIo : fs::CopyControl::Faults::Kind::DiskFull;
+        faults.failWritesAfter = 9 << 20;
+        faults.failWith = stop == u"EIO" ? fs::seams::Faults::Kind::DeviceIo : fs::seams::Faults::Kind::DiskFull;
     }
     control.cancelled = [&] { return cancelled.load(); };
     control.progress = [&](qint64 done, qint64 total) {
@@ -341,7 +342,7 @@ void TestFileOps::copyEndsWholeOrLeavesNothing()
         QVERIFY(!exists(to));
     };
 
-    const DvfError e = errorOf([&] { fs::renameNoReplace(from, to, control); });
+    const DvfError e = errorOf([&] { fs::seams::renameNoReplace(from, to, control, faults); });
     QVERIFY(!reported.isEmpty());
     if (error == 0) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
@@ -388,14 +389,15 @@ void TestFileOps::cancelHonouredUpToTheName()
 
     int askedSinceLastByte = -1; // counting starts once the last byte is reported
     fs::CopyControl control;
-    control.faults.hiddenNameOnly = !unnamed;
+    fs::seams::Faults faults;
+    faults.hiddenNameOnly = !unnamed;
     control.progress = [&](qint64 done, qint64 total) {
         if (done == total)
             askedSinceLastByte = 0;
     };
     control.cancelled = [&] { return askedSinceLastByte >= 0 && ++askedSinceLastByte >= askedAt; };
 
-    const DvfError e = errorOf([&] { fs::moveByCopy(from, to, control); });
+    const DvfError e = errorOf([&] { fs::seams::moveByCopy(from, to, control, faults); });
     if (moved) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
         QVERIFY(readFile(to) == content);
@@ -426,11 +428,12 @@ void TestFileOps::hiddenNameFallback()
     const QByteArray content = bigContent(300000);
     writeFile(from, content, 0640);
     fs::CopyControl control;
-    control.faults.hiddenNameOnly = true;
-    control.faults.noReplaceRenameMissing = true;
-    control.faults.hiddenNameStays = hiddenNameStays;
+    fs::seams::Faults faults;
+    faults.hiddenNameOnly = true;
+    faults.noReplaceRenameMissing = true;
+    faults.hiddenNameStays = hiddenNameStays;
 
-    const DvfError e = errorOf([&] { fs::moveByCopy(from, folder + "/a.bin", control); });
+    const DvfError e = errorOf([&] { fs::seams::moveByCopy(from, folder + "/a.bin", control, faults); });
     if (!hiddenNameStays) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
         QCOMPARE(namesIn(folder), QList<QByteArray>{"a.bin"});
@@ -463,12 +466,13 @@ void TestFileOps::replacedSourceStays()
     else
         writeFile(from, "mine", 0640);
     fs::CopyControl control;
-    control.faults.beforeSourceGoes = [&] {
+    fs::seams::Faults faults;
+    faults.beforeSourceGoes = [&] {
         QCOMPARE(::rename(from.constData(), (from + ".old").constData()), 0);
         writeFile(from, "theirs", 0600);
     };
 
-    const DvfError e = errorOf([&] { fs::moveByCopy(from, folder + "/a", control); });
+    const DvfError e = errorOf([&] { fs::seams::moveByCopy(from, folder + "/a", control, faults); });
     QCOMPARE(e.number(), 75);
     QVERIFY2(e.description().contains(QStringLiteral("sostituito")), qPrintable(e.description()));
     QCOMPARE(readFile(from), QByteArray("theirs"));

@@ -2,6 +2,7 @@
 // the move to another drive by copy, the check that keeps the caret-line actions off folders, the
 // private temporary file, Win32's error codes, and names between WTF-8 and UTF-16.
 #include "fs/file_ops.h"
+#include "fs/file_ops_testing.h"
 #include "fs/folder_read.h"
 #include "fs/paths.h"
 #include "fs/wide_win.h"
@@ -9,6 +10,7 @@
 #include "inherited/errors.h"
 #include "test_support.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -66,6 +68,12 @@ private slots:
     void renameOnOneDrive();
     void moveToAnotherDrive_data();
     void moveToAnotherDrive();
+    void progressRoutine_data();
+    void progressRoutine();
+    void sourceMustStayTheSame_data();
+    void sourceMustStayTheSame();
+    void noFileId_data();
+    void noFileId();
     void openableFile_data();
     void openableFile();
     void writePrivateFile_data();
@@ -164,12 +172,12 @@ void TestWindowsFileOps::moveToAnotherDrive()
     // Wine's copy never calls its progress routine: the cancel and the faults are seen once the
     // bytes are there, before the copy has its name; that is what is checked here.
     fs::CopyControl control;
+    fs::seams::Faults faults;
     std::atomic<bool> cancelled{kind == u"cancel"};
     control.cancelled = [&] { return cancelled.load(); };
     if (kind == u"full" || kind == u"io") {
-        control.faults.failWritesAfter = 1 << 20;
-        control.faults.failWith =
-            kind == u"io" ? fs::CopyControl::Faults::Kind::DeviceIo : fs::CopyControl::Faults::Kind::DiskFull;
+        faults.failWritesAfter = 1 << 20;
+        faults.failWith = kind == u"io" ? fs::seams::Faults::Kind::DeviceIo : fs::seams::Faults::Kind::DiskFull;
     }
     QList<qint64> reported;
     control.progress = [&](qint64 done, qint64 total) {
@@ -178,7 +186,8 @@ void TestWindowsFileOps::moveToAnotherDrive()
         QVERIFY(!QFileInfo::exists(to)); // no name the user sees while it copies
     };
 
-    const DvfError e = errorOf([&] { fs::renameNoReplace(testing::pathBytes(from), testing::pathBytes(to), control); });
+    const DvfError e =
+        errorOf([&] { fs::seams::renameNoReplace(testing::pathBytes(from), testing::pathBytes(to), control, faults); });
 
     if (error == 0) {
         QVERIFY2(e.number() == -1, qPrintable(e.description()));
@@ -199,6 +208,195 @@ void TestWindowsFileOps::moveToAnotherDrive()
         QCOMPARE(namesIn(other->path()), QStringList{"grande.bin"});
     } else {
         QCOMPARE(namesIn(other->path()), QStringList{}); // no partial copy, no hidden leftover
+    }
+}
+
+void TestWindowsFileOps::progressRoutine_data()
+{
+    // The copy's progress routine, called as CopyFileExW calls it on Windows (Wine's never does):
+    // the routine hides the copy, flushes it, reports, cancels and stops on a failed write.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error"); // 0: the move succeeds
+    QTest::addColumn<QString>("description");
+    QTest::newRow("arrives whole") << "whole" << 0 << "";
+    QTest::newRow("read-only file keeps its mark") << "read-only" << 0 << "";
+    QTest::newRow("cancelled at the first report") << "cancel" << 18 << "Interruzione da parte dell'utente";
+    QTest::newRow("disk full midway") << "full" << 61 << "Disco pieno";
+    QTest::newRow("I/O error midway") << "io" << 57 << "Errore di I/O della periferica";
+}
+
+void TestWindowsFileOps::progressRoutine()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QFETCH(QString, description);
+    QTemporaryDir disk;
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QString from = disk.filePath("grande.bin");
+    const QString to = other->filePath("grande.bin");
+    const QByteArray content = bigContent(20 << 20); // more than two reports of the copy
+    writeFile(from, content);
+    if (kind == u"read-only")
+        QVERIFY(QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+    testing::ScopeExit writable{[&] {
+        QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }};
+
+    fs::CopyControl control;
+    fs::seams::Faults faults;
+    faults.progressRoutineCalled = true;
+    if (kind == u"full" || kind == u"io") {
+        faults.failWritesAfter = 9 << 20;
+        faults.failWith = kind == u"io" ? fs::seams::Faults::Kind::DeviceIo : fs::seams::Faults::Kind::DiskFull;
+    }
+    std::atomic<bool> cancelled{false};
+    control.cancelled = [&] { return cancelled.load(); };
+    QList<qint64> reported;
+    QList<qint64> flushed;
+    // While it is written the copy is one hidden file, under no name the user sees.
+    const auto copyIsHidden = [&] {
+        const QStringList names = namesIn(other->path());
+        QCOMPARE(names.size(), 1);
+        QVERIFY(names.first() != u"grande.bin");
+        QVERIFY(QFileInfo(other->filePath(names.first())).isHidden());
+    };
+    control.progress = [&](qint64 done, qint64 total) {
+        QCOMPARE(total, qint64(content.size()));
+        reported.append(done);
+        copyIsHidden();
+        if (kind == u"cancel")
+            cancelled = true;
+    };
+    faults.streamFlushed = [&](qint64 size) {
+        flushed.append(size);
+        copyIsHidden();
+    };
+
+    const DvfError e =
+        errorOf([&] { fs::seams::moveByCopy(testing::pathBytes(from), testing::pathBytes(to), control, faults); });
+
+    if (error == 0) {
+        QVERIFY2(e.number() == -1, qPrintable(e.description()));
+        QCOMPARE(reported, (QList<qint64>{8 << 20, 16 << 20, 20 << 20}));
+        QCOMPARE(flushed, QList<qint64>{content.size()}); // the one stream, once whole
+        QVERIFY(!QFileInfo::exists(from));
+        QVERIFY(readFile(to) == content);
+        QCOMPARE(namesIn(other->path()), QStringList{"grande.bin"});
+        QVERIFY(!QFileInfo(to).isHidden());
+        QCOMPARE(QFileInfo(to).isWritable(), kind != u"read-only");
+        return;
+    }
+    QCOMPARE(e.number(), error);
+    QVERIFY2(e.description().contains(description), qPrintable(e.description()));
+    QCOMPARE(reported, QList<qint64>{8 << 20});
+    QVERIFY(flushed.isEmpty());
+    QVERIFY(readFile(from) == content);
+    QCOMPARE(namesIn(other->path()), QStringList{}); // no partial copy, no hidden leftover
+}
+
+void TestWindowsFileOps::sourceMustStayTheSame_data()
+{
+    // Another program at work on the original while it is copied: what it made stays, the copy goes.
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("another file in its place") << "replaced"
+                                               << "sostituito";
+    QTest::newRow("the same file, grown") << "grown"
+                                          << "modificato";
+    QTest::newRow("the same file, rewritten at the same size") << "rewritten"
+                                                               << "modificato";
+}
+
+void TestWindowsFileOps::sourceMustStayTheSame()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, description);
+    QTemporaryDir disk;
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QString from = disk.filePath("a.txt");
+    writeFile(from, "mine");
+    QByteArray now;
+    fs::seams::Faults faults;
+    faults.beforeSourceGoes = [&] {
+        if (change == u"replaced") {
+            QVERIFY(QFile::rename(from, from + ".old"));
+            writeFile(from, "mine"); // the same content and size: only its identity tells
+            now = "mine";
+            return;
+        }
+        QFile f(from);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        if (change == u"grown") {
+            QVERIFY(f.seek(f.size()));
+            QCOMPARE(f.write("+"), qint64(1));
+            now = "mine+";
+        } else {
+            QCOMPARE(f.write("MINE"), qint64(4));
+            now = "MINE";
+        }
+        // Its last write time moves on whatever the clock's grain.
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(3600), QFileDevice::FileModificationTime));
+    };
+
+    const DvfError e = errorOf([&] {
+        fs::seams::moveByCopy(testing::pathBytes(from), testing::pathBytes(other->filePath("a.txt")), {}, faults);
+    });
+
+    QCOMPARE(e.number(), 75);
+    QVERIFY2(e.description().contains(description), qPrintable(e.description()));
+    QCOMPARE(readFile(from), now);
+    QCOMPARE(namesIn(other->path()), QStringList{});
+}
+
+void TestWindowsFileOps::noFileId_data()
+{
+    // A file system that gives no file id cannot tell the original from a file put in its place:
+    // the original is never removed, and a copy that is not to be kept goes by its handle.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("copied, the original kept, and said") << "copied" << 75 << "l'originale non è stato rimosso";
+    QTest::newRow("cancelled after the last byte") << "cancel" << 18 << "Interruzione da parte dell'utente";
+    QTest::newRow("the name taken at the last moment") << "taken" << 58 << "File già esistente";
+}
+
+void TestWindowsFileOps::noFileId()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, error);
+    QFETCH(QString, description);
+    QTemporaryDir disk;
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QString from = disk.filePath("a.bin");
+    const QString to = other->filePath("a.bin");
+    const QByteArray content = bigContent(300000);
+    writeFile(from, content);
+    fs::seams::Faults faults;
+    faults.noFileIds = true;
+    fs::CopyControl control;
+    bool copied = false;
+    control.progress = [&](qint64 done, qint64 total) {
+        copied = done == total;
+        if (copied && kind == u"taken")
+            writeFile(to, "theirs");
+    };
+    control.cancelled = [&] { return copied && kind == u"cancel"; };
+
+    const DvfError e =
+        errorOf([&] { fs::seams::moveByCopy(testing::pathBytes(from), testing::pathBytes(to), control, faults); });
+
+    QCOMPARE(e.number(), error);
+    QVERIFY2(e.description().contains(description), qPrintable(e.description()));
+    QVERIFY(readFile(from) == content); // never removed
+    if (kind == u"copied") {
+        QVERIFY(readFile(to) == content);
+        QCOMPARE(namesIn(other->path()), QStringList{"a.bin"});
+    } else if (kind == u"taken") {
+        QCOMPARE(readFile(to), QByteArray("theirs"));
+        QCOMPARE(namesIn(other->path()), QStringList{"a.bin"}); // no hidden copy beside it
+    } else {
+        QCOMPARE(namesIn(other->path()), QStringList{});
     }
 }
 

@@ -20,20 +20,6 @@ struct CopyControl {
     std::function<void(qint64 done, qint64 total)> progress;
     // Asked before each piece and before each step that follows the last byte, up to the naming.
     std::function<bool()> cancelled;
-
-    // Faults the tests make happen. A copy fails with `failWith` once it would write past
-    // `failWritesAfter` bytes (-1: never); with `hiddenNameOnly`, it takes the way that file
-    // systems without unnamed files need, and with `noReplaceRenameMissing` too, the way of those
-    // that also lack a rename that never replaces, where `hiddenNameStays` makes the removal of
-    // the hidden name fail. `beforeSourceGoes` runs just before the original is removed.
-    struct Faults {
-        qint64 failWritesAfter = -1;
-        enum class Kind { DiskFull, DeviceIo } failWith = Kind::DiskFull;
-        bool hiddenNameOnly = false;
-        bool noReplaceRenameMissing = false;
-        bool hiddenNameStays = false;
-        std::function<void()> beforeSourceGoes;
-    } faults;
 };
 
 // Gives the file `from` the path `to`. `to` may be in another folder or on another file system.
@@ -43,7 +29,9 @@ struct CopyControl {
 // whole and on disk, with what a move keeps: content, permissions, access and modification times,
 // owner where the mover may set it (else no bits that run the file as its owner), extended
 // attributes where the target takes them. The original is removed only after that, and only while
-// it is still the file that was copied. A symbolic link arrives as a link with the same target
+// it is still the file that was copied (on Windows also of the same size and last write time); where the file system gives nothing that tells
+// one file from another (some network shares on Windows), the original stays beside its named copy
+// and the move says so (error 75). A symbolic link arrives as a link with the same target
 // text, and its original goes only while it is still that link. Pipes, sockets, devices and folders
 // are refused, not recreated. On any failure, or when cancelled before the copy has its name
 // (error 18), the original is left as it was and nothing of the copy stays behind; once named, the

@@ -1,5 +1,7 @@
 #include "fs/errno_unix.h"
 #include "fs/file_ops.h"
+#include "fs/file_ops_primitives.h"
+#include "fs/file_ops_testing.h"
 #include "fs/file_ops_unix.h"
 #include "fs/paths.h"
 #include "fs/unique_fd_unix.h"
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -77,25 +80,6 @@ void removeMade(const QByteArray &to, const struct stat &made)
     struct stat now;
     if (::lstat(to.constData(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
         ::unlink(to.constData());
-}
-
-// The last step of a move by copy: the old name goes, but only while it is still what was copied
-// (`copied`); otherwise, or when it cannot be removed, the copy made at `to` goes instead.
-void removeOriginal(const QByteArray &from, const struct stat &copied, const QByteArray &to, const struct stat &made,
-                    const CopyControl &control)
-{
-    if (control.faults.beforeSourceGoes)
-        control.faults.beforeSourceGoes();
-    struct stat now;
-    if (::lstat(from.constData(), &now) != 0 || now.st_dev != copied.st_dev || now.st_ino != copied.st_ino) {
-        removeMade(to, made);
-        inherited::raise(Cause::ReplacedDuringMove);
-    }
-    if (::unlink(from.constData()) != 0) {
-        const int e = errno;
-        removeMade(to, made);
-        throw fromErrno(e);
-    }
 }
 
 // Extended attributes, through one of the two families of calls (by descriptor, or by path
@@ -165,101 +149,100 @@ int copyOwner(Chown chown, const struct stat &st, bool &kept)
     return 0;
 }
 
-// Where the copy is written until it is whole: an unnamed file in the target folder (O_TMPFILE),
-// given its name only at the end, or where the file system has none, a hidden name of its own in
-// that folder. Either way a kill at any moment leaves no partial file under the new name.
-class PendingCopy {
-public:
-    PendingCopy(const QByteArray &to, const CopyControl::Faults &faults) : to_(to), faults_(faults)
-    {
-        const bool unnamed = !faults.hiddenNameOnly;
-        const QByteArray folder = parentFolder(to);
-        if (unnamed)
-            fd_ = UniqueFd(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
-        if (fd_.valid())
-            return;
-        if (unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            throw fromErrno(errno);
-        const QByteArray base = to.mid(to.lastIndexOf('/') + 1);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            // Made private first, like the unnamed file; a hidden name the user does not see.
-            const QByteArray name = joinPath(folder,
-                                             "." + base.left(200) + ".dravina-"
-                                                 + QByteArray::number(QRandomGenerator::global()->generate(), 36));
-            fd_ = UniqueFd(
-                ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
-            if (fd_.valid()) {
-                hidden_ = name;
-                return;
-            }
-            if (errno != EEXIST)
-                throw fromErrno(errno);
-        }
-        throw fromErrno(EEXIST);
-    }
-    ~PendingCopy()
-    {
-        fd_.reset();
-        if (!hidden_.isEmpty() && !named_)
-            ::unlink(hidden_.constData());
-    }
-    PendingCopy(const PendingCopy &) = delete;
-    PendingCopy &operator=(const PendingCopy &) = delete;
+void check(int e)
+{
+    if (e != 0)
+        throw fromErrno(e);
+}
 
-    int fd() const { return fd_.get(); }
-    // Gives the whole copy its name; fails with EEXIST, never replacing, when the name was taken
-    // meanwhile. Returns 0 or the errno.
-    int name()
+detail::Kind kindOf(mode_t mode)
+{
+    using detail::Kind;
+    if (S_ISREG(mode))
+        return Kind::Regular;
+    if (S_ISLNK(mode))
+        return Kind::SymbolicLink;
+    if (S_ISDIR(mode))
+        return Kind::Folder;
+    if (S_ISFIFO(mode))
+        return Kind::Pipe;
+    if (S_ISSOCK(mode))
+        return Kind::Socket;
+    if (S_ISCHR(mode))
+        return Kind::CharacterDevice;
+    if (S_ISBLK(mode))
+        return Kind::BlockDevice;
+    return Kind::Other;
+}
+
+detail::Facts factsOf(const struct stat &st)
+{
+    detail::Facts facts;
+    facts.kind = kindOf(st.st_mode);
+    facts.identity.file = QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+    facts.size = qint64(st.st_size);
+    return facts;
+}
+
+class UnixSource : public detail::Source {
+public:
+    UnixSource(const Path &from, const struct stat &st) : from_(from), st_(st) { seen_ = factsOf(st); }
+
+    detail::Facts open() override
     {
-        int e = 0;
-        if (hidden_.isEmpty()) {
-            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_.get());
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to_.constData(), AT_SYMLINK_FOLLOW) != 0) {
-                e = errno;
-                // Without /proc, the descriptor itself (allowed to root).
-                if (e == ENOENT && ::linkat(fd_.get(), "", AT_FDCWD, to_.constData(), AT_EMPTY_PATH) == 0)
-                    e = 0;
-            }
-        } else if (faults_.noReplaceRenameMissing
-                   || ::syscall(SYS_renameat2, AT_FDCWD, hidden_.constData(), AT_FDCWD, to_.constData(),
-                                RENAME_NOREPLACE)
-                       != 0) {
-            e = faults_.noReplaceRenameMissing ? ENOSYS : errno;
-            if (e == EINVAL || e == ENOSYS) {
-                // No RENAME_NOREPLACE there: a link never replaces either. The copy is named only
-                // once its hidden name is gone; else the new name is taken back, and the hidden
-                // one goes with this object.
-                e = ::link(hidden_.constData(), to_.constData()) == 0 ? 0 : errno;
-                if (e == 0 && (faults_.hiddenNameStays || ::unlink(hidden_.constData()) != 0)) {
-                    e = faults_.hiddenNameStays ? EBUSY : errno;
-                    struct stat made;
-                    if (::fstat(fd_.get(), &made) == 0)
-                        removeMade(to_, made);
-                }
-            }
+        if (S_ISLNK(st_.st_mode)) {
+            readTarget();
+            return seen_;
         }
-        if (e == 0) {
-            named_ = true;
-            // The new name itself must survive a power cut, not only the data.
-            const UniqueFd folder(::open(parentFolder(to_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-            if (folder.valid())
-                ::fsync(folder.get());
-        }
-        return e;
+        // O_NONBLOCK: should a FIFO take the file's place after the lstat, opening it must not wait.
+        fd_ = UniqueFd(::open(from_.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+        if (!fd_.valid())
+            failWith(errno, from_);
+        if (::fstat(fd_.get(), &st_) != 0)
+            throw fromErrno(errno);
+        return factsOf(st_);
     }
-    int close() { return fd_.close(); }
+
+    const Path &from() const { return from_; }
+    // As opened: a regular file's, or the link's own as first seen.
+    const struct stat &st() const { return st_; }
+    int fd() const { return fd_.get(); }
+    const QByteArray &linkTarget() const { return target_; }
 
 private:
-    QByteArray to_;
-    const CopyControl::Faults &faults_;
+    void readTarget()
+    {
+        target_ = QByteArray(qMax<qsizetype>(st_.st_size, 255) + 1, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t n = ::readlink(from_.constData(), target_.data(), size_t(target_.size()));
+            if (n < 0)
+                failWith(errno, from_);
+            if (n < target_.size()) {
+                target_.truncate(n);
+                return;
+            }
+            target_.resize(target_.size() * 2); // it grew since the lstat
+        }
+    }
+
+    Path from_;
+    struct stat st_;
     UniqueFd fd_;
-    QByteArray hidden_;
-    bool named_ = false;
+    QByteArray target_;
 };
+
+// A name of its own in `folder`, hidden from listings by its leading dot.
+QByteArray hiddenNameFor(const QByteArray &to)
+{
+    const QByteArray base = to.mid(to.lastIndexOf('/') + 1);
+    return joinPath(parentFolder(to),
+                    "." + base.left(200) + ".dravina-"
+                        + QByteArray::number(QRandomGenerator::global()->generate(), 36));
+}
 
 // Writes what `in` holds from its start into `out`, reporting every few megabytes and stopping
 // when asked to. Returns 0 or the errno that stopped it.
-int copyData(int in, int out, qint64 total, const CopyControl &control)
+int copyData(int in, int out, qint64 total, const CopyControl &control, const seams::Faults &faults)
 {
     constexpr qint64 ReportEvery = qint64(8) << 20;
     // Small enough to stay in the processor's cache on its way through, as cp's own buffer.
@@ -268,7 +251,6 @@ int copyData(int in, int out, qint64 total, const CopyControl &control)
     qint64 done = 0;
     qint64 reported = 0;
     ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
-    const CopyControl::Faults &faults = control.faults;
     for (;;) {
         if (control.cancelled && control.cancelled())
             return ECANCELED;
@@ -277,7 +259,7 @@ int copyData(int in, int out, qint64 total, const CopyControl &control)
             want = size_t(qMax<qint64>(0, faults.failWritesAfter - done));
         ssize_t n = -1;
         if (want == 0) {
-            errno = faults.failWith == CopyControl::Faults::Kind::DeviceIo ? EIO : ENOSPC;
+            errno = faults.failWith == seams::Faults::Kind::DeviceIo ? EIO : ENOSPC;
         } else if (kernelCopy) {
             n = ::copy_file_range(in, nullptr, out, nullptr, want, 0);
             if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) && done == 0) {
@@ -308,125 +290,243 @@ int copyData(int in, int out, qint64 total, const CopyControl &control)
     }
 }
 
-void moveRegularFile(const QByteArray &from, const QByteArray &to, const struct stat &seen, const CopyControl &control)
-{
-    // O_NONBLOCK: should a FIFO take the file's place after the lstat, opening it must not wait.
-    UniqueFd in(::open(from.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    if (in.get() < 0)
-        failWith(errno, from);
-    struct stat st;
-    if (::fstat(in.get(), &st) != 0)
-        throw fromErrno(errno);
-    if (!S_ISREG(st.st_mode))
-        throw notAFile(st.st_mode);
-    if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino)
-        inherited::raise(Cause::ReplacedDuringMove);
-    // A name already taken is refused before any byte is copied (and again, atomically, at the end).
-    struct stat existing;
-    if (::lstat(to.constData(), &existing) == 0)
-        throw fromErrno(EEXIST);
-
-    PendingCopy out(to, control.faults);
-    int e = copyData(in.get(), out.fd(), qint64(st.st_size), control);
-    // Each step up to the naming may be the last: a cancel is honoured between any two of them,
-    // and the copy then goes with `out`.
-    auto step = [&](auto &&run) {
-        if (e == 0 && control.cancelled && control.cancelled())
-            e = ECANCELED;
-        if (e == 0)
-            e = run();
-    };
-    mode_t mode = st.st_mode & 07777;
-    step([&] {
-        bool ownerKept = false;
-        const int failed = copyOwner([&](uid_t u, gid_t g) { return ::fchown(out.fd(), u, g); }, st, ownerKept);
-        if (!ownerKept)
-            mode &= ~mode_t(S_ISUID | S_ISGID); // as mv: no set-ID bits on a file of another owner
-        return failed;
-    });
-    // After the owner: a change of owner clears security.capability.
-    step([&] {
-        return copyXattrs([&](char *l, size_t n) { return ::flistxattr(in.get(), l, n); },
-                          [&](const char *k, void *v, size_t n) { return ::fgetxattr(in.get(), k, v, n); },
-                          [&](const char *k, const void *v, size_t n) { return ::fsetxattr(out.fd(), k, v, n, 0); });
-    });
-    // After the owner too, which clears the set-ID bits; not narrowed by the umask.
-    step([&] { return ::fchmod(out.fd(), mode) == 0 ? 0 : errno; });
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    step([&] { return ::futimens(out.fd(), times) == 0 ? 0 : errno; });
-    step([&] { return ::fsync(out.fd()) == 0 ? 0 : errno; });
-    step([] { return 0; }); // a cancel during the fsync still comes before the name
-    if (e == ECANCELED)
-        inherited::raise(Cause::Cancelled);
-    if (e != 0)
-        throw fromErrno(e);
-    // Named only now that it is whole and on disk.
-    if (const int named = out.name(); named != 0)
-        failWith(named, from);
-    struct stat made;
-    if (::lstat(to.constData(), &made) != 0)
-        throw fromErrno(errno);
-    if (out.close() != 0) {
-        e = errno;
-        removeMade(to, made);
-        throw fromErrno(e);
+// Where the copy is until it is whole: an unnamed file in the target folder (O_TMPFILE), given
+// its name only at the end, or where the file system has none, a hidden name of its own in that
+// folder; a link is made under a hidden name. Either way a kill at any moment leaves no partial
+// file under the new name.
+class UnixPendingCopy : public detail::PendingCopy {
+public:
+    UnixPendingCopy(const UnixSource &source, const detail::Move &move)
+        : source_(source), to_(move.to), control_(move.control), faults_(move.faults)
+    {
+        if (isLink())
+            makeLink();
+        else
+            makeFile();
     }
-    removeOriginal(from, st, to, made, control);
-}
+    ~UnixPendingCopy() override
+    {
+        fd_.reset();
+        if (!hidden_.isEmpty() && !named_)
+            ::unlink(hidden_.constData());
+    }
 
-void moveSymbolicLink(const QByteArray &from, const QByteArray &to, const struct stat &st, const CopyControl &control)
-{
-    QByteArray target(qMax<qsizetype>(st.st_size, 255) + 1, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t n = ::readlink(from.constData(), target.data(), size_t(target.size()));
-        if (n < 0)
-            failWith(errno, from);
-        if (n < target.size()) {
-            target.truncate(n);
-            break;
+    // The content, a link's none; called once the object is made, so that a failure removes it.
+    void copyContent()
+    {
+        if (isLink())
+            return;
+        const int e = copyData(source_.fd(), fd_.get(), qint64(source_.st().st_size), control_, faults_);
+        if (e == ECANCELED)
+            inherited::raise(Cause::Cancelled);
+        check(e);
+    }
+
+    void keep(detail::Keep what) override
+    {
+        using detail::Keep;
+        const struct stat &st = source_.st();
+        switch (what) {
+        case Keep::Owner: {
+            bool ownerKept = false;
+            if (isLink()) {
+                // A link has no set-ID bits to drop.
+                check(copyOwner([&](uid_t u, gid_t g) { return ::lchown(hidden_.constData(), u, g); }, st, ownerKept));
+                return;
+            }
+            check(copyOwner([&](uid_t u, gid_t g) { return ::fchown(fd_.get(), u, g); }, st, ownerKept));
+            if (!ownerKept)
+                mode_ &= ~mode_t(S_ISUID | S_ISGID); // as mv: no set-ID bits on a file of another owner
+            return;
         }
-        target.resize(target.size() * 2); // it grew since the lstat
+        case Keep::ExtendedAttributes: {
+            const QByteArray &from = source_.from();
+            if (isLink()) {
+                check(
+                    copyXattrs([&](char *l, size_t n) { return ::llistxattr(from.constData(), l, n); },
+                               [&](const char *k, void *v, size_t n) { return ::lgetxattr(from.constData(), k, v, n); },
+                               [&](const char *k, const void *v, size_t n) {
+                                   return ::lsetxattr(hidden_.constData(), k, v, n, 0);
+                               }));
+                return;
+            }
+            const int in = source_.fd();
+            check(
+                copyXattrs([&](char *l, size_t n) { return ::flistxattr(in, l, n); },
+                           [&](const char *k, void *v, size_t n) { return ::fgetxattr(in, k, v, n); },
+                           [&](const char *k, const void *v, size_t n) { return ::fsetxattr(fd_.get(), k, v, n, 0); }));
+            return;
+        }
+        case Keep::Permissions:
+            // Not narrowed by the umask. A link's own permissions are not the file system's to keep.
+            if (!isLink())
+                check(::fchmod(fd_.get(), mode_) == 0 ? 0 : errno);
+            return;
+        case Keep::Times: {
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            if (!isLink())
+                check(::futimens(fd_.get(), times) == 0 ? 0 : errno);
+            else if (::utimensat(AT_FDCWD, hidden_.constData(), times, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOTSUP)
+                throw fromErrno(errno);
+            return;
+        }
+        case Keep::Flush:
+            if (!isLink())
+                check(::fsync(fd_.get()) == 0 ? 0 : errno);
+            return;
+        }
     }
-    if (::symlink(target.constData(), to.constData()) != 0)
-        failWith(errno, from);
-    struct stat made;
-    if (::lstat(to.constData(), &made) != 0) {
-        const int e = errno;
-        ::unlink(to.constData());
-        throw fromErrno(e);
+
+    void name() override
+    {
+        int e = 0;
+        if (hidden_.isEmpty()) {
+            const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_.get());
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to_.constData(), AT_SYMLINK_FOLLOW) != 0) {
+                e = errno;
+                // Without /proc, the descriptor itself (allowed to root).
+                if (e == ENOENT && ::linkat(fd_.get(), "", AT_FDCWD, to_.constData(), AT_EMPTY_PATH) == 0)
+                    e = 0;
+            }
+        } else if (faults_.noReplaceRenameMissing
+                   || ::syscall(SYS_renameat2, AT_FDCWD, hidden_.constData(), AT_FDCWD, to_.constData(),
+                                RENAME_NOREPLACE)
+                       != 0) {
+            e = faults_.noReplaceRenameMissing ? ENOSYS : errno;
+            if (e == EINVAL || e == ENOSYS) {
+                // No RENAME_NOREPLACE there: a link never replaces either. The copy is named only
+                // once its hidden name is gone; else the new name is taken back, and the hidden
+                // one goes with this object.
+                e = ::link(hidden_.constData(), to_.constData()) == 0 ? 0 : errno;
+                if (e == 0 && (faults_.hiddenNameStays || ::unlink(hidden_.constData()) != 0)) {
+                    e = faults_.hiddenNameStays ? EBUSY : errno;
+                    removeMade(to_, made_);
+                }
+            }
+        }
+        if (e != 0)
+            failWith(e, source_.from());
+        named_ = true;
+        // The new name itself must survive a power cut, not only the data.
+        const UniqueFd folder(::open(parentFolder(to_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (folder.valid())
+            ::fsync(folder.get());
     }
-    int e = 0;
-    bool ownerKept = false; // a link has no set-ID bits to drop
-    e = copyOwner([&](uid_t u, gid_t g) { return ::lchown(to.constData(), u, g); }, st, ownerKept);
-    if (e == 0)
-        e = copyXattrs([&](char *l, size_t n) { return ::llistxattr(from.constData(), l, n); },
-                       [&](const char *k, void *v, size_t n) { return ::lgetxattr(from.constData(), k, v, n); },
-                       [&](const char *k, const void *v, size_t n) { return ::lsetxattr(to.constData(), k, v, n, 0); });
-    const struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (e == 0 && ::utimensat(AT_FDCWD, to.constData(), times, AT_SYMLINK_NOFOLLOW) != 0 && errno != ENOTSUP)
-        e = errno;
-    if (e != 0) {
-        removeMade(to, made);
-        throw fromErrno(e);
+
+    void finish() override { check(fd_.close() == 0 ? 0 : errno); }
+    void takeBack() noexcept override { removeMade(to_, made_); }
+
+private:
+    bool isLink() const { return S_ISLNK(source_.st().st_mode); }
+
+    void makeFile()
+    {
+        mode_ = source_.st().st_mode & 07777;
+        const bool unnamed = !faults_.hiddenNameOnly;
+        const QByteArray folder = parentFolder(to_);
+        if (unnamed)
+            fd_ = UniqueFd(::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+        if (!fd_.valid()) {
+            if (unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                throw fromErrno(errno);
+            madeHidden([&](const QByteArray &name) {
+                // Made private first, like the unnamed file.
+                fd_ = UniqueFd(
+                    ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600));
+                return fd_.valid();
+            });
+        }
+        if (::fstat(fd_.get(), &made_) != 0) {
+            const int e = errno;
+            if (!hidden_.isEmpty())
+                ::unlink(hidden_.constData()); // no destructor for an object not made
+            throw fromErrno(e);
+        }
     }
-    removeOriginal(from, st, to, made, control);
-}
+
+    void makeLink()
+    {
+        madeHidden(
+            [&](const QByteArray &name) { return ::symlink(source_.linkTarget().constData(), name.constData()) == 0; });
+        if (::lstat(hidden_.constData(), &made_) != 0) {
+            const int e = errno;
+            ::unlink(hidden_.constData());
+            throw fromErrno(e);
+        }
+    }
+
+    // Makes a hidden name with `make`, which says whether it could, with errno set when not.
+    template <typename Make>
+    void madeHidden(Make make)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray name = hiddenNameFor(to_);
+            if (make(name)) {
+                hidden_ = name;
+                return;
+            }
+            if (errno != EEXIST)
+                throw fromErrno(errno);
+        }
+        throw fromErrno(EEXIST);
+    }
+
+    const UnixSource &source_;
+    const QByteArray to_;
+    const CopyControl &control_;
+    const seams::Faults &faults_;
+    UniqueFd fd_;
+    QByteArray hidden_;
+    struct stat made_ {};
+    mode_t mode_ = 0;
+    bool named_ = false;
+};
+
+class UnixOriginal : public detail::Original {
+public:
+    UnixOriginal(const Path &from, const struct stat &st) : from_(from) { identity_ = factsOf(st).identity; }
+    const detail::Identity &identity() const override { return identity_; }
+    void remove() override { check(::unlink(from_.constData()) == 0 ? 0 : errno); }
+
+private:
+    Path from_;
+    detail::Identity identity_;
+};
 
 } // namespace
 
-void moveByCopy(const QByteArray &from, const QByteArray &to, const CopyControl &control)
+namespace detail {
+
+std::unique_ptr<Source> findSource(const Move &move)
 {
-    // The type first, without opening anything: opening a FIFO could wait for ever.
     struct stat st;
-    if (::lstat(from.constData(), &st) != 0)
-        failWith(errno, from);
-    if (S_ISREG(st.st_mode))
-        moveRegularFile(from, to, st, control);
-    else if (S_ISLNK(st.st_mode))
-        moveSymbolicLink(from, to, st, control);
-    else
-        throw notAFile(st.st_mode);
+    if (::lstat(move.from.constData(), &st) != 0)
+        failWith(errno, move.from);
+    return std::make_unique<UnixSource>(move.from, st);
 }
+
+bool nameTaken(const Path &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+std::unique_ptr<PendingCopy> copyBeside(Source &source, const Move &move)
+{
+    auto copy = std::make_unique<UnixPendingCopy>(static_cast<UnixSource &>(source), move);
+    copy->copyContent();
+    return copy;
+}
+
+std::unique_ptr<Original> holdOriginal(const Move &move)
+{
+    struct stat st;
+    if (::lstat(move.from.constData(), &st) != 0)
+        return nullptr;
+    return std::make_unique<UnixOriginal>(move.from, st);
+}
+
+} // namespace detail
 
 void writePrivateFile(const QString &path, const QByteArray &bytes)
 {
@@ -497,12 +597,6 @@ bool renameInPlace(const QByteArray &from, const QByteArray &to)
     if (e == EXDEV)
         return false;
     failWith(e, from);
-}
-
-void renameNoReplace(const QByteArray &from, const QByteArray &to, const CopyControl &control)
-{
-    if (!renameInPlace(from, to))
-        moveByCopy(from, to, control);
 }
 
 void requireOpenableFile(const QByteArray &path)

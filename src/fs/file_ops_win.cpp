@@ -1,4 +1,6 @@
 #include "fs/file_ops.h"
+#include "fs/file_ops_primitives.h"
+#include "fs/file_ops_testing.h"
 #include "fs/paths.h"
 #include "fs/wide_win.h"
 #include "fs/winerror_win.h"
@@ -7,8 +9,11 @@
 #include <QRandomGenerator>
 #include <windows.h>
 
+#include <cstring>
 #include <memory>
 #include <sddl.h>
+#include <utility>
+#include <vector>
 
 namespace fs {
 
@@ -22,6 +27,16 @@ public:
     ~Handle() { close(); }
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
+    Handle &operator=(Handle &&other) noexcept
+    {
+        if (this != &other) {
+            close();
+            h_ = std::exchange(other.h_, INVALID_HANDLE_VALUE);
+        }
+        return *this;
+    }
+    // Gives the handle up without closing it.
+    HANDLE release() { return std::exchange(h_, INVALID_HANDLE_VALUE); }
     bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
     HANDLE get() const { return h_; }
     // False, with GetLastError() set, when closing fails.
@@ -111,47 +126,55 @@ DWORD removeOpen(HANDLE h, DWORD attributes)
     return e;
 }
 
-// Undoes a copy at `path` that has not become the move: only the file made here, should something
-// else have taken the name meanwhile.
-void removeMade(const Path &path, const Identity &made)
+// What a move knows of a file from its handle: its kind, its identity (FileIdInfo's volume serial
+// and 128-bit id; the 64-bit index of GetFileInformationByHandle is not unique on ReFS and is
+// reused on FAT), and what changes when it is written. False with GetLastError() set.
+bool moveFactsOf(HANDLE h, const seams::Faults &faults, detail::Facts &facts, BY_HANDLE_FILE_INFORMATION &info)
 {
-    const Handle h(openName(path, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES));
-    Identity now;
-    if (h.valid() && identityOf(h.get(), now) && now.sameFile(made))
-        removeOpen(h.get(), now.attributes);
+    if (!::GetFileInformationByHandle(h, &info))
+        return false;
+    using detail::Kind;
+    facts.kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? Kind::Folder
+        : (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)    ? Kind::SymbolicLink
+                                                                    : Kind::Regular;
+    facts.size = qint64((quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    facts.identity.state = QByteArray::number(facts.size) + ':'
+        + QByteArray::number((quint64(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime);
+    facts.identity.file.clear();
+    FILE_ID_INFO id{};
+    // An id of zeros is a file system's way of having none.
+    static constexpr FILE_ID_128 none{};
+    if (!faults.noFileIds && ::GetFileInformationByHandleEx(h, FileIdInfo, &id, sizeof id)
+        && std::memcmp(&id.FileId, &none, sizeof none) != 0)
+        facts.identity.file = QByteArray(reinterpret_cast<const char *>(&id), sizeof id);
+    return true;
 }
 
-// The last step of a move by copy: the old name goes, but only while it is still the file that was
-// copied (`copied`); otherwise, or when it cannot be removed, the copy at `to` goes instead.
-void removeOriginal(const Path &from, const Identity &copied, const Path &to, const Identity &made,
-                    const CopyControl &control)
-{
-    if (control.faults.beforeSourceGoes)
-        control.faults.beforeSourceGoes();
-    Handle h(openName(from, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES));
-    if (!h.valid()) {
-        const DWORD e = ::GetLastError();
-        removeMade(to, made);
-        if (missing(e))
-            inherited::raise(Cause::ReplacedDuringMove);
-        throw fromWinError(e);
+class WinSource : public detail::Source {
+public:
+    explicit WinSource(const detail::Move &move)
+    {
+        const Handle h(openName(move.from, FILE_READ_ATTRIBUTES));
+        if (!h.valid())
+            failWith(::GetLastError(), move.from);
+        if (!moveFactsOf(h.get(), move.faults, seen_, info_))
+            throw lastWinError();
     }
-    Identity now;
-    if (!identityOf(h.get(), now) || !now.sameFile(copied)) {
-        h.close();
-        removeMade(to, made);
-        inherited::raise(Cause::ReplacedDuringMove);
-    }
-    if (const DWORD e = removeOpen(h.get(), now.attributes)) {
-        h.close();
-        removeMade(to, made);
-        throw fromWinError(e);
-    }
-}
+    // CopyFileExW opens the file by its name itself: what is copied is what has the name then,
+    // and the original goes only if that is still the file seen here, unchanged.
+    detail::Facts open() override { return seen_; }
+    const BY_HANDLE_FILE_INFORMATION &info() const { return info_; }
+
+private:
+    // First: quiet for every call of the move, from the first.
+    const QuietDrives quiet_;
+    BY_HANDLE_FILE_INFORMATION info_{};
+};
 
 // What the copy's progress routine keeps between its calls.
 struct CopyState {
     const CopyControl *control = nullptr;
+    const seams::Faults *faults = nullptr;
     qint64 reported = 0;
     bool cancelled = false;
     bool faulted = false;
@@ -164,6 +187,7 @@ DWORD CALLBACK copyProgress(LARGE_INTEGER total, LARGE_INTEGER transferred, LARG
 {
     auto &state = *static_cast<CopyState *>(data);
     const CopyControl &control = *state.control;
+    const seams::Faults &faults = *state.faults;
     if (reason == CALLBACK_STREAM_SWITCH && stream == 1) {
         // Hidden while it is written, so that no listing shows the half-made copy.
         FILE_BASIC_INFO basic{};
@@ -173,14 +197,18 @@ DWORD CALLBACK copyProgress(LARGE_INTEGER total, LARGE_INTEGER transferred, LARG
         }
     }
     // Each stream whole and on disk before the copy can have its name: the handle that wrote it is
-    // only here (a read-only copy could not be opened for writing afterwards).
-    if (streamTransferred.QuadPart >= streamSize.QuadPart && !::FlushFileBuffers(destination)) {
-        state.flushError = ::GetLastError();
-        return PROGRESS_CANCEL;
+    // only here.
+    if (streamTransferred.QuadPart >= streamSize.QuadPart) {
+        if (!::FlushFileBuffers(destination)) {
+            state.flushError = ::GetLastError();
+            return PROGRESS_CANCEL;
+        }
+        if (faults.streamFlushed)
+            faults.streamFlushed(streamSize.QuadPart);
     }
     const qint64 done = transferred.QuadPart;
     // The tests' full disk or failing device: the write past that many bytes fails.
-    if (control.faults.failWritesAfter >= 0 && done > control.faults.failWritesAfter) {
+    if (faults.failWritesAfter >= 0 && done > faults.failWritesAfter) {
         state.faulted = true;
         return PROGRESS_CANCEL;
     }
@@ -197,6 +225,58 @@ DWORD CALLBACK copyProgress(LARGE_INTEGER total, LARGE_INTEGER transferred, LARG
     return PROGRESS_CONTINUE;
 }
 
+// A file copied the way CopyFileExW copies one on Windows, as seen by its progress routine: the
+// switch to the first stream, then a call after each piece; a cancel from the routine removes the
+// copy, as CopyFileExW does. Wine's CopyFileExW never calls the routine: this lets the tests run
+// it. Returns 0 or the error CopyFileExW would leave; a write that fails (the tests'
+// failWritesAfter) leaves its partial copy, which the move must remove.
+DWORD copyCallingProgress(const Path &from, const Path &to, CopyState &state)
+{
+    const Handle in(::CreateFileW(win::systemPath(from).c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    LARGE_INTEGER size{};
+    if (!in.valid() || !::GetFileSizeEx(in.get(), &size))
+        return ::GetLastError();
+    Handle out(::CreateFileW(win::systemPath(to).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.valid())
+        return ::GetLastError();
+    const auto call = [&](DWORD reason, qint64 done) {
+        LARGE_INTEGER d;
+        d.QuadPart = done;
+        return copyProgress(size, d, size, d, 1, reason, in.get(), out.get(), &state);
+    };
+    const auto stopped = [&](DWORD answer) -> DWORD {
+        if (answer == PROGRESS_CANCEL) {
+            FILE_DISPOSITION_INFO disposition{TRUE};
+            ::SetFileInformationByHandle(out.get(), FileDispositionInfo, &disposition, sizeof disposition);
+        }
+        return ERROR_REQUEST_ABORTED;
+    };
+    if (const DWORD answer = call(CALLBACK_STREAM_SWITCH, 0); answer != PROGRESS_CONTINUE)
+        return stopped(answer);
+    const seams::Faults &faults = *state.faults;
+    std::vector<char> piece(size_t(1) << 20);
+    qint64 done = 0;
+    while (done < size.QuadPart) {
+        DWORD got = 0;
+        if (!::ReadFile(in.get(), piece.data(), DWORD(qMin<qint64>(qint64(piece.size()), size.QuadPart - done)), &got,
+                        nullptr))
+            return ::GetLastError();
+        if (got == 0)
+            break;
+        if (faults.failWritesAfter >= 0 && done + got > faults.failWritesAfter)
+            return faults.failWith == seams::Faults::Kind::DeviceIo ? ERROR_IO_DEVICE : ERROR_DISK_FULL;
+        DWORD put = 0;
+        if (!::WriteFile(out.get(), piece.data(), got, &put, nullptr))
+            return ::GetLastError();
+        done += got;
+        if (const DWORD answer = call(CALLBACK_CHUNK_FINISHED, done); answer != PROGRESS_CONTINUE)
+            return stopped(answer);
+    }
+    return 0;
+}
+
 // A name of its own beside `to`, hidden (leading dot) like the POSIX one.
 Path hiddenNameFor(const Path &to)
 {
@@ -206,98 +286,247 @@ Path hiddenNameFor(const Path &to)
                         + QByteArray::number(QRandomGenerator::global()->generate(), 36));
 }
 
-} // namespace
-
-// Of the tests' faults only failWritesAfter and beforeSourceGoes apply here: the others choose
-// among POSIX ways of naming the copy (unnamed file, RENAME_NOREPLACE, a hard link), and Windows
-// has the one way of a hidden name and MoveFileExW.
-void moveByCopy(const Path &from, const Path &to, const CopyControl &control)
-{
-    const QuietDrives quiet;
-    Identity source;
+// The copy under a hidden name beside the target, held open from the moment the copy is done:
+// until it is named it is removed by that handle, which reaches it whatever the file system can
+// tell of it; after, the same handle takes it back.
+class WinPendingCopy : public detail::PendingCopy {
+public:
+    WinPendingCopy(const WinSource &source, const detail::Move &move) : source_(source), move_(move) {}
+    ~WinPendingCopy() override
     {
-        const Handle h(openName(from, FILE_READ_ATTRIBUTES));
-        if (!h.valid())
-            failWith(::GetLastError(), from);
-        if (!identityOf(h.get(), source))
+        write_.close();
+        if (!named_)
+            removeHeld();
+    }
+
+    void copyContent()
+    {
+        const CopyControl &control = move_.control;
+        const seams::Faults &faults = move_.faults;
+        const bool link = source_.seen().kind == detail::Kind::SymbolicLink;
+        CopyState state;
+        state.control = &control;
+        state.faults = &faults;
+        Path hidden;
+        for (int attempt = 0;; ++attempt) {
+            hidden = hiddenNameFor(move_.to);
+            DWORD e = 0;
+            if (faults.progressRoutineCalled && !link) {
+                e = copyCallingProgress(move_.from, hidden, state);
+            } else {
+                const DWORD flags = COPY_FILE_FAIL_IF_EXISTS | (link ? COPY_FILE_COPY_SYMLINK : 0);
+                if (!::CopyFileExW(win::systemPath(move_.from).c_str(), win::systemPath(hidden).c_str(), copyProgress,
+                                   &state, nullptr, flags))
+                    e = ::GetLastError();
+            }
+            if (e == 0)
+                break;
+            if ((e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) && attempt < 100)
+                continue; // someone else's name: not ours to remove
+            // Whatever the copy had written goes (a cancelled one removes its own).
+            ::DeleteFileW(win::systemPath(hidden).c_str());
+            raiseFault(state);
+            if (state.flushError != 0)
+                throw fromWinError(state.flushError);
+            if (state.cancelled || e == ERROR_REQUEST_ABORTED)
+                inherited::raise(Cause::Cancelled);
+            failWith(e, move_.from);
+        }
+        held_ = Handle(openName(hidden, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES));
+        if (!held_.valid()) {
+            const DWORD e = ::GetLastError();
+            ::DeleteFileW(win::systemPath(hidden).c_str());
+            throw fromWinError(e);
+        }
+        hidden_ = hidden;
+        // Hidden from here on, whatever the routine could do; and not read-only (the original's mark,
+        // which CopyFileExW copies) until the original's attributes come back as the move keeps
+        // them, so that a handle that may flush it can be had.
+        if (const DWORD e = setAttributes(FILE_ATTRIBUTE_HIDDEN))
+            throw fromWinError(e);
+        detail::Facts made;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (!moveFactsOf(held_.get(), faults, made, info))
+            throw lastWinError();
+        made_ = made.identity;
+        if (!link) {
+            write_ = Handle(openName(hidden, GENERIC_WRITE));
+            if (!write_.valid())
+                throw lastWinError();
+        }
+        // A copy routine that never called back (Wine's) still gets its last report and its faults.
+        if (faults.failWritesAfter >= 0 && made.size > faults.failWritesAfter)
+            state.faulted = true;
+        raiseFault(state);
+        if (made.size > state.reported && control.progress) {
+            state.reported = made.size;
+            control.progress(made.size, made.size);
+        }
+    }
+
+    void keep(detail::Keep what) override
+    {
+        using detail::Keep;
+        switch (what) {
+        case Keep::Owner: // a new file's, as any the mover makes
+        case Keep::ExtendedAttributes: // CopyFileExW copies them with the streams
+            return;
+        case Keep::Permissions: {
+            // The original's own attributes, no longer hidden.
+            DWORD attributes = source_.info().dwFileAttributes & Settable;
+            if (attributes == 0)
+                attributes = FILE_ATTRIBUTE_NORMAL;
+            if (const DWORD e = setAttributes(attributes))
+                throw fromWinError(e);
+            return;
+        }
+        case Keep::Times: {
+            FILE_BASIC_INFO basic{};
+            const BY_HANDLE_FILE_INFORMATION &info = source_.info();
+            const auto time = [](const FILETIME &t) {
+                LARGE_INTEGER v;
+                v.LowPart = t.dwLowDateTime;
+                v.HighPart = LONG(t.dwHighDateTime);
+                return v;
+            };
+            basic.CreationTime = time(info.ftCreationTime);
+            basic.LastAccessTime = time(info.ftLastAccessTime);
+            basic.LastWriteTime = time(info.ftLastWriteTime);
+            if (!::SetFileInformationByHandle(held_.get(), FileBasicInfo, &basic, sizeof basic))
+                throw lastWinError();
+            return;
+        }
+        case Keep::Flush:
+            // The routine flushed each stream where it was called; Wine's is not.
+            if (write_.valid() && !::FlushFileBuffers(write_.get()))
+                throw lastWinError();
+            if (!write_.close())
+                throw lastWinError();
+            return;
+        }
+    }
+
+    void name() override
+    {
+        // Never MOVEFILE_REPLACE_EXISTING: a name taken meanwhile fails the naming.
+        if (!::MoveFileExW(win::systemPath(hidden_).c_str(), win::systemPath(move_.to).c_str(), MOVEFILE_WRITE_THROUGH))
+            failWith(::GetLastError(), move_.from);
+        named_ = true;
+    }
+
+    void finish() override
+    {
+        if (!write_.close())
             throw lastWinError();
     }
-    if (source.attributes & FILE_ATTRIBUTE_DIRECTORY)
-        inherited::raise(Cause::FolderNotFile);
-    const bool link = source.attributes & FILE_ATTRIBUTE_REPARSE_POINT;
-    // A name already taken is refused before any byte is copied (and again, at the naming).
-    if (::GetFileAttributesW(win::systemPath(to).c_str()) != INVALID_FILE_ATTRIBUTES)
-        inherited::raise(Cause::FileExists);
 
-    CopyState state;
-    state.control = &control;
-    Path hidden;
-    for (int attempt = 0;; ++attempt) {
-        hidden = hiddenNameFor(to);
-        const DWORD flags = COPY_FILE_FAIL_IF_EXISTS | (link ? COPY_FILE_COPY_SYMLINK : 0);
-        if (::CopyFileExW(win::systemPath(from).c_str(), win::systemPath(hidden).c_str(), copyProgress, &state, nullptr,
-                          flags))
-            break;
-        const DWORD e = ::GetLastError();
-        if ((e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS) && attempt < 100)
-            continue; // someone else's name: not ours to remove
-        // Whatever the copy had written goes (a cancelled one removes its own).
-        ::DeleteFileW(win::systemPath(hidden).c_str());
-        if (state.faulted)
-            inherited::raise(control.faults.failWith == CopyControl::Faults::Kind::DeviceIo ? Cause::DeviceIo
-                                                                                            : Cause::DiskFull);
-        if (state.flushError != 0)
-            throw fromWinError(state.flushError);
-        if (state.cancelled || e == ERROR_REQUEST_ABORTED)
-            inherited::raise(Cause::Cancelled);
-        failWith(e, from);
-    }
-
-    // From here up to the naming a failure or a cancel removes the copy.
-    Identity made;
-    DWORD e = 0;
+    // By the new name when that is still the copy, as far as the file system tells (the identity it
+    // had under its hidden name: Wine no longer finds the volume of a handle whose name has changed,
+    // and deletes a file through the name it had when the handle was opened). Otherwise by the
+    // handle, which reaches the copy under whatever name it has now.
+    void takeBack() noexcept override
     {
-        Handle out(openName(hidden, FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES));
-        if (!out.valid() || !identityOf(out.get(), made)) {
-            e = ::GetLastError();
-        } else {
-            // The original's own attributes, no longer hidden.
-            FILE_BASIC_INFO basic{};
-            if (!::GetFileInformationByHandleEx(out.get(), FileBasicInfo, &basic, sizeof basic))
-                e = ::GetLastError();
-            basic.FileAttributes = source.attributes & Settable;
-            if (basic.FileAttributes == 0)
-                basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-            if (e == 0 && !::SetFileInformationByHandle(out.get(), FileBasicInfo, &basic, sizeof basic))
-                e = ::GetLastError();
+        const Handle h(openName(move_.to, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES));
+        detail::Facts named;
+        BY_HANDLE_FILE_INFORMATION info;
+        if (h.valid() && moveFactsOf(h.get(), move_.faults, named, info) && named.identity.sameFile(made_)
+            && removeOpen(h.get(), info.dwFileAttributes) == 0) {
+            held_.close();
+            return;
         }
-        if (!out.close() && e == 0)
-            e = ::GetLastError();
+        removeHeld();
     }
-    // A copy routine that never called back (Wine's) still gets its last report and its faults.
-    if (e == 0 && control.faults.failWritesAfter >= 0 && made.size > control.faults.failWritesAfter)
-        state.faulted = true;
-    if (e == 0 && !state.faulted && made.size > state.reported && control.progress) {
-        state.reported = made.size;
-        control.progress(made.size, made.size);
-    }
-    if (e == 0 && control.cancelled && control.cancelled())
-        e = ERROR_CANCELLED;
-    // Never MOVEFILE_REPLACE_EXISTING: a name taken meanwhile fails the naming.
-    if (e == 0 && !state.faulted
-        && !::MoveFileExW(win::systemPath(hidden).c_str(), win::systemPath(to).c_str(), MOVEFILE_WRITE_THROUGH))
-        e = ::GetLastError();
-    if (e != 0 || state.faulted) {
-        removeMade(hidden, made);
+
+private:
+    void raiseFault(const CopyState &state) const
+    {
         if (state.faulted)
-            inherited::raise(control.faults.failWith == CopyControl::Faults::Kind::DeviceIo ? Cause::DeviceIo
-                                                                                            : Cause::DiskFull);
-        if (e == ERROR_CANCELLED)
-            inherited::raise(Cause::Cancelled);
-        failWith(e, from);
+            inherited::raise(move_.faults.failWith == seams::Faults::Kind::DeviceIo ? Cause::DeviceIo
+                                                                                    : Cause::DiskFull);
     }
-    removeOriginal(from, source, to, made, control);
+
+    // Returns 0 or the error.
+    DWORD setAttributes(DWORD attributes)
+    {
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = attributes;
+        return ::SetFileInformationByHandle(held_.get(), FileBasicInfo, &basic, sizeof basic) ? 0 : ::GetLastError();
+    }
+
+    void removeHeld() noexcept
+    {
+        BY_HANDLE_FILE_INFORMATION info;
+        if (held_.valid() && ::GetFileInformationByHandle(held_.get(), &info))
+            removeOpen(held_.get(), info.dwFileAttributes);
+        held_.close();
+    }
+
+    const WinSource &source_;
+    const detail::Move &move_;
+    Handle held_;
+    Handle write_;
+    Path hidden_;
+    detail::Identity made_;
+    bool named_ = false;
+};
+
+class WinOriginal : public detail::Original {
+public:
+    WinOriginal(HANDLE h, const detail::Identity &identity, DWORD attributes)
+        : h_(h), identity_(identity), attributes_(attributes)
+    {
+    }
+    const detail::Identity &identity() const override { return identity_; }
+    void remove() override
+    {
+        if (const DWORD e = removeOpen(h_.get(), attributes_))
+            throw fromWinError(e);
+    }
+
+private:
+    Handle h_;
+    detail::Identity identity_;
+    DWORD attributes_;
+};
+
+} // namespace
+
+namespace detail {
+
+std::unique_ptr<Source> findSource(const Move &move)
+{
+    return std::make_unique<WinSource>(move);
 }
+
+bool nameTaken(const Path &path)
+{
+    return ::GetFileAttributesW(win::systemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::unique_ptr<PendingCopy> copyBeside(Source &source, const Move &move)
+{
+    auto copy = std::make_unique<WinPendingCopy>(static_cast<const WinSource &>(source), move);
+    copy->copyContent();
+    return copy;
+}
+
+std::unique_ptr<Original> holdOriginal(const Move &move)
+{
+    Handle h(openName(move.from, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES));
+    if (!h.valid()) {
+        const DWORD e = ::GetLastError();
+        if (missing(e))
+            return nullptr;
+        throw fromWinError(e);
+    }
+    Facts facts;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!moveFactsOf(h.get(), move.faults, facts, info))
+        throw lastWinError();
+    return std::make_unique<WinOriginal>(h.release(), facts.identity, info.dwFileAttributes);
+}
+
+} // namespace detail
 
 bool renameInPlace(const Path &from, const Path &to)
 {
@@ -320,12 +549,6 @@ bool renameInPlace(const Path &from, const Path &to)
     if (e == ERROR_NOT_SAME_DEVICE)
         return false;
     failWith(e, from);
-}
-
-void renameNoReplace(const Path &from, const Path &to, const CopyControl &control)
-{
-    if (!renameInPlace(from, to))
-        moveByCopy(from, to, control);
 }
 
 void writePrivateFile(const QString &path, const QByteArray &bytes)

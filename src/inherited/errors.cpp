@@ -61,6 +61,10 @@ CauseRow rowOf(Cause cause)
     case Cause::NotAFile: return {err::PathFileAccess, "non è un file"};
     case Cause::DanglingLink: return {err::FileNotFound, "il collegamento simbolico non porta a nessun file"};
     case Cause::ReplacedDuringMove: return {err::PathFileAccess, "il file è stato sostituito durante lo spostamento"};
+    case Cause::ChangedDuringMove: return {err::PathFileAccess, "il file è stato modificato durante lo spostamento"};
+    case Cause::SourceKeptUnidentified:
+        return {err::PathFileAccess,
+                "copia eseguita, ma l'originale non è stato rimosso: il file system non permette di riconoscerlo"};
     case Cause::StoreTooLarge: return {err::PathFileAccess, "il file supera 1 MB"};
     case Cause::StoreUnreadable: return {err::PathFileAccess, "il file non è una configurazione leggibile"};
     case Cause::NoAnswer: return {err::DeviceUnavailable, ""};

@@ -101,6 +101,10 @@ enum class Cause {
     NotAFile,
     DanglingLink,
     ReplacedDuringMove,
+    ChangedDuringMove,
+    // A move whose copy is made but whose original stays: the file system gives nothing that tells
+    // the original from a file put in its place meanwhile.
+    SourceKeptUnidentified,
     // The stored configuration.
     StoreTooLarge,
     StoreUnreadable,
