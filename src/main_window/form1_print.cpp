@@ -11,7 +11,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -41,11 +40,11 @@ void runPreviewDialog(QWidget *owner, QPrinter &printer, const std::function<voi
     dlg.exec();
 }
 
-// The preview paints on the printer through an engine of its own; its print button hands the
-// printer back with the printer's own engine.
+// The preview records the pages through an engine of its own, a picture recorder; its print
+// button hands the printer back with the printer's own engine.
 bool isPreviewing(QPrinter *printer)
 {
-    return dynamic_cast<void *>(printer->paintEngine()) != dynamic_cast<void *>(printer->printEngine());
+    return printer->paintEngine() && printer->paintEngine()->type() == QPaintEngine::Picture;
 }
 
 } // namespace
