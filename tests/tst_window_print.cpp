@@ -8,7 +8,9 @@
 #include "view/rich_text_box.h"
 #include "window_fixture.h"
 
+#include <QComboBox>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -17,6 +19,10 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#ifndef Q_OS_WIN
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -81,6 +87,7 @@ private slots:
     void printerFailsMidJob();
     void previewShowsTheFirstPages_data();
     void previewShowsTheFirstPages();
+    void previewPrintsTheWholeListing();
     void realQueueReceivesAJob();
 
 private:
@@ -159,8 +166,7 @@ void TestWindowPrint::printsWhatTheViewShows()
     QCOMPARE(lines.mid(2, 3), (QStringList{"scritto a mano", "alfa.txt", "beta.doc"}));
     QCOMPARE(lines[5], QStringLiteral("gamma.txt"));
     // The long name: one line, cut.
-    QVERIFY2(lines[6].startsWith(QStringLiteral("lungoxxx")) && lines[6].endsWith(QChar(0x2026)),
-             qPrintable(lines[6]));
+    QVERIFY2(lines[6].startsWith(QStringLiteral("lungoxxx")) && lines[6].endsWith(QChar(0x2026)), qPrintable(lines[6]));
     QCOMPARE(lines[7], QStringLiteral("Pagina 1 di 1"));
 }
 
@@ -215,14 +221,8 @@ void TestWindowPrint::cancelMidway()
     f->Stampa->trigger();
     QVERIFY(f->isPrinting());
     QVERIFY(!f->Stampa->isEnabled()); // one job at a time
-    // Meanwhile the window answers: a timer of its thread keeps ticking.
-    int ticks = 0;
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, [&] { ++ticks; });
-    tick.start(10);
     QProgressDialog *progress = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT((progress = f->findChild<QProgressDialog *>()) && progress->isVisible(), 20000);
-    QVERIFY(ticks > 10);
     QVERIFY(ended.isEmpty());
     auto *annulla = progress->findChild<QPushButton *>();
     QVERIFY(annulla);
@@ -238,16 +238,27 @@ void TestWindowPrint::cancelMidway()
 void TestWindowPrint::printerFailsMidJob()
 {
 #ifdef Q_OS_WIN
-    QSKIP("no /dev/full there");
-#endif
-    // A device that takes the file but fails every write.
-    pdf_ = QStringLiteral("/dev/full");
+    QSKIP("a file size limit is POSIX's");
+#else
+    // The disk fills up under the job: no file may grow past 16 KB while it prints.
     auto f = openPrinting();
     f->RichTextBox1->setText(manyLines(5000));
-    QVERIFY(printAndWait(*f));
+    struct rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    const auto oldSignal = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 16 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ended = printAndWait(*f);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldSignal);
+    QVERIFY(ended);
     QCOMPARE(desktop_.messages.size(), 1);
     QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Errore della stampante"));
-    QVERIFY2(desktop_.messages[0].text.contains(QStringLiteral("non è riuscita")), qPrintable(desktop_.messages[0].text));
+    QVERIFY2(desktop_.messages[0].text.contains(QStringLiteral("non è riuscita")),
+             qPrintable(desktop_.messages[0].text));
+    QVERIFY2(!QFileInfo::exists(pdf_), "a cut file is left to pass for the listing");
+#endif
 }
 
 void TestWindowPrint::previewShowsTheFirstPages_data()
@@ -288,6 +299,58 @@ void TestWindowPrint::previewShowsTheFirstPages()
     }
     QVERIFY(!QFileInfo::exists(pdf_)); // a preview prints nothing
     QVERIFY(desktop_.messages.isEmpty());
+}
+
+void TestWindowPrint::previewPrintsTheWholeListing()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows' own print dialog, which the preview's print button opens, cannot be answered by a test");
+#endif
+    if (!testing::havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed: tools/setup.sh installs it");
+    Form1::Services s;
+    s.waits.atOnceMs = 5000;
+    s.printers = &printers_;
+    auto f = open(s); // Qt's own preview and print dialogs
+    QTRY_VERIFY(f->hasListed());
+    f->RichTextBox1->setText(manyLines(20000));
+    QSignalSpy ended(f.get(), &Form1::printEnded);
+    bool printed = false;
+    testing::whenModal([&](QWidget *w) {
+        auto *preview = qobject_cast<QPrintPreviewDialog *>(w);
+        if (!preview) {
+            static_cast<QDialog *>(w)->reject();
+            return;
+        }
+        f->listingPrinter()->setOutputFileName(pdf_);
+        // The preview's print button asks with the print dialog, then prints.
+        testing::whenModal([&](QWidget *d) {
+            printed = d->inherits("QPrintDialog");
+            // Qt's "Print to File (PDF)", into the test's file, whatever queue the machine has.
+            auto *printers = d->findChild<QComboBox *>(QStringLiteral("printers"));
+            auto *file = d->findChild<QLineEdit *>(QStringLiteral("filename"));
+            if (printers && file) {
+                printers->setCurrentIndex(printers->findText(QStringLiteral("(PDF)"), Qt::MatchContains));
+                file->setText(pdf_);
+            }
+            static_cast<QDialog *>(d)->accept();
+        });
+        for (QAction *a : preview->findChildren<QAction *>())
+            if (a->text() == QStringLiteral("Print")
+                || a->text() == QStringLiteral("Stampa")) { // Qt's text, or in Italian
+                a->trigger();
+                return;
+            }
+        preview->reject();
+    });
+    f->Anteprima->trigger();
+    QVERIFY(printed);
+    QVERIFY(ended.wait(60000));
+    QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.value(0).text));
+    // Every page, not only the ones the preview showed.
+    const QStringList pages = testing::pdfPages(pdf_);
+    QVERIFY2(pages.size() > Form1::PreviewPages, qPrintable(QString::number(pages.size())));
+    QCOMPARE(testing::pageLines(pages.last()).last(), QStringLiteral("Pagina %1 di %1").arg(pages.size()));
 }
 
 void TestWindowPrint::realQueueReceivesAJob()

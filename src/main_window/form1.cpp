@@ -80,6 +80,7 @@ Form1::Form1(const Services &services)
 
 Form1::~Form1()
 {
+    stopPrinting(); // before the printer it paints on goes
     delete form2_.data();
 }
 

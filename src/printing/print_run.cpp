@@ -1,6 +1,7 @@
 #include "printing/print_run.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QTimer>
@@ -36,6 +37,21 @@ PrintRun::PrintRun(QPrinter &printer, std::shared_ptr<const ListingPrint> print,
     progress_->setAutoReset(false);
     progress_->setValue(0);
     connect(progress_, &QProgressDialog::canceled, this, &PrintRun::cancel);
+}
+
+bool PrintRun::fileIsWhole() const
+{
+    // Qt's PDF writer does not see a write that fails (a full disk): a file that did not get its
+    // last bytes, the end-of-file mark, is not the listing.
+    const QString name = printer_.outputFileName();
+    if (name.isEmpty() || printer_.outputFormat() != QPrinter::PdfFormat)
+        return true;
+    QFile file(name);
+    if (!QFileInfo(file).isFile())
+        return true; // a device or a pipe cannot be read back
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 8 || !file.seek(std::max<qint64>(0, file.size() - 32)))
+        return false;
+    return file.readAll().contains("%%EOF");
 }
 
 PrintRun::~PrintRun()
@@ -86,7 +102,7 @@ void PrintRun::paintSlice()
     }
     ended_ = true;
     const bool ended = painter_.end();
-    finish(ended && printer_.printerState() != QPrinter::Error ? Outcome::Printed : Outcome::Failed);
+    finish(ended && printer_.printerState() != QPrinter::Error && fileIsWhole() ? Outcome::Printed : Outcome::Failed);
 }
 
 void PrintRun::cancel()

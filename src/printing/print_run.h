@@ -46,7 +46,8 @@ signals:
 private:
     void paintSlice();
     void finish(Outcome outcome);
-    Outcome stopPainting(); // ends the job, withdrawing what can be withdrawn
+    Outcome stopPainting();
+    bool fileIsWhole() const; // ends the job, withdrawing what can be withdrawn
 
     QPrinter &printer_;
     std::shared_ptr<const ListingPrint> print_;
