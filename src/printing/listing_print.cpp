@@ -29,13 +29,34 @@ ListingPrint::ListingPrint(QString text, const QFont &font, PageTexts texts, QPr
     plan_.linesPerPage = linesThatFit(area_.height() - headerHeight_ - footerHeight, lineHeight_);
 }
 
+QString ListingPrint::fitted(QStringView line, const QFontMetricsF &metrics) const
+{
+    const double width = area_.width();
+    if (advances_.empty())
+        advances_.assign(0x10000, -1.0f);
+    double sum = 0;
+    for (QChar c : line) {
+        if (c.isSurrogate() || c.unicode() == u'\t') {
+            sum = width; // measured whole below
+            break;
+        }
+        float &a = advances_[c.unicode()];
+        if (a < 0)
+            a = float(metrics.horizontalAdvance(c));
+        sum += a;
+    }
+    // Kerning may move a shaped line's width a little either way from the sum of its characters.
+    if (sum <= width * 0.9)
+        return line.toString();
+    return cutLine(line, width, [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
+}
+
 void ListingPrint::paintPage(QPainter &painter, int page) const
 {
     const double width = area_.width();
     const QFontMetricsF header(headerFont_, painter.device());
     const QFontMetricsF body(font_, painter.device());
     auto headerWidth = [&](QStringView s) { return header.horizontalAdvance(s.toString()); };
-    auto bodyWidth = [&](QStringView s) { return body.horizontalAdvance(s.toString()); };
 
     // Header: the date on the right, the folder in what is left of the line, the counts below.
     painter.setFont(headerFont_);
@@ -58,7 +79,7 @@ void ListingPrint::paintPage(QPainter &painter, int page) const
     for (qsizetype i = 0; i < count; ++i, y += lineHeight_) {
         const QStringView line = lines_.line(first + i);
         if (!line.isEmpty())
-            painter.drawText(QPointF(0, y), cutLine(line, width, bodyWidth));
+            painter.drawText(QPointF(0, y), fitted(line, body));
     }
 
     // Footer.

@@ -4,6 +4,9 @@
 
 #include <QFont>
 #include <QRectF>
+#include <vector>
+
+class QFontMetricsF;
 
 class QPainter;
 class QPrinter;
@@ -23,6 +26,9 @@ public:
     void paintPage(QPainter &painter, int page) const;
 
 private:
+    // `line` as printed: whole, or cut to the page's width.
+    QString fitted(QStringView line, const QFontMetricsF &metrics) const;
+
     Lines lines_;
     QFont font_;
     QFont headerFont_;
@@ -37,6 +43,9 @@ private:
     double headerAscent_ = 0;
     double headerLineHeight_ = 0;
     double bodyTop_ = 0;
+    // Each character's own advance, measured once: most lines are shown to fit by their sum,
+    // without shaping them a second time (shaping is a good part of a page's cost).
+    mutable std::vector<float> advances_;
 };
 
 } // namespace printing
