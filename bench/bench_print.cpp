@@ -5,6 +5,7 @@
 // size, the window's longest unanswered time (the longest gap between two ticks), the preview's
 // opening time, and enscript's time and output size.
 // Usage: bench_print [N ...]   (default 100000 1000000)
+//        bench_print --page FOLDER PDF   prints FOLDER's listing, as the window shows it, to PDF
 #include "app/desktop.h"
 #include "common_dialogs/printer_runtime.h"
 #include "main_window/form1.h"
@@ -85,6 +86,29 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--page") {
+        QuietDesktop desktop;
+        PdfPrinters printers;
+        const QString pdf = QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath();
+        QDir::setCurrent(QString::fromLocal8Bit(argv[2]));
+        Form1::Services services;
+        services.desktop = &desktop;
+        services.printers = &printers;
+        services.printDialog = [&](QWidget *, QPrinter &printer, bool) {
+            printer.setOutputFileName(pdf);
+            return true;
+        };
+        Form1 window(services);
+        window.show();
+        while (!window.hasListed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        bool ended = false;
+        QObject::connect(&window, &Form1::printEnded, [&] { ended = true; });
+        window.Stampa->trigger();
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return desktop.messages == 0 ? 0 : 1;
+    }
     QList<int> counts;
     for (int i = 1; i < argc; ++i)
         counts << QByteArray(argv[i]).toInt();
