@@ -30,6 +30,8 @@ private slots:
 
     void pdfPagesCarryHeaderFooterAndEveryLine();
     void longLineIsCutNotWrapped();
+    void copiesTheFileCannotMake_data();
+    void copiesTheFileCannotMake();
     void cancelMidwayLeavesNoFile();
     void printerThatCannotStart();
 
@@ -235,6 +237,41 @@ void TestPrinting::longLineIsCutNotWrapped()
              qPrintable(lines[3]));
     QVERIFY(!pages[0].contains(QStringLiteral("fine.txt")));
     QCOMPARE(lines[4], QStringLiteral("ultima.txt"));
+}
+
+void TestPrinting::copiesTheFileCannotMake_data()
+{
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QStringList>("footers");
+    QTest::newRow("collated") << true << QStringList{"1", "2", "3", "1", "2", "3"};
+    QTest::newRow("page by page") << false << QStringList{"1", "1", "2", "2", "3", "3"};
+}
+
+void TestPrinting::copiesTheFileCannotMake()
+{
+    if (!testing::havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed: tools/setup.sh installs it");
+    QFETCH(bool, collate);
+    QFETCH(QStringList, footers);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("copie.pdf"));
+    auto printer = pdfPrinter(file);
+    printer->setCopyCount(2);
+    printer->setCollateCopies(collate);
+    if (printer->supportsMultipleCopies())
+        QSKIP("this PDF printer makes its copies itself");
+    // Three pages.
+    auto probe = std::make_shared<printing::ListingPrint>(QString(), QFont(QStringLiteral("Liberation Serif"), 12),
+                                                          someTexts(), *printer);
+    auto print =
+        std::make_shared<printing::ListingPrint>(numberedNames(probe->plan().linesPerPage * 3),
+                                                 QFont(QStringLiteral("Liberation Serif"), 12), someTexts(), *printer);
+    QCOMPARE(print->pageCount(), 3);
+    QCOMPARE(printAll(*printer, print), PrintRun::Outcome::Printed);
+    QStringList got;
+    for (const QString &page : testing::pdfPages(file))
+        got << testing::pageLines(page).last().section(u' ', 1, 1);
+    QCOMPARE(got, footers);
 }
 
 void TestPrinting::cancelMidwayLeavesNoFile()

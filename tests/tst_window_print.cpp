@@ -377,6 +377,8 @@ void TestWindowPrint::realQueueReceivesAJob()
     QVERIFY(printAndWait(*f));
     QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.value(0).title));
     QTRY_COMPARE_WITH_TIMEOUT(jobs(), before + 1, 10000);
+    // The printer chosen is now the program's current printer.
+    QCOMPARE(common_dialogs::applicationPrinter().deviceName(), queue);
 }
 
 DVF_TEST_CLASS(TestWindowPrint);

@@ -210,6 +210,7 @@ private:
     // The print commands' printer, made from the current printer on first use; throws DvfError
     // when no printer is installed.
     QPrinter &printJobPrinter();
+    void adoptChosenPrinter(const QPrinter &printer);
     printing::PageTexts pageTexts() const;
     std::shared_ptr<const printing::ListingPrint> layOutListing(QPrinter &printer, bool selectionOnly);
     void startPrint(QPrinter &printer, bool selectionOnly);

@@ -51,14 +51,29 @@ bool isPreviewing(QPrinter *printer)
 
 QPrinter &Form1::printJobPrinter()
 {
-    printers_->deviceName(); // with no printer installed, the printer's error, before any dialog
+    // With no printer installed, the printer's error, before any dialog.
+    const QString current = printers_->deviceName();
     if (!printer_) {
         printer_ = printers_->printerCopy();
         // A binding margin on the left, for a listing that goes into a binder.
         printer_->setPageMargins(QMarginsF(20, 10, 10, 10), QPageLayout::Millimeter);
         printer_->setDocName(QStringLiteral("Dravina Files"));
+    } else if (printer_->outputFormat() == QPrinter::NativeFormat && printer_->printerName() != current
+               && printers_->installedPrinters().contains(current)) {
+        printer_->setPrinterName(current); // the current printer was changed elsewhere
     }
     return *printer_;
+}
+
+void Form1::adoptChosenPrinter(const QPrinter &printer)
+{
+    // A printer chosen in the print dialog becomes the program's current printer.
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return;
+    const QStringList installed = printers_->installedPrinters();
+    const qsizetype index = installed.indexOf(printer.printerName());
+    if (index >= 0 && printers_->deviceName() != printer.printerName())
+        printers_->makeCurrent(int(index));
 }
 
 printing::PageTexts Form1::pageTexts() const
@@ -99,8 +114,14 @@ void Form1::Stampa_Click()
         printer->setPrintRange(QPrinter::AllPages);
     const bool confirmed =
         printDialog_ ? printDialog_(this, *printer, hasSelection) : runPrintDialog(this, *printer, hasSelection);
-    if (confirmed)
-        startPrint(*printer, hasSelection && printer->printRange() == QPrinter::Selection);
+    if (!confirmed)
+        return;
+    try {
+        adoptChosenPrinter(*printer);
+    } catch (const inherited::DvfError &) {
+        // The job goes to the printer chosen all the same.
+    }
+    startPrint(*printer, hasSelection && printer->printRange() == QPrinter::Selection);
 }
 
 void Form1::Anteprima_Click()

@@ -84,7 +84,9 @@ void PrintRun::paintSlice()
             finish(Outcome::Failed);
             return;
         }
-        print_->paintPage(painter_, pages_[size_t(done_ / copies_)]);
+        // Collated copies repeat the whole run of pages; otherwise each page is repeated.
+        const size_t index = printer_.collateCopies() ? size_t(done_) % pages_.size() : size_t(done_ / copies_);
+        print_->paintPage(painter_, pages_[index]);
         ++done_;
         if (printer_.printerState() == QPrinter::Error) {
             finish(Outcome::Failed);
