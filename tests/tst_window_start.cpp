@@ -99,14 +99,16 @@ void TestMainWindow::controlsAndMenus()
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
 
-    // The visible menu bar holds exactly the four commands; `testo` is hidden.
+    // The visible menu bar holds the four commands, then the two print commands; `testo` is hidden.
     QStringList bar;
     for (QAction *a : f->menuBar()->actions())
         if (a->isVisible())
             bar << a->text();
     QCOMPARE(bar,
              (QStringList{"Apri testo in WordPad", "Apri Directory con Explorer", "Carica Ultima Configurazione",
-                          "Vai al sito del programma"}));
+                          "Vai al sito del programma", "Stampa l'elenco…", "Anteprima di stampa…"}));
+    QCOMPARE(f->Stampa->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QVERIFY(f->Anteprima->shortcut().isEmpty());
     QVERIFY(!f->testo->menuAction()->isVisible());
     QStringList popup;
     for (QAction *a : f->testo->actions())

@@ -24,8 +24,9 @@ declare -A allowed=(
   [view]="listing text inherited"
   [file_actions]="app background fs text inherited"
   [common_dialogs]="inherited"
-  [main_window]="app background fs text inherited settings listing navigation view file_actions common_dialogs"
-  [main]="main_window app background fs text inherited settings listing navigation view file_actions common_dialogs"
+  [printing]=""
+  [main_window]="app background fs text inherited settings listing navigation view file_actions common_dialogs printing"
+  [main]="main_window app background fs text inherited settings listing navigation view file_actions common_dialogs printing"
 )
 
 for dir in */; do

@@ -10,6 +10,8 @@
 #include "inherited/key_codes.h"
 #include "inherited/units.h"
 #include "view/rich_text_box.h"
+#include "printing/print_run.h"
+#include "common_dialogs/printer_runtime.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QFrame>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
@@ -59,6 +62,9 @@ Form1::Form1(const Services &services)
     captions_ = new app::TitleThrottle(this);
     waits_ = services.waits;
     startArgument_ = services.startFolder;
+    printers_ = services.printers ? services.printers : &common_dialogs::applicationPrinter();
+    printDialog_ = services.printDialog;
+    previewDialog_ = services.previewDialog;
     reportStartProblem_ = services.reportStartProblem;
     loader_ = new navigation::FolderLoader(this, services.readFolder, waits_);
     folderWaitDialog_ = new app::WaitDialog(this);
@@ -74,6 +80,7 @@ Form1::Form1(const Services &services)
 
 Form1::~Form1()
 {
+    stopPrinting(); // before the printer it paints on goes
     delete form2_.data();
 }
 
@@ -254,6 +261,12 @@ void Form1::createMenus()
     bar->addAction(Adir);
     bar->addAction(CUC);
     bar->addAction(about);
+    // Printing follows the four entries of the menu bar, which stay as they are.
+    Stampa = entry(QStringLiteral("Stampa l'elenco…"), "Stampa");
+    Stampa->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Anteprima = entry(QStringLiteral("Anteprima di stampa…"), "Anteprima");
+    bar->addAction(Stampa);
+    bar->addAction(Anteprima);
 
     testo = new QMenu(QStringLiteral("testo"), this);
     testo->setObjectName(QStringLiteral("testo"));
@@ -284,6 +297,8 @@ void Form1::connectHandlers()
     on(Adir, &Form1::Adir_Click, "Adir_Click");
     on(CUC, &Form1::CUC_Click, "CUC_Click");
     on(about, &Form1::about_Click, "about_Click");
+    on(Stampa, &Form1::Stampa_Click, "Stampa_Click");
+    on(Anteprima, &Form1::Anteprima_Click, "Anteprima_Click");
     on(Stutto, &Form1::Stutto_Click, "Stutto_Click");
     on(Copia, &Form1::Copia_Click, "Copia_Click");
     on(Incolla, &Form1::Incolla_Click, "Incolla_Click");
@@ -426,6 +441,7 @@ void Form1::closeEvent(QCloseEvent *e)
         }
         form2_->stopMove(); // what was copied goes; the file stays where it was
     }
+    stopPrinting(); // a job cut short by the window's end is withdrawn, as "Annulla" does
     if (!unloaded_) {
         unloaded_ = true;
         Form_Unload();

@@ -12,6 +12,7 @@
 //   form1_launchers.cpp     the listing in a text editor, the maker's web pages
 //   form1_settings.cpp      Form_Unload, CUC_Click: the stored configuration
 //   form1_layout.cpp        Form_Resize
+//   form1_print.cpp         Stampa_Click, Anteprima_Click: the listing on paper or in a PDF
 #include "file_actions/form2.h"
 #include "listing/listing_core.h"
 #include "navigation/file_list.h"
@@ -34,7 +35,17 @@
 
 class QFrame;
 class QMenu;
+class QPrinter;
 class QTimer;
+
+namespace common_dialogs {
+class PrinterRuntime;
+}
+namespace printing {
+class ListingPrint;
+class PrintRun;
+struct PageTexts;
+} // namespace printing
 
 namespace navigation {
 class DirListBox;
@@ -63,6 +74,8 @@ public:
 signals:
     // A listing is shown, with its counts in the caption.
     void listed();
+    // A print job has ended, printed or not.
+    void printEnded();
 
 public:
     // Controls, in creation order.
@@ -88,6 +101,7 @@ public:
 
     // Menu tree: the menu bar, and `testo`, the parent of the pop-up menu.
     QAction *awp = nullptr, *Adir = nullptr, *CUC = nullptr, *about = nullptr;
+    QAction *Stampa = nullptr, *Anteprima = nullptr; // after the four: print, print preview
     QMenu *testo = nullptr;
     QAction *Stutto = nullptr, *Copia = nullptr, *Incolla = nullptr, *due = nullptr, *rinomina = nullptr,
             *CoFi = nullptr, *AprFil = nullptr, *sepa = nullptr, *CerEv = nullptr;
@@ -152,6 +166,16 @@ public:
     void Adir_Click();
     void CoFi_Click();
     void rinomina_Click();
+    void Stampa_Click();
+    void Anteprima_Click();
+
+    // A print job is being painted.
+    bool isPrinting() const;
+    // The printer the print commands use, with the choices made in their dialogs; null until the
+    // first print command.
+    QPrinter *listingPrinter() const { return printer_.get(); }
+    // The preview shows at most this many pages: Qt's preview paints every page it is given.
+    static constexpr int PreviewPages = 100;
 
     // The inner area the layout works in, and its size in twips.
     QWidget *client() const { return client_; }
@@ -183,6 +207,15 @@ private:
     void popUpViewMenu(QPoint globalPos);
     void applyViewMenuRules();
     void reportFolderError(const inherited::DvfError &e);
+    // The print commands' printer, made from the current printer on first use; throws DvfError
+    // when no printer is installed.
+    QPrinter &printJobPrinter();
+    void adoptChosenPrinter(const QPrinter &printer);
+    printing::PageTexts pageTexts() const;
+    std::shared_ptr<const printing::ListingPrint> layOutListing(QPrinter &printer, bool selectionOnly);
+    void startPrint(QPrinter &printer, bool selectionOnly);
+    void printFinished(int outcome);
+    void stopPrinting();
 
     std::unique_ptr<app::Desktop> ownDesktop_;
     std::unique_ptr<fs::PrivateFolder> tempFolder_; // this window's own, for dvftmp.txt
@@ -213,6 +246,15 @@ private:
     std::function<void(const QString &problem)> reportStartProblem_;
     bool argumentRefused_ = false; // the home folder is listed in its place
     bool hasListed_ = false;
+    // Printing.
+    common_dialogs::PrinterRuntime *printers_ = nullptr;
+    std::unique_ptr<QPrinter> printer_;
+    QPointer<printing::PrintRun> printRun_;
+    std::function<bool(QWidget *, QPrinter &, bool)> printDialog_;
+    std::function<void(QWidget *, QPrinter &, const std::function<void(QPrinter *)> &, const QString &)> previewDialog_;
+    // The counts of the caption, for the printed header.
+    qint64 presentCount_ = 0;
+    QString shownCount_;
 };
 
 struct Form1::Services {
@@ -227,4 +269,14 @@ struct Form1::Services {
     // How it is told that the folder named on the command line cannot be listed (the home folder
     // is listed instead): in a box of the window when empty.
     std::function<void(const QString &problem)> reportStartProblem;
+    // The current printer and the installed ones: the application's when null.
+    common_dialogs::PrinterRuntime *printers = nullptr;
+    // The print dialog, Qt's when empty: shows the printer's settings, keeps the choices on it
+    // and answers whether the user confirmed; "Selezione" is offered when asked.
+    std::function<bool(QWidget *owner, QPrinter &printer, bool offerSelection)> printDialog;
+    // The print preview, Qt's when empty: `paint` paints the pages on the printer it is given;
+    // `title` says how much of the listing the preview shows.
+    std::function<void(QWidget *owner, QPrinter &printer, const std::function<void(QPrinter *)> &paint,
+                       const QString &title)>
+        previewDialog;
 };

@@ -77,7 +77,9 @@ void Form1::buildListing()
             RichTextBox1->setSelStart(*RestoreSelStart);
             RestoreSelStart.reset();
         }
-        // The counts in the caption.
+        // The counts in the caption (kept for the printed header too).
+        presentCount_ = r.present;
+        shownCount_ = r.finalNumber.minusOne();
         captions_->setNow(AppCaption + QStringLiteral(" | Presenti:") + QString::number(r.present)
                           + QStringLiteral(" - Visualizzati:") + r.finalNumber.minusOne());
         // The number the next build would start from.
