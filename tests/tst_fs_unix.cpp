@@ -448,8 +448,11 @@ void TestFileOps::hiddenNameFallback()
 void TestFileOps::replacedSourceStays_data()
 {
     QTest::addColumn<bool>("link");
-    QTest::newRow("regular file") << false;
-    QTest::newRow("symbolic link") << true;
+    QTest::addColumn<bool>("inPlace"); // the same file written to, rather than another put there
+    QTest::addColumn<QString>("said");
+    QTest::newRow("regular file") << false << false << "sostituito";
+    QTest::newRow("symbolic link") << true << false << "sostituito";
+    QTest::newRow("regular file written to meanwhile") << false << true << "modificato";
 }
 
 void TestFileOps::replacedSourceStays()
@@ -457,6 +460,8 @@ void TestFileOps::replacedSourceStays()
     // Another program puts something else under the old name while the move runs: that stays,
     // and the copy goes.
     QFETCH(bool, link);
+    QFETCH(bool, inPlace);
+    QFETCH(QString, said);
     QTemporaryDir disk(diskParent());
     DVF_SECOND_FILE_SYSTEM(other, disk.path());
     const QByteArray from = bytesOf(disk.path()) + "/a";
@@ -468,14 +473,19 @@ void TestFileOps::replacedSourceStays()
     fs::CopyControl control;
     fs::seams::Faults faults;
     faults.beforeSourceGoes = [&] {
+        if (inPlace) {
+            QFile f(QString::fromLocal8Bit(from));
+            QVERIFY(f.open(QIODevice::Append) && f.write(" and theirs") > 0);
+            return;
+        }
         QCOMPARE(::rename(from.constData(), (from + ".old").constData()), 0);
         writeFile(from, "theirs", 0600);
     };
 
     const DvfError e = errorOf([&] { fs::seams::moveByCopy(from, folder + "/a", control, faults); });
     QCOMPARE(e.number(), 75);
-    QVERIFY2(e.description().contains(QStringLiteral("sostituito")), qPrintable(e.description()));
-    QCOMPARE(readFile(from), QByteArray("theirs"));
+    QVERIFY2(e.description().contains(said), qPrintable(e.description()));
+    QCOMPARE(readFile(from), QByteArray(inPlace ? "mine and theirs" : "theirs"));
     QCOMPARE(namesIn(folder), QList<QByteArray>{});
 }
 

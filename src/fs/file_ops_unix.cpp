@@ -180,6 +180,9 @@ detail::Facts factsOf(const struct stat &st)
     detail::Facts facts;
     facts.kind = kindOf(st.st_mode);
     facts.identity.file = QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+    // Written to while it was copied: the copy may not hold what the original now does.
+    facts.identity.state = QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec))
+        + '.' + QByteArray::number(qint64(st.st_mtim.tv_nsec));
     facts.size = qint64(st.st_size);
     return facts;
 }
