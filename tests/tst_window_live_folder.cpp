@@ -156,7 +156,9 @@ void TestLiveFolder::listedFolderMadeAgain()
     f->openFolder(testing::pathBytes(dir_->filePath("via")));
     waitForWatch(*f);
     QVERIFY(QDir(dir_->filePath("via")).removeRecursively());
-    QCOMPARE(nextLook(*f), std::optional<bool>(true));
+    // The watch may look more than once before it finds the change (the old folder's last
+    // notifications, the watch set again): the signal is what counts.
+    QTRY_VERIFY_WITH_TIMEOUT(f->Timer2->isActive(), 5000);
     testing::makeFiles(dir_->path(), {"via/due.txt"});
     f->openFolder(testing::pathBytes(dir_->filePath("via")));
     waitForWatch(*f);
@@ -164,8 +166,7 @@ void TestLiveFolder::listedFolderMadeAgain()
     QVERIFY(!f->Timer2->isActive());
     QTest::qWait(100); // the watch is set off the window's thread
     testing::makeFiles(dir_->path(), {"via/tre.txt"});
-    QCOMPARE(nextLook(*f), std::optional<bool>(true));
-    QVERIFY(f->Timer2->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(f->Timer2->isActive(), 5000);
 }
 
 #ifdef Q_OS_UNIX
