@@ -210,6 +210,8 @@ private:
     // The print commands' printer, made from the current printer on first use; throws DvfError
     // when no printer is installed.
     QPrinter &printJobPrinter();
+    // The same for a command: null, once the error has been shown, when no printer is installed.
+    QPrinter *printerForCommand();
     void adoptChosenPrinter(const QPrinter &printer);
     printing::PageTexts pageTexts() const;
     std::shared_ptr<const printing::ListingPrint> layOutListing(QPrinter &printer, bool selectionOnly);

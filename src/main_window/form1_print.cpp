@@ -93,6 +93,16 @@ std::shared_ptr<const printing::ListingPrint> Form1::layOutListing(QPrinter &pri
     return std::make_shared<printing::ListingPrint>(std::move(text), RichTextBox1->font(), pageTexts(), printer);
 }
 
+QPrinter *Form1::printerForCommand()
+{
+    try {
+        return &printJobPrinter();
+    } catch (const inherited::DvfError &e) {
+        app::showError(*desktop_, this, e, cannotPrint);
+        return nullptr;
+    }
+}
+
 bool Form1::isPrinting() const
 {
     return !printRun_.isNull();
@@ -102,13 +112,9 @@ void Form1::Stampa_Click()
 {
     if (isPrinting())
         return; // one job at a time
-    QPrinter *printer = nullptr;
-    try {
-        printer = &printJobPrinter();
-    } catch (const inherited::DvfError &e) {
-        app::showError(*desktop_, this, e, cannotPrint);
+    QPrinter *printer = printerForCommand();
+    if (!printer)
         return;
-    }
     const bool hasSelection = RichTextBox1->selLength() > 0;
     if (!hasSelection && printer->printRange() == QPrinter::Selection)
         printer->setPrintRange(QPrinter::AllPages);
@@ -128,13 +134,9 @@ void Form1::Anteprima_Click()
 {
     if (isPrinting())
         return;
-    QPrinter *printer = nullptr;
-    try {
-        printer = &printJobPrinter();
-    } catch (const inherited::DvfError &e) {
-        app::showError(*desktop_, this, e, cannotPrint);
+    QPrinter *printer = printerForCommand();
+    if (!printer)
         return;
-    }
     const bool selectionOnly = RichTextBox1->selLength() > 0 && printer->printRange() == QPrinter::Selection;
     // Laid out once, and again only when the page setup changes in the preview.
     std::shared_ptr<const printing::ListingPrint> laidOut = layOutListing(*printer, selectionOnly);
