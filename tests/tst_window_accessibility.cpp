@@ -8,7 +8,11 @@
 #include "view/line_edit_accessible.h"
 #include "view/rich_text_box.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QScrollBar>
 
 namespace {
 
@@ -40,6 +44,7 @@ private slots:
     void filterByKeyboard();
     void tabIntoTheListNamesItsRow();
     void everyTextBoxHasTheBoundedInterface();
+    void nothingNeverShownIsInTheTree();
 };
 
 void TestAccessibility::init()
@@ -176,6 +181,43 @@ void TestAccessibility::everyTextBoxHasTheBoundedInterface()
         QCOMPARE(e, int(text.size()));
         QCOMPARE(word, text.mid(s));
     }
+}
+
+// What a screen reader can reach from the window: nothing that no user ever sees. The only
+// hidden objects in the tree are those the window shows at times: the hit stepper before a search
+// finds something, the scroll bars of a list or of the view while all of it fits, and the drive
+// box's list while it is closed.
+void TestAccessibility::nothingNeverShownIsInTheTree()
+{
+    auto f = open();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.get()));
+    QList<const QObject *> shownAtTimes{f->VScroll1};
+    for (QAbstractScrollArea *area : f->findChildren<QAbstractScrollArea *>())
+        shownAtTimes << area->verticalScrollBar()->parentWidget() << area->horizontalScrollBar()->parentWidget();
+    for (QComboBox *box : f->findChildren<QComboBox *>())
+        shownAtTimes << box->view();
+
+    QStringList hidden;
+    QSet<QAccessibleInterface *> seen;
+    QList<QAccessibleInterface *> pending{QAccessible::queryAccessibleInterface(f.get())};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface *iface = pending.takeLast();
+        if (!iface || seen.contains(iface))
+            continue;
+        seen.insert(iface);
+        if (iface->state().invisible) {
+            if (!shownAtTimes.contains(iface->object()))
+                hidden << QStringLiteral("%1 \"%2\"")
+                              .arg(QString::fromLatin1(iface->object()->metaObject()->className()),
+                                   iface->text(QAccessible::Name));
+            continue; // what is inside a hidden object is hidden with it
+        }
+        for (int i = 0; i < iface->childCount(); ++i)
+            pending << iface->child(i);
+    }
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u", ")));
+    QVERIFY(seen.size() > 20); // the walk reached the controls, not just the window
 }
 
 DVF_TEST_CLASS(TestAccessibility);

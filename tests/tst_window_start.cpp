@@ -99,11 +99,13 @@ void TestMainWindow::controlsAndMenus()
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
 
-    // The visible menu bar holds the four commands, then the two print commands; `testo` is hidden.
+    // The menu bar holds the four commands, then the two print commands, and nothing hidden:
+    // the pop-up menu `testo` is no entry of it.
     QStringList bar;
     for (QAction *a : f->menuBar()->actions())
         if (a->isVisible())
             bar << a->text();
+    QCOMPARE(f->menuBar()->actions().size(), bar.size());
     QCOMPARE(bar,
              (QStringList{"Apri testo in WordPad", "Apri Directory con Explorer", "Carica Ultima Configurazione",
                           "Vai al sito del programma", "Stampa l'elenco…", "Anteprima di stampa…"}));
@@ -139,7 +141,6 @@ void TestMainWindow::controlsAndMenus()
     QCOMPARE(f->RichTextBox1->font().family(), QStringLiteral("Times New Roman"));
     QCOMPARE(f->RichTextBox1->rightMargin(), 100000.0f);
     QVERIFY(!f->VScroll1->isVisible());
-    QVERIFY(!f->Combo1->isVisible());
     QCOMPARE(f->VScroll1->minimum(), 0);
     QCOMPARE(f->VScroll1->maximum(), 2);
     QCOMPARE(f->VScroll1->value(), 1);

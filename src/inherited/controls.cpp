@@ -170,49 +170,28 @@ void ReleaseListBox::focusInEvent(QFocusEvent *e)
         Qt::QueuedConnection);
 }
 
-QVariant NumberListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= numbers_.size() || (role != Qt::DisplayRole && role != Qt::EditRole))
-        return {};
-    return QString::number(numbers_.at(index.row()));
-}
-
-void NumberListModel::setNumbers(QList<qint32> numbers)
-{
-    beginResetModel();
-    numbers_ = std::move(numbers);
-    endResetModel();
-}
-
-ClickCombo::ClickCombo(QWidget *parent) : QComboBox(parent), model_(new NumberListModel(this))
-{
-    setModel(model_);
-}
-
 void ClickCombo::clearItems()
 {
-    model_->setNumbers({});
+    items_.clear();
+    index_ = -1;
 }
 
 void ClickCombo::setItems(QList<qint32> items)
 {
-    const QSignalBlocker block(this);
-    model_->setNumbers(std::move(items));
+    items_ = std::move(items);
+    index_ = -1;
 }
 
 QString ClickCombo::itemText(int i) const
 {
-    return model_->data(model_->index(i), Qt::DisplayRole).toString();
+    return i >= 0 && i < items_.size() ? QString::number(items_.at(i)) : QString();
 }
 
 void ClickCombo::setListIndex(int i)
 {
     if (i < 0 || i >= listCount())
         inherited::raise(err::InvalidPropertyValue);
-    {
-        const QSignalBlocker block(this);
-        setCurrentIndex(i);
-    }
+    index_ = i;
     emit click();
 }
 

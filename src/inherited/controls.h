@@ -2,13 +2,11 @@
 // Thin subclasses of Qt widgets, only where a control must behave as the program expects
 // and Qt's own does not.
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QAbstractListModel>
 
 namespace inherited {
 
@@ -67,37 +65,30 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
 };
 
-// The rows of a ClickCombo: whole numbers, kept as numbers and written out only when shown,
-// since there may be one per search hit (four bytes each, not a string each).
-class NumberListModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(numbers_.size()); }
-    QVariant data(const QModelIndex &index, int role) const override;
-    void setNumbers(QList<qint32> numbers);
-
-private:
-    QList<qint32> numbers_;
-};
-
-// A combo whose "current index set" always raises its click, also for the same index, and
-// fails when the index is out of range. Its items are numbers (the search's hit positions).
-class ClickCombo : public QComboBox {
+// The hit list: a combo box that is never shown, so it is kept as what it holds, not as a
+// widget. A hidden widget would still be an object of the window for assistive tools, and its
+// index changes would be announced as its own (on Windows, a nameless combo box saying "11").
+// Setting the index always raises its click, also for the same index, and fails when the index
+// is out of range. Its items are numbers (the search's hit positions), kept as numbers and
+// written out only when read, since there may be one per hit (four bytes each, not a string).
+class ClickCombo : public QObject {
     Q_OBJECT
 public:
-    explicit ClickCombo(QWidget *parent);
+    using QObject::QObject;
     void clearItems();
     void setItems(QList<qint32> items);
-    int listCount() const { return model_->rowCount(); }
+    int listCount() const { return int(items_.size()); }
     QString itemText(int i) const;
-    int listIndex() const { return currentIndex(); }
+    // -1 when no item is current, as after clearItems() and setItems().
+    int listIndex() const { return index_; }
     void setListIndex(int i);
 
 signals:
     void click();
 
 private:
-    NumberListModel *model_;
+    QList<qint32> items_;
+    int index_ = -1;
 };
 
 // A label that sizes itself to its caption.

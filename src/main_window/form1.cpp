@@ -104,9 +104,8 @@ void Form1::createControls(const fs::VolumeSource &volumes)
     VScroll1->setFocusPolicy(Qt::TabFocus); // Up and Down step through the hits, as its arrows do
     VScroll1->hide();
 
-    Combo1 = new inherited::ClickCombo(w);
-    placeTwips(Combo1, 12855, 480, 330, 315);
-    Combo1->hide();
+    // The hit list is never shown: it has no place and no widget (see ClickCombo).
+    Combo1 = new inherited::ClickCombo(this);
 
     Dir1 = new navigation::DirListBox(w, nullptr); // it meets the drive list below
     placeTwips(Dir1, 0, 810, 4700, 5190);
@@ -268,9 +267,10 @@ void Form1::createMenus()
     bar->addAction(Stampa);
     bar->addAction(Anteprima);
 
+    // The pop-up menu is no entry of the menu bar: a hidden entry would still be one for
+    // assistive tools, and the menu is only ever opened at the caret.
     testo = new QMenu(QStringLiteral("testo"), this);
     testo->setObjectName(QStringLiteral("testo"));
-    bar->addMenu(testo);
     Stutto = entry(QStringLiteral("Seleziona tutto               CTRL+A"), "Stutto");
     Copia = entry(QStringLiteral("Copia testo                     CTRL+C"), "Copia");
     Incolla = entry(QStringLiteral("Incolla                             CTRL+V"), "Incolla");
