@@ -1,5 +1,6 @@
 #include "view/announcer.h"
 #include "inherited/accessibility_events.h"
+#include "view/system_announcement.h"
 
 #include <QWidget>
 
@@ -18,9 +19,10 @@ QWidget *Announcer::owner() const
     return static_cast<QWidget *>(parent());
 }
 
-void Announcer::say(const QString &message)
+void Announcer::say(const QString &message, QWidget *shownIn)
 {
     message_ = message;
+    shownIn_ = shownIn;
     if (!inherited::accessibilityListening() || message.isEmpty())
         return;
     timer_.start();
@@ -30,14 +32,17 @@ void Announcer::show()
 {
     QAccessibleEvent ev(this, QAccessible::ObjectShow);
     inherited::notifyAccessibility(&ev);
+    // Only to a screen reader that is there: the tests' event sink stands for none.
+    if (QAccessible::isActive())
+        sayThroughSystem(owner(), shownIn_, message_);
 }
 
-void Announcer::announce(QWidget *owner, const QString &message)
+void Announcer::announce(QWidget *owner, const QString &message, QWidget *shownIn)
 {
     auto *announcer = owner->findChild<Announcer *>(QString(), Qt::FindDirectChildrenOnly);
     if (!announcer)
         announcer = new Announcer(owner);
-    announcer->say(message);
+    announcer->say(message, shownIn);
 }
 
 } // namespace view

@@ -123,10 +123,23 @@ for name in "${programs[@]}"; do
   status=0
   # Wine drops the host's QT_* variables and hands on WINEQT_* as QT_*; QtTest writes to stderr
   # rather than to the debugger channel only when told to.
+  # The UI Automation test reads Qt's providers through a stand-in for uiautomationcore.dll, which
+  # Qt loads from system32 only: it is put there, and Wine told to load it, for that program alone.
+  overrides="$WINEDLLOVERRIDES" system_uia="" kept_uia=""
+  if [ "$name" = tst_window_uia_win ]; then
+    system_uia="$WINEPREFIX/drive_c/windows/system32/uiautomationcore.dll"
+    kept_uia="$work/uiautomationcore.dll.wine"
+    [ -f "$system_uia" ] && cp -p "$system_uia" "$kept_uia"
+    cp "$WIN_BUILD/tests/uia_standin/uiautomationcore.dll" "$system_uia"
+    overrides="$overrides;uiautomationcore=n"
+  fi
   (cd "$WIN_BUILD/tests" &&
-    WINEPATH="$dll_path" WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
+    WINEDLLOVERRIDES="$overrides" WINEPATH="$dll_path" WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
       WINEQT_PLUGIN_PATH="$(winpath "$QT_PREFIX/plugins" | tr '\\' /)" WINEQT_QPA_FONTDIR="$(winpath "$fonts" | tr '\\' /)" \
       timeout "$timeout_s" wine "$exe" >"$log" 2>&1) || status=$?
+  if [ -n "$system_uia" ]; then
+    if [ -f "$kept_uia" ]; then mv -f "$kept_uia" "$system_uia"; else rm -f "$system_uia"; fi
+  fi
   tr -d '\r' <"$log" >"$log.txt"
   # One "Totals:" line per test class of the program: their sum.
   totals="$(awk '/^Totals:/ { p += $2; f += $4; s += $6; b += $8 }

@@ -1,0 +1,9 @@
+#include "view/system_announcement.h"
+
+namespace view {
+
+void sayThroughSystem(QWidget *, QWidget *, const QString &) {}
+
+void setNotificationCallMissing(bool) {}
+
+} // namespace view
