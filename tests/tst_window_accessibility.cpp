@@ -45,6 +45,8 @@ private slots:
     void tabIntoTheListNamesItsRow();
     void everyTextBoxHasTheBoundedInterface();
     void nothingNeverShownIsInTheTree();
+    void stepperSaysTheCurrentHit_data();
+    void stepperSaysTheCurrentHit();
 };
 
 void TestAccessibility::init()
@@ -218,6 +220,46 @@ void TestAccessibility::nothingNeverShownIsInTheTree()
     }
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(u", ")));
     QVERIFY(seen.size() > 20); // the walk reached the controls, not just the window
+}
+
+void TestAccessibility::stepperSaysTheCurrentHit_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QList<int>>("steps"); // +1 a click on the lower arrow, -1 on the upper one
+    QTest::addColumn<int>("hit");
+    QTest::addColumn<int>("count");
+    QTest::newRow("after the search") << "caff" << QList<int>{} << 1 << 3;
+    QTest::newRow("one step down") << "caff" << QList<int>{1} << 2 << 3;
+    QTest::newRow("up from the first wraps to the last") << "caff" << QList<int>{-1} << 3 << 3;
+    QTest::newRow("down from the last wraps to the first") << "caff" << QList<int>{1, 1, 1} << 1 << 3;
+    QTest::newRow("no hit") << "zzz" << QList<int>{} << 0 << 0;
+}
+
+// The stepper's value for assistive tools is the hit it moved to, not the bar's own position.
+void TestAccessibility::stepperSaysTheCurrentHit()
+{
+    QFETCH(QString, word);
+    QFETCH(QList<int>, steps);
+    QFETCH(int, hit);
+    QFETCH(int, count);
+    auto f = open();
+    f->RichTextBox1->setText(QStringLiteral("caff.txt\r\ncaff.doc\r\ncaff.log\r\n"));
+    f->Text2->setText(word);
+    QTest::keyClick(f->Text2, Qt::Key_Return);
+    for (const int step : steps)
+        f->VScroll1->triggerAction(step > 0 ? QAbstractSlider::SliderSingleStepAdd
+                                            : QAbstractSlider::SliderSingleStepSub);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(f->VScroll1);
+    QCOMPARE(iface->role(), QAccessible::ScrollBar);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Parola trovata precedente o successiva"));
+    QAccessibleValueInterface *value = iface->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), hit);
+    QCOMPARE(value->maximumValue().toInt(), count);
+    QCOMPARE(value->minimumValue().toInt(), count > 0 ? 1 : 0);
+    QCOMPARE(iface->text(QAccessible::Value), hit > 0 ? QString::number(hit) : QString());
+    if (hit > 0)
+        QVERIFY(f->Label2->text().endsWith(QStringLiteral(" => ") + QString::number(hit)));
 }
 
 DVF_TEST_CLASS(TestAccessibility);

@@ -415,8 +415,11 @@ void TestUiAutomation::resultIsNotified()
     QCOMPARE(QApplication::focusWidget(), f->Text2);
 
     const QList<Event> events = recordedEvents();
-    QStringList all, noise;
+    QStringList all, noise, stepperValues;
     for (const Event &e : events) {
+        if (e.kind == QLatin1String("property") && e.id == uia::propertyRangeValue
+            && e.name == QLatin1String("Parola trovata precedente o successiva"))
+            stepperValues << e.text;
         all << describe(e);
         if (e.kind == QLatin1String("notification")) {
             QCOMPARE(e.window, quintptr(handleOf(f.get())));
@@ -432,6 +435,11 @@ void TestUiAutomation::resultIsNotified()
     }
     qInfo().noquote() << "Events raised:\n" << all.join(u'\n');
     QVERIFY2(noise.isEmpty(), qPrintable(noise.join(u'\n')));
+    // The stepper's value, where it changed, is the hit it moved to.
+    for (const QString &v : stepperValues)
+        QVERIFY2(QStringList({"1", "2"}).contains(v), qPrintable(stepperValues.join(u' ')));
+    if (steps > 0)
+        QCOMPARE(stepperValues.last(), expected.last().right(1));
 }
 
 // A Windows without UiaRaiseNotificationEvent: the result label is a polite live region, which

@@ -103,6 +103,27 @@ public:
     using QScrollBar::QScrollBar;
 };
 
+// The hit stepper: a scroll bar whose arrows step through the search's hits, its own value going
+// back to the middle after every step. It is told which hit is current, which is what it says to
+// assistive tools as its value (view/stepper_accessible.h).
+class HitStepper : public TaggedScrollBar {
+    Q_OBJECT
+public:
+    using TaggedScrollBar::TaggedScrollBar;
+    // `hit` counts from 1; 0 when there is none.
+    void setCurrentHit(int hit, int count)
+    {
+        hit_ = hit;
+        count_ = count;
+    }
+    int currentHit() const { return hit_; }
+    int hitCount() const { return count_; }
+
+private:
+    int hit_ = 0;
+    int count_ = 0;
+};
+
 class TaggedLineEdit : public QLineEdit, public Tagged {
 public:
     using QLineEdit::QLineEdit;

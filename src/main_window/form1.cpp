@@ -94,7 +94,7 @@ void Form1::createControls(const fs::VolumeSource &volumes)
     client_->installEventFilter(this);
     QWidget *w = client_;
 
-    VScroll1 = new inherited::TaggedScrollBar(Qt::Vertical, w);
+    VScroll1 = new inherited::HitStepper(Qt::Vertical, w);
     placeTwips(VScroll1, 4890, 480, 270, 315);
     VScroll1->setRange(0, 2);
     VScroll1->setSingleStep(1);

@@ -79,7 +79,7 @@ signals:
 
 public:
     // Controls, in creation order.
-    inherited::TaggedScrollBar *VScroll1 = nullptr;
+    inherited::HitStepper *VScroll1 = nullptr;
     inherited::ClickCombo *Combo1 = nullptr;
     navigation::DirListBox *Dir1 = nullptr;
     QFrame *Frame2 = nullptr;

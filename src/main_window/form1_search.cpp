@@ -52,6 +52,7 @@ void Form1::MarkWordHits(view::RichTextBox &box, const QString &word, quint32 hi
         VScroll1->show();
         Combo1->setListIndex(0);
     } else {
+        VScroll1->setCurrentHit(0, 0);
         VScroll1->hide();
     }
 }
@@ -62,6 +63,7 @@ void Form1::Combo1_Click()
     RichTextBox1->setSelStart(pos);
     RichTextBox1->setSelLength(qint32(Text2->text().size()));
     Label2->setCaption(Label2->Tag + QStringLiteral(" => ") + QString::number(Combo1->listIndex() + 1));
+    VScroll1->setCurrentHit(Combo1->listIndex() + 1, Combo1->listCount());
 }
 
 void Form1::VScroll1_Change()

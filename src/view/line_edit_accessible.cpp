@@ -1,6 +1,8 @@
 #include "view/line_edit_accessible.h"
 #include "text/text_units.h"
+#include "inherited/controls.h"
 #include "view/announcer.h"
+#include "view/stepper_accessible.h"
 
 #include <QAccessibleObject>
 #include <QFontMetrics>
@@ -42,6 +44,9 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (className == QLatin1String(Announcer::staticMetaObject.className()))
         if (auto *announcer = qobject_cast<Announcer *>(object))
             return new AnnouncerAccessible(announcer);
+    if (className == QLatin1String(inherited::HitStepper::staticMetaObject.className()))
+        if (auto *stepper = qobject_cast<inherited::HitStepper *>(object))
+            return new StepperAccessible(stepper);
     return nullptr;
 }
 

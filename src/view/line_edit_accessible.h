@@ -52,7 +52,8 @@ private:
 };
 
 // Installs, once for the whole process, the interfaces of the program's own making: the line
-// edits' and the announcer's (view/announcer.h). The listing view installs its own.
+// edits', the announcer's (view/announcer.h) and the hit stepper's (view/stepper_accessible.h).
+// The listing view installs its own.
 void installAccessibleInterfaces();
 
 } // namespace view

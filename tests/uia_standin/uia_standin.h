@@ -13,6 +13,7 @@ namespace uia {
 // UI Automation's identifiers, as Windows' SDK gives them.
 enum : int {
     eventPropertyChanged = 20004,
+    propertyRangeValue = 30047,
     eventFocusChanged = 20005,
     eventElementSelected = 20012,
     eventTextSelectionChanged = 20014,

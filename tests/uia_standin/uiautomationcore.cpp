@@ -171,9 +171,16 @@ __declspec(dllexport) HRESULT WINAPI UiaRaiseAutomationEvent(IRawElementProvider
 }
 
 __declspec(dllexport) HRESULT WINAPI
-    UiaRaiseAutomationPropertyChangedEvent(IRawElementProviderSimple *sender, PROPERTYID id, VARIANT, VARIANT)
+    UiaRaiseAutomationPropertyChangedEvent(IRawElementProviderSimple *sender, PROPERTYID id, VARIANT, VARIANT now)
 {
-    record(L"property", id, sender);
+    std::wstring value;
+    if (now.vt == VT_BSTR)
+        value = fromBstr(now.bstrVal);
+    else if (now.vt == VT_R8)
+        value = std::to_wstring(int(now.dblVal));
+    else if (now.vt == VT_I4)
+        value = std::to_wstring(now.lVal);
+    record(L"property", id, sender, value);
     return S_OK;
 }
 
