@@ -3,7 +3,7 @@
 // longest gap between two ticks of a 10 ms timer on its thread (or, for the start, the time the
 // window took to be made), and how long the case took in all. Needs bindfs and FUSE (as root).
 // Usage: bench_dead_share [DEADLINE_MS]   (default: the program's own deadline)
-#include "app/desktop.h"
+#include "quiet_desktop.h"
 #include "file_actions/form2.h"
 #include "main_window/form1.h"
 #include "navigation/drive_list.h"
@@ -20,14 +20,6 @@
 #include <functional>
 
 namespace {
-
-class QuietDesktop : public app::Desktop {
-public:
-    int messages = 0;
-    bool openUrl(const QUrl &) override { return true; }
-    void criticalBox(QWidget *, const QString &, const QString &) override { ++messages; }
-    bool questionBox(QWidget *, const QString &, const QString &) override { return true; }
-};
 
 // The longest gap between ticks while `until` is false (at most `limitMs`).
 struct Figures {

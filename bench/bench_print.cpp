@@ -6,7 +6,7 @@
 // opening time, and enscript's time and output size.
 // Usage: bench_print [N ...]   (default 100000 1000000)
 //        bench_print --page FOLDER PDF   prints FOLDER's listing, as the window shows it, to PDF
-#include "app/desktop.h"
+#include "quiet_desktop.h"
 #include "common_dialogs/printer_runtime.h"
 #include "main_window/form1.h"
 #include "printing/listing_print.h"
@@ -26,14 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-class QuietDesktop : public app::Desktop {
-public:
-    int messages = 0;
-    bool openUrl(const QUrl &) override { return true; }
-    void criticalBox(QWidget *, const QString &, const QString &) override { ++messages; }
-    bool questionBox(QWidget *, const QString &, const QString &) override { return true; }
-};
 
 // A current printer that prints to PDF.
 class PdfPrinters : public common_dialogs::PrinterRuntime {

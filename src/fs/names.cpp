@@ -10,7 +10,7 @@ namespace {
 bool isDeviceName(QStringView name)
 {
     // Windows takes the name before the first dot, blanks at its end dropped, as the device.
-    QStringView base = name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    QStringView base = name.left(name.indexOf(u'.')); // the whole name when it has no dot
     while (base.endsWith(u' '))
         base.chop(1);
     static constexpr std::array<const char16_t *, 4> plain{u"CON", u"PRN", u"AUX", u"NUL"};

@@ -105,10 +105,10 @@ void DriveListBox::lateState(const QString &root, const fs::VolumeState &state)
 
 int DriveListBox::indexOfDrive(const QString &text) const
 {
+    // The root in any spelling the system takes for it ("c:", "C:\\").
+    const fs::Path given = fs::pathOf(text);
     for (int i = 0; i < volumes_.size(); ++i) {
         const fs::Path root = fs::pathOf(volumes_.at(i).root);
-        // The root in any spelling the system takes for it ("c:", "C:\\").
-        const fs::Path given = fs::pathOf(text);
         if (volumes_.at(i).driveText() == text || (fs::isWithin(root, given) && fs::isWithin(given, root)))
             return i;
     }
