@@ -24,12 +24,15 @@ private slots:
     void pagePlan();
     void cutLine_data();
     void cutLine();
+    void cutKeepingEnd_data();
+    void cutKeepingEnd();
     void chosenPages_data();
     void chosenPages();
     void texts();
 
     void pdfPagesCarryHeaderFooterAndEveryLine();
     void longLineIsCutNotWrapped();
+    void longFolderKeepsItsOwnName();
     void copiesTheFileCannotMake_data();
     void copiesTheFileCannotMake();
     void cancelMidwayLeavesNoFile();
@@ -153,16 +156,57 @@ void TestPrinting::cutLine()
     QCOMPARE(got, printed);
 }
 
+void TestPrinting::cutKeepingEnd_data()
+{
+    // Each character is one unit wide, the ellipsis too; `kept` is found by the rule for the kind.
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<QString>("printed");
+    QTest::newRow("a name keeps its extension")
+        << "relazione-annuale-definitiva.docx" << false << 15.0 << QString("relazione….docx");
+    QTest::newRow("a name that fits is whole") << "breve.txt" << false << 15.0 << "breve.txt";
+    QTest::newRow("no extension: cut at the end")
+        << "senza-estensione-alcuna" << false << 10.0 << QString("senza-est…");
+    QTest::newRow("a dot far back is no extension")
+        << "a.nome-lunghissimo-senza-estensione" << false << 10.0 << QString("a.nome-lu…");
+    QTest::newRow("a dot before a blank is no extension")
+        << "12 - v1.2 bozza finale" << false << 10.0 << QString("12 - v1.2…");
+    QTest::newRow("a folder keeps its own name")
+        << "/home/utente/documenti/archivio/Fatture 2026" << true << 24.0 << QString("/home/uten…/Fatture 2026");
+    QTest::newRow("a Windows folder too")
+        << "C:\\Utenti\\mario\\Documenti\\Progetti" << true << 20.0 << QString("C:\\Utenti\\…\\Progetti");
+    QTest::newRow("a folder whose name alone is too long: its start")
+        << "/a/" + QString(30, u'n') << true << 10.0 << "/a/" + QString(6, u'n') + u'…';
+    QTest::newRow("a surrogate pair at the cut is not split")
+        << QString("ab") + QString::fromUtf8("😀") + "cd.txt" << false << 7.0 << QString("ab….txt");
+}
+
+void TestPrinting::cutKeepingEnd()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, isFolder);
+    QFETCH(double, width);
+    QFETCH(QString, printed);
+    const qsizetype kept = isFolder ? printing::folderNameLength(line) : printing::extensionLength(line);
+    const QString got = printing::cutKeepingEnd(line, kept, width, [](QStringView s) { return double(s.size()); });
+    QCOMPARE(got, printed);
+    QVERIFY(got.size() <= width);
+}
+
 void TestPrinting::chosenPages_data()
 {
     QTest::addColumn<int>("pageCount");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("lastFirst");
     QTest::addColumn<QList<int>>("pages");
-    QTest::newRow("all") << 3 << 0 << 0 << QList<int>{0, 1, 2};
-    QTest::newRow("a range") << 5 << 2 << 3 << QList<int>{1, 2};
-    QTest::newRow("a range past the end") << 3 << 2 << 9 << QList<int>{1, 2};
-    QTest::newRow("a range after the end: nothing") << 3 << 5 << 6 << QList<int>{};
+    QTest::newRow("all") << 3 << 0 << 0 << false << QList<int>{0, 1, 2};
+    QTest::newRow("a range") << 5 << 2 << 3 << false << QList<int>{1, 2};
+    QTest::newRow("a range past the end") << 3 << 2 << 9 << false << QList<int>{1, 2};
+    QTest::newRow("a range after the end: nothing") << 3 << 5 << 6 << false << QList<int>{};
+    QTest::newRow("all, last first") << 3 << 0 << 0 << true << QList<int>{2, 1, 0};
+    QTest::newRow("a range, last first") << 5 << 2 << 4 << true << QList<int>{3, 2, 1};
 }
 
 void TestPrinting::chosenPages()
@@ -170,8 +214,9 @@ void TestPrinting::chosenPages()
     QFETCH(int, pageCount);
     QFETCH(int, from);
     QFETCH(int, to);
+    QFETCH(bool, lastFirst);
     QFETCH(QList<int>, pages);
-    const std::vector<int> got = printing::chosenPages(pageCount, from, to);
+    const std::vector<int> got = printing::chosenPages(pageCount, from, to, lastFirst);
     QCOMPARE(QList<int>(got.begin(), got.end()), pages);
 }
 
@@ -182,6 +227,12 @@ void TestPrinting::texts()
     QCOMPARE(printing::countsText(t), QStringLiteral("Presenti:10000 - Visualizzati:123456789012345678901234567890"));
     QCOMPARE(printing::dateText(t.printedAt), QStringLiteral("13/12/2026 20:41"));
     QCOMPARE(printing::footerText(0, 16130), QStringLiteral("Pagina 1 di 16130"));
+    // A printed selection says so, and how many lines it has.
+    t.shown = QStringLiteral("39");
+    t.selectedLines = 2;
+    QCOMPARE(printing::countsText(t), QStringLiteral("Presenti:10000 - Visualizzati:39 - Selezione: 2 righe"));
+    t.selectedLines = 1;
+    QCOMPARE(printing::countsText(t), QStringLiteral("Presenti:10000 - Visualizzati:39 - Selezione: 1 riga"));
 }
 
 void TestPrinting::pdfPagesCarryHeaderFooterAndEveryLine()
@@ -233,10 +284,30 @@ void TestPrinting::longLineIsCutNotWrapped()
     // prima, the long one cut, ultima: still three lines between the header and the footer.
     QCOMPARE(lines.size(), 2 + 3 + 1);
     QCOMPARE(lines[2], QStringLiteral("prima.txt"));
-    QVERIFY2(lines[3].startsWith(QStringLiteral("inizioxxx")) && lines[3].endsWith(QChar(0x2026)),
+    // Cut before its extension, which stays.
+    QVERIFY2(lines[3].startsWith(QStringLiteral("inizioxxx")) && lines[3].endsWith(QStringLiteral("\u2026.txt")),
              qPrintable(lines[3]));
     QVERIFY(!pages[0].contains(QStringLiteral("fine.txt")));
     QCOMPARE(lines[4], QStringLiteral("ultima.txt"));
+}
+
+void TestPrinting::longFolderKeepsItsOwnName()
+{
+    if (!testing::havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed: tools/setup.sh installs it");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("cartella.pdf"));
+    auto printer = pdfPrinter(file);
+    printing::PageTexts texts = someTexts();
+    texts.folder = QStringLiteral("/srv/") + QString(170, u'p') + QStringLiteral("/Fatture 2026");
+    auto print = std::make_shared<printing::ListingPrint>(
+        QStringLiteral("prima.txt\r\n"), QFont(QStringLiteral("Liberation Serif"), 12), texts, *printer);
+    QCOMPARE(printAll(*printer, print), PrintRun::Outcome::Printed);
+    const QStringList lines = testing::pageLines(testing::pdfPages(file).value(0));
+    QVERIFY(!lines.isEmpty());
+    // The start of the path, an ellipsis in the middle, the folder's own name at the end.
+    QVERIFY2(lines[0].startsWith(QStringLiteral("/srv/ppp")), qPrintable(lines[0]));
+    QVERIFY2(lines[0].contains(QStringLiteral("\u2026/Fatture 2026")), qPrintable(lines[0]));
 }
 
 void TestPrinting::copiesTheFileCannotMake_data()
@@ -309,7 +380,6 @@ void TestPrinting::printerThatCannotStart()
     QTemporaryDir dir;
     auto printer = pdfPrinter(dir.filePath(QStringLiteral("nessuna/cartella/elenco.pdf")));
     auto print = std::make_shared<printing::ListingPrint>(numberedNames(10), QFont(), someTexts(), *printer);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(".*"));
     PrintRun run(*printer, print, printing::chosenPages(print->pageCount(), 0, 0), nullptr);
     QVERIFY(!run.start());
 }

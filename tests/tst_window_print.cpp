@@ -19,6 +19,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/resource.h>
@@ -89,6 +90,12 @@ private slots:
     void previewShowsTheFirstPages();
     void previewPrintsTheWholeListing();
     void realQueueReceivesAJob();
+    void realQueueCancelSendsNothing();
+    void oneJobChoicesAreForgotten();
+    void reprintOpensOnTheLastChoice();
+    void chosenPages_data();
+    void chosenPages();
+    void closingWhilePrintingAsks();
 
 private:
     // The window with the PDF printer and a print dialog that prints to `pdf_`; `choose` makes
@@ -114,6 +121,30 @@ private:
         if (!QTest::qWaitFor([&] { return f->hasListed(); }))
             qFatal("no listing shown");
         return f;
+    }
+    // Puts a file of the user's at the print's destination; true while it is unchanged.
+    void putOldFile()
+    {
+        QFile file(pdf_);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(oldPdf) == oldPdf.size());
+    }
+    bool oldFileIntact() const
+    {
+        QFile file(pdf_);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == oldPdf
+            && QDir(out_->path()).entryList(QDir::Files | QDir::Hidden | QDir::System) == QStringList{"elenco.pdf"};
+    }
+    static inline const QByteArray oldPdf = "%PDF-1.4 the user's own report\n%%EOF\n";
+    // Starts printing a long listing and waits for its progress dialog's "Annulla".
+    static QPushButton *printLongListing(Form1 &f)
+    {
+        f.RichTextBox1->setText(manyLines(300000));
+        f.Stampa->trigger();
+        QProgressDialog *progress = nullptr;
+        if (!QTest::qWaitFor([&] { return (progress = f.findChild<QProgressDialog *>()) && progress->isVisible(); },
+                             20000))
+            return nullptr;
+        return progress->findChild<QPushButton *>();
     }
     // Runs the print command and waits for its job's end.
     static bool printAndWait(Form1 &f)
@@ -165,8 +196,9 @@ void TestWindowPrint::printsWhatTheViewShows()
     QCOMPARE(lines[1], QStringLiteral("Presenti:4 - Visualizzati:4"));
     QCOMPARE(lines.mid(2, 3), (QStringList{"scritto a mano", "alfa.txt", "beta.doc"}));
     QCOMPARE(lines[5], QStringLiteral("gamma.txt"));
-    // The long name: one line, cut.
-    QVERIFY2(lines[6].startsWith(QStringLiteral("lungoxxx")) && lines[6].endsWith(QChar(0x2026)), qPrintable(lines[6]));
+    // The long name: one line, cut before its extension.
+    QVERIFY2(lines[6].startsWith(QStringLiteral("lungoxxx")) && lines[6].endsWith(QStringLiteral("\u2026.txt")),
+             qPrintable(lines[6]));
     QCOMPARE(lines[7], QStringLiteral("Pagina 1 di 1"));
 }
 
@@ -187,6 +219,8 @@ void TestWindowPrint::selectionOnly()
     QCOMPARE(pages.size(), 1);
     const QStringList lines = testing::pageLines(pages[0]);
     QCOMPARE(lines.mid(2), (QStringList{"beta.doc", "gam", "Pagina 1 di 1"}));
+    // The header says that this is a selection, not the listing.
+    QCOMPARE(lines[1], QStringLiteral("Presenti:4 - Visualizzati:4 - Selezione: 2 righe"));
 
     // Without a selection the whole view is printed, whatever was chosen last time.
     f->RichTextBox1->setSelStart(0);
@@ -216,6 +250,7 @@ void TestWindowPrint::noPrinterInstalled()
 void TestWindowPrint::cancelMidway()
 {
     auto f = openPrinting();
+    putOldFile();
     f->RichTextBox1->setText(manyLines(300000));
     QSignalSpy ended(f.get(), &Form1::printEnded);
     f->Stampa->trigger();
@@ -232,7 +267,7 @@ void TestWindowPrint::cancelMidway()
     QVERIFY(!f->isPrinting());
     QVERIFY(f->Stampa->isEnabled());
     QVERIFY(desktop_.messages.isEmpty());
-    QVERIFY2(!QFileInfo::exists(pdf_), "a half-printed file is left behind");
+    QVERIFY2(oldFileIntact(), "the file the user had is harmed, or a half-printed file is left behind");
 }
 
 void TestWindowPrint::printerFailsMidJob()
@@ -242,6 +277,7 @@ void TestWindowPrint::printerFailsMidJob()
 #else
     // The disk fills up under the job: no file may grow past 16 KB while it prints.
     auto f = openPrinting();
+    putOldFile();
     f->RichTextBox1->setText(manyLines(5000));
     struct rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
@@ -257,7 +293,7 @@ void TestWindowPrint::printerFailsMidJob()
     QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Errore della stampante"));
     QVERIFY2(desktop_.messages[0].text.contains(QStringLiteral("non è riuscita")),
              qPrintable(desktop_.messages[0].text));
-    QVERIFY2(!QFileInfo::exists(pdf_), "a cut file is left to pass for the listing");
+    QVERIFY2(oldFileIntact(), "the file the user had is harmed, or a cut file is left to pass for the listing");
 #endif
 }
 
@@ -383,6 +419,188 @@ void TestWindowPrint::realQueueReceivesAJob()
     QSKIP("printed without an error; the queue's jobs are counted by lpstat, not from Windows");
 #endif
     QTRY_COMPARE_WITH_TIMEOUT(jobs(), before + 1, 10000);
+}
+
+void TestWindowPrint::realQueueCancelSendsNothing()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a Windows printer's job is withdrawn by the printer's own abort; the queue is counted by CUPS");
+#endif
+    const QString queue = QStringLiteral("dravina-test");
+    if (!QPrinterInfo::availablePrinterNames().contains(queue))
+        QSKIP("no CUPS queue 'dravina-test' (tools/test-printer.sh makes one when cupsd can start)");
+    auto jobs = [&] {
+        QProcess p;
+        p.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue});
+        p.waitForFinished(10000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size();
+    };
+    const int before = jobs();
+    Form1::Services s;
+    s.waits.atOnceMs = 5000;
+    s.printDialog = [&](QWidget *, QPrinter &printer, bool) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(queue);
+        return true;
+    };
+    auto f = open(s);
+    QTRY_VERIFY(f->hasListed());
+    QSignalSpy ended(f.get(), &Form1::printEnded);
+    QPushButton *annulla = printLongListing(*f);
+    QVERIFY(annulla);
+    annulla->click();
+    QTRY_COMPARE(ended.size(), 1);
+    // Nothing reached the queue, and nothing is said but what the user did.
+    QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.value(0).text));
+    QTest::qWait(1000);
+    QCOMPARE(jobs(), before);
+    QVERIFY(f->listingPrinter()->outputFileName().isEmpty()); // the printer is the queue again
+}
+
+void TestWindowPrint::oneJobChoicesAreForgotten()
+{
+    // Twenty copies of pages 1 to 1 to a file: the next job starts from one copy of every page,
+    // on the same destination.
+    auto f = openPrinting([](QPrinter &printer, bool) {
+        if (printer.copyCount() == 1 && printer.printRange() == QPrinter::AllPages) {
+            printer.setCopyCount(20);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(1, 1);
+        }
+    });
+    QVERIFY(printAndWait(*f));
+    QVERIFY(desktop_.messages.isEmpty());
+    QPrinter *printer = f->listingPrinter();
+    QCOMPARE(printer->copyCount(), 1);
+    QCOMPARE(printer->printRange(), QPrinter::AllPages);
+    QCOMPARE(printer->fromPage(), 0);
+    QCOMPARE(printer->outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(printer->outputFileName(), pdf_);
+}
+
+void TestWindowPrint::reprintOpensOnTheLastChoice()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows' own print dialog cannot be answered by a test");
+#endif
+    Form1::Services s;
+    s.waits.atOnceMs = 5000;
+    s.printers = &printers_;
+    auto f = open(s); // Qt's own print dialog
+    QTRY_VERIFY(f->hasListed());
+    QSignalSpy ended(f.get(), &Form1::printEnded);
+    // First: "Print to File (PDF)", twenty copies.
+    testing::whenModal([&](QWidget *d) {
+        auto *printers = d->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *file = d->findChild<QLineEdit *>(QStringLiteral("filename"));
+        auto *copies = d->findChild<QSpinBox *>(QStringLiteral("copies"));
+        if (printers && file && copies) {
+            printers->setCurrentIndex(printers->count() - 1);
+            file->setText(pdf_);
+            copies->setValue(20);
+        }
+        static_cast<QDialog *>(d)->accept();
+    });
+    f->Stampa->trigger();
+    QVERIFY(!ended.isEmpty() || ended.wait(60000));
+    QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.value(0).text));
+    QVERIFY(QFileInfo(pdf_).size() > 0);
+    // Again: the dialog opens on the file just printed to, with one copy.
+    QString destination, fileName;
+    int copiesShown = -1;
+    testing::whenModal([&](QWidget *d) {
+        if (auto *printers = d->findChild<QComboBox *>(QStringLiteral("printers")))
+            destination = printers->currentText();
+        if (auto *file = d->findChild<QLineEdit *>(QStringLiteral("filename")))
+            fileName = file->text();
+        if (auto *copies = d->findChild<QSpinBox *>(QStringLiteral("copies")))
+            copiesShown = copies->value();
+        static_cast<QDialog *>(d)->reject();
+    });
+    f->Stampa->trigger();
+    QVERIFY2(destination.contains(QStringLiteral("PDF")), qPrintable(destination));
+    QCOMPARE(QDir::fromNativeSeparators(fileName), pdf_);
+    QCOMPARE(copiesShown, 1);
+    // Cancelled, the dialog leaves the last choice as it was.
+    QCOMPARE(f->listingPrinter()->outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(f->listingPrinter()->outputFileName(), pdf_);
+}
+
+void TestWindowPrint::chosenPages_data()
+{
+    // A listing of three pages; `pages` is what prints, by the footers' page numbers, "-" for a
+    // message and nothing printed.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("lastFirst");
+    QTest::addColumn<QString>("pages");
+    QTest::newRow("all, last page first") << 0 << 0 << true << "3 2 1";
+    QTest::newRow("a range, last page first") << 2 << 3 << true << "3 2";
+    QTest::newRow("a range running past the end") << 2 << 9 << false << "2 3";
+    QTest::newRow("a range after the end") << 5 << 9 << false << "-";
+    QTest::newRow("one page after the end") << 4 << 4 << false << "-";
+}
+
+void TestWindowPrint::chosenPages()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, lastFirst);
+    QFETCH(QString, pages);
+    if (!testing::havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed: tools/setup.sh installs it");
+    bool measuring = true;
+    auto f = openPrinting([&](QPrinter &printer, bool) {
+        if (measuring)
+            return;
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        printer.setPageOrder(lastFirst ? QPrinter::LastPageFirst : QPrinter::FirstPageFirst);
+    });
+    // Three pages, whatever a page holds: as many lines as two pages and one more.
+    f->RichTextBox1->setText(manyLines(1000));
+    QVERIFY(printAndWait(*f));
+    const int linesPerPage = testing::pageLines(testing::pdfPages(pdf_).value(0)).size() - 3;
+    QVERIFY(linesPerPage > 10);
+    QFile::remove(pdf_);
+    measuring = false;
+    f->RichTextBox1->setText(manyLines(2 * linesPerPage + 1));
+    desktop_.messages.clear();
+    QVERIFY(printAndWait(*f));
+    if (pages == u"-") {
+        QCOMPARE(desktop_.messages.size(), 1);
+        QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: pagine inesistenti"));
+        QVERIFY2(desktop_.messages[0].text.contains(QStringLiteral("l'elenco ha 3 pagine")),
+                 qPrintable(desktop_.messages[0].text));
+        QVERIFY(!QFileInfo::exists(pdf_));
+        return;
+    }
+    QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.value(0).text));
+    QStringList got;
+    for (const QString &page : testing::pdfPages(pdf_))
+        got << testing::pageLines(page).last().section(u' ', 1, 1);
+    QCOMPARE(got.join(u' '), pages);
+}
+
+void TestWindowPrint::closingWhilePrintingAsks()
+{
+    auto f = openPrinting();
+    putOldFile();
+    QSignalSpy ended(f.get(), &Form1::printEnded);
+    QVERIFY(printLongListing(*f));
+    // "No": the window stays and goes on printing.
+    desktop_.answer = false;
+    QVERIFY(!f->close());
+    QCOMPARE(desktop_.questions.size(), 1);
+    QCOMPARE(desktop_.questions[0].text, QStringLiteral("È in corso la stampa dell'elenco. Interrompere la stampa?"));
+    QVERIFY(f->isPrinting());
+    // "Sì": the job goes, and the file the user had is as it was.
+    desktop_.answer = true;
+    QVERIFY(f->close());
+    QVERIFY(!f->isPrinting());
+    QVERIFY2(oldFileIntact(), "closing while printing harmed the user's file or left a half-printed one");
 }
 
 DVF_TEST_CLASS(TestWindowPrint);

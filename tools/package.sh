@@ -8,7 +8,7 @@ BUILD="${BUILD_DIR:-$ROOT/build-pkg}"
 
 {
   # dpkg-dev: dpkg-shlibdeps and dpkg-buildflags; file: CPack finds the programs to strip with it.
-  packages=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev dpkg-dev file)
+  packages=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev libcups2-dev dpkg-dev file)
   source "$ROOT/tools/install-packages.sh"
   install_missing "${packages[@]}"
 

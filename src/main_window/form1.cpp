@@ -441,6 +441,13 @@ void Form1::closeEvent(QCloseEvent *e)
         }
         form2_->stopMove(); // what was copied goes; the file stays where it was
     }
+    if (isPrinting()) {
+        if (!desktop_->questionBox(this, QStringLiteral("Dravina Files"),
+                                   QStringLiteral("È in corso la stampa dell'elenco. Interrompere la stampa?"))) {
+            e->ignore();
+            return;
+        }
+    }
     stopPrinting(); // a job cut short by the window's end is withdrawn, as "Annulla" does
     if (!unloaded_) {
         unloaded_ = true;

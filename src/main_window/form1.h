@@ -216,8 +216,9 @@ private:
     printing::PageTexts pageTexts() const;
     std::shared_ptr<const printing::ListingPrint> layOutListing(QPrinter &printer, bool selectionOnly);
     void startPrint(QPrinter &printer, bool selectionOnly);
-    void printFinished(int outcome);
+    void printFinished(int outcome, const QString &failure);
     void stopPrinting();
+    void forgetOneJobChoices();
 
     std::unique_ptr<app::Desktop> ownDesktop_;
     std::unique_ptr<fs::PrivateFolder> tempFolder_; // this window's own, for dvftmp.txt

@@ -8,6 +8,10 @@
 #include "printing/print_run.h"
 #include "view/rich_text_box.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QLineEdit>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrintDialog>
@@ -19,9 +23,66 @@ namespace {
 
 const QString cannotPrint = QStringLiteral("Impossibile stampare l'elenco!");
 
+// Qt's own print dialog opens on a queue even when the last job went to a PDF file, and sets the
+// printer to that queue as it is shown: the choice made last is chosen again, as every Windows
+// program's print dialog does. `lastFile` is the PDF file printed to last, empty for a queue.
+void chooseLastFile(QPrintDialog &dlg, const QString &lastFile)
+{
+    auto *printers = dlg.findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *file = dlg.findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (lastFile.isEmpty() || !printers || !file)
+        return; // not Qt's own dialog: the system's keeps its own choices
+    const int pdf = printers->count() - 1; // Qt's "Print to File (PDF)" is the last entry
+    if (pdf >= 0 && printers->currentIndex() != pdf)
+        printers->setCurrentIndex(pdf);
+    file->setText(QDir::toNativeSeparators(lastFile));
+}
+
+QString lastFileOf(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+}
+
+// Qt sets its print dialog up as it is shown; the last choice is made again once that is done.
+// The preview's print button makes a print dialog of its own, watched as it is added. A dialog
+// that is cancelled leaves the last choice as it was.
+class PrintDialogWatch : public QObject {
+public:
+    PrintDialogWatch(QPrinter &printer) : printer_(printer), lastFile_(lastFileOf(printer)) {}
+    ~PrintDialogWatch() override { restore(); }
+    void restore()
+    {
+        if (!lastFile_.isEmpty() && lastFileOf(printer_).isEmpty() && !accepted_) {
+            printer_.setOutputFormat(QPrinter::PdfFormat);
+            printer_.setOutputFileName(lastFile_);
+        }
+    }
+    void accepted() { accepted_ = true; }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            if (auto *child = static_cast<QChildEvent *>(event)->child(); child && child->isWidgetType())
+                child->installEventFilter(this);
+        } else if (event->type() == QEvent::Show) {
+            if (auto *dlg = qobject_cast<QPrintDialog *>(watched)) {
+                chooseLastFile(*dlg, lastFile_);
+                connect(dlg, &QDialog::accepted, this, &PrintDialogWatch::accepted, Qt::UniqueConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    QPrinter &printer_;
+    QString lastFile_;
+    bool accepted_ = false;
+};
+
 bool runPrintDialog(QWidget *owner, QPrinter &printer, bool offerSelection)
 {
+    PrintDialogWatch watch(printer);
     QPrintDialog dlg(&printer, owner);
+    dlg.installEventFilter(&watch);
     dlg.setOption(QAbstractPrintDialog::PrintSelection, offerSelection);
     dlg.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
@@ -31,7 +92,9 @@ bool runPrintDialog(QWidget *owner, QPrinter &printer, bool offerSelection)
 void runPreviewDialog(QWidget *owner, QPrinter &printer, const std::function<void(QPrinter *)> &paint,
                       const QString &title)
 {
+    PrintDialogWatch watch(printer);
     QPrintPreviewDialog dlg(&printer, owner);
+    dlg.installEventFilter(&watch);
     dlg.setWindowTitle(title);
     if (owner && owner->screen())
         dlg.resize(owner->screen()->availableSize() * 3 / 4);
@@ -88,9 +151,23 @@ printing::PageTexts Form1::pageTexts() const
 
 std::shared_ptr<const printing::ListingPrint> Form1::layOutListing(QPrinter &printer, bool selectionOnly)
 {
-    // What the view shows, edits included, or only what is selected in it.
+    // What the view shows, edits included, or only what is selected in it, marked as such.
     QString text = selectionOnly ? RichTextBox1->selText() : RichTextBox1->text();
-    return std::make_shared<printing::ListingPrint>(std::move(text), RichTextBox1->font(), pageTexts(), printer);
+    printing::PageTexts texts = pageTexts();
+    if (selectionOnly)
+        texts.selectedLines = printing::Lines(text).count();
+    return std::make_shared<printing::ListingPrint>(std::move(text), RichTextBox1->font(), std::move(texts), printer);
+}
+
+void Form1::forgetOneJobChoices()
+{
+    // The printer, its paper and margins stay for the next job; how many copies, which pages and
+    // a selection were for this job only, as in every Windows program.
+    if (!printer_)
+        return;
+    printer_->setCopyCount(1);
+    printer_->setPrintRange(QPrinter::AllPages);
+    printer_->setFromTo(0, 0);
 }
 
 QPrinter *Form1::printerForCommand()
@@ -171,11 +248,34 @@ void Form1::startPrint(QPrinter &printer, bool selectionOnly)
 {
     auto print = layOutListing(printer, selectionOnly);
     const bool range = printer.printRange() == QPrinter::PageRange;
-    auto *run = new printing::PrintRun(
-        printer, print,
-        printing::chosenPages(print->pageCount(), range ? printer.fromPage() : 0, range ? printer.toPage() : 0), this);
+    const int pageCount = print->pageCount();
+    if (range && printer.fromPage() > pageCount) {
+        const QString pages = printer.toPage() > printer.fromPage()
+            ? QStringLiteral("Le pagine da %1 a %2").arg(printer.fromPage()).arg(printer.toPage())
+            : QStringLiteral("La pagina %1").arg(printer.fromPage());
+        app::showError(*desktop_, this, QStringLiteral("pagine inesistenti"),
+                       QStringLiteral("%1 non ci sono: l'elenco ha %2 %3. Non è stato stampato nulla.")
+                           .arg(pages)
+                           .arg(pageCount)
+                           .arg(pageCount == 1 ? QStringLiteral("pagina") : QStringLiteral("pagine")));
+        forgetOneJobChoices();
+        emit printEnded();
+        return;
+    }
+    QString staging;
+    try {
+        staging = GetTempDir();
+    } catch (const inherited::DvfError &) {
+        // The system's temporary folder serves.
+    }
+    auto *run = new printing::PrintRun(printer, print,
+                                       printing::chosenPages(pageCount, range ? printer.fromPage() : 0,
+                                                             range ? printer.toPage() : 0,
+                                                             printer.pageOrder() == QPrinter::LastPageFirst),
+                                       this, staging);
     if (!run->start()) {
         delete run;
+        forgetOneJobChoices();
         app::showError(*desktop_, this, inherited::describe(inherited::err::PrinterError), cannotPrint);
         emit printEnded();
         return;
@@ -186,15 +286,17 @@ void Form1::startPrint(QPrinter &printer, bool selectionOnly)
     connect(run, &printing::PrintRun::finished, this, [this, run](printing::PrintRun::Outcome outcome) {
         run->deleteLater();
         printRun_ = nullptr;
-        inherited::guarded("printFinished", [&] { printFinished(int(outcome)); });
+        const QString failure = run->failure();
+        inherited::guarded("printFinished", [&] { printFinished(int(outcome), failure); });
     });
 }
 
-void Form1::printFinished(int outcome)
+void Form1::printFinished(int outcome, const QString &failure)
 {
     using Outcome = printing::PrintRun::Outcome;
     Stampa->setEnabled(true);
     Anteprima->setEnabled(true);
+    forgetOneJobChoices();
     switch (Outcome(outcome)) {
     case Outcome::Printed:
     case Outcome::Cancelled: break;
@@ -204,7 +306,7 @@ void Form1::printFinished(int outcome)
                                       "stato stampato per intero."));
         break;
     case Outcome::Failed:
-        app::showError(*desktop_, this, inherited::describe(inherited::err::PrinterError),
+        app::showError(*desktop_, this, failure.isEmpty() ? inherited::describe(inherited::err::PrinterError) : failure,
                        QStringLiteral("La stampa non è riuscita: l'elenco non è stato stampato per intero."));
         break;
     }
@@ -220,4 +322,5 @@ void Form1::stopPrinting()
     delete printRun_;
     Stampa->setEnabled(true);
     Anteprima->setEnabled(true);
+    forgetOneJobChoices();
 }

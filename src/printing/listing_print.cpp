@@ -48,7 +48,8 @@ QString ListingPrint::fitted(QStringView line, const QFontMetricsF &metrics) con
     // Kerning may move a shaped line's width a little either way from the sum of its characters.
     if (sum <= width * 0.9)
         return line.toString();
-    return cutLine(line, width, [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
+    return cutKeepingEnd(line, extensionLength(line), width,
+                         [&](QStringView s) { return metrics.horizontalAdvance(s.toString()); });
 }
 
 void ListingPrint::paintPage(QPainter &painter, int page) const
@@ -63,7 +64,8 @@ void ListingPrint::paintPage(QPainter &painter, int page) const
     const double dateWidth = header.horizontalAdvance(date_);
     painter.drawText(QPointF(width - dateWidth, headerAscent_), date_);
     const double folderRoom = width - dateWidth - header.horizontalAdvance(QStringLiteral("    "));
-    painter.drawText(QPointF(0, headerAscent_), cutLine(texts_.folder, folderRoom, headerWidth));
+    painter.drawText(QPointF(0, headerAscent_),
+                     cutKeepingEnd(texts_.folder, folderNameLength(texts_.folder), folderRoom, headerWidth));
     painter.drawText(QPointF(0, headerLineHeight_ + headerAscent_), cutLine(counts_, width, headerWidth));
     const double ruleY = 2.25 * headerLineHeight_;
     painter.save();

@@ -58,28 +58,64 @@ int linesThatFit(double height, double lineHeight)
 
 QString cutLine(QStringView line, double width, const std::function<double(QStringView)> &measure)
 {
+    return cutKeepingEnd(line, 0, width, measure);
+}
+
+QString cutKeepingEnd(QStringView line, qsizetype tail, double width, const std::function<double(QStringView)> &measure)
+{
     if (measure(line) <= width)
         return line.toString();
     static const QString ellipsis(QChar(0x2026));
-    // The longest start of the line that still fits with the ellipsis after it.
-    auto withEllipsis = [&](qsizetype n) { return line.left(n).toString() + ellipsis; };
-    qsizetype lo = 0, hi = line.size() - 1; // the answer is in [lo, hi]
+    tail = std::clamp<qsizetype>(tail, 0, line.size());
+    if (tail > 0 && line[line.size() - tail].isLowSurrogate())
+        --tail; // a pair of surrogates is never split
+    const QString end = ellipsis + line.right(tail).toString();
+    if (tail > 0 && measure(end) > width)
+        return cutKeepingEnd(line, 0, width, measure); // not even the end fits: keep the start
+    // The longest start of the line that still fits with the ellipsis and the kept end after it.
+    auto cut = [&](qsizetype n) { return line.left(n).toString() + end; };
+    qsizetype lo = 0, hi = line.size() - tail - 1; // the answer is in [lo, hi]
     while (lo < hi) {
         const qsizetype mid = (lo + hi + 1) / 2;
-        if (measure(withEllipsis(mid)) <= width)
+        if (measure(cut(mid)) <= width)
             lo = mid;
         else
             hi = mid - 1;
     }
     if (lo > 0 && line[lo - 1].isHighSurrogate())
         --lo;
-    return withEllipsis(lo);
+    return cut(lo);
+}
+
+qsizetype folderNameLength(QStringView path)
+{
+    QStringView trimmed = path;
+    while (trimmed.size() > 1 && (trimmed.endsWith(u'/') || trimmed.endsWith(u'\\')))
+        trimmed.chop(1);
+    const qsizetype cut = std::max(trimmed.lastIndexOf(u'/'), trimmed.lastIndexOf(u'\\'));
+    return cut < 0 ? 0 : path.size() - cut;
+}
+
+qsizetype extensionLength(QStringView line)
+{
+    const qsizetype dot = line.lastIndexOf(u'.');
+    if (dot <= 0 || line.size() - dot > line.size() / 2)
+        return 0;
+    const QStringView extension = line.mid(dot);
+    if (extension.contains(u'/') || extension.contains(u'\\') || extension.contains(u' '))
+        return 0; // a dot in a folder's name or in the middle of a name, not an extension
+    return extension.size();
 }
 
 QString countsText(const PageTexts &texts)
 {
-    return QStringLiteral("Presenti:") + QString::number(texts.present) + QStringLiteral(" - Visualizzati:")
-        + texts.shown;
+    QString counts =
+        QStringLiteral("Presenti:") + QString::number(texts.present) + QStringLiteral(" - Visualizzati:") + texts.shown;
+    if (texts.selectedLines >= 0)
+        counts += QStringLiteral(" - Selezione: %1 %2")
+                      .arg(texts.selectedLines)
+                      .arg(texts.selectedLines == 1 ? QStringLiteral("riga") : QStringLiteral("righe"));
+    return counts;
 }
 
 QString dateText(const QDateTime &when)

@@ -41,6 +41,15 @@ int linesThatFit(double height, double lineHeight);
 // `line` as it fits in `width`: whole, or cut and ended by "…" so that one listing line stays one
 // printed line. `measure` gives the printed width of a text. A pair of surrogates is never split.
 QString cutLine(QStringView line, double width, const std::function<double(QStringView)> &measure);
+// The same, keeping the last `tail` characters whole after the "…": the folder's own name at the
+// end of a path, a file's extension.
+QString cutKeepingEnd(QStringView line, qsizetype tail, double width,
+                      const std::function<double(QStringView)> &measure);
+// How much of the end of `path` a cut keeps: its last folder's name with the separator before it.
+qsizetype folderNameLength(QStringView path);
+// How much of the end of a listing line a cut keeps: the name's extension with its dot (none for
+// a name without one, or when the "extension" is most of the line).
+qsizetype extensionLength(QStringView line);
 
 // The texts around each page.
 struct PageTexts {
@@ -48,8 +57,9 @@ struct PageTexts {
     QDateTime printedAt;
     qint64 present = 0;
     QString shown; // may exceed any integer type: the listing numbers from any start
+    qsizetype selectedLines = -1; // the lines of a printed selection; -1 when the whole listing prints
 };
-QString countsText(const PageTexts &texts); // "Presenti:N - Visualizzati:M"
+QString countsText(const PageTexts &texts); // "Presenti:N - Visualizzati:M[ - Selezione: K righe]"
 QString dateText(const QDateTime &when); // "13/12/2026 20:41"
 QString footerText(int page, int pages); // 0-based page: "Pagina 1 di 12"
 

@@ -1,15 +1,21 @@
 #include "printing/print_run.h"
 
-#include <QFile>
+#include "printing/print_spool.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 namespace printing {
 
-std::vector<int> chosenPages(int pageCount, int fromPage, int toPage)
+std::vector<int> chosenPages(int pageCount, int fromPage, int toPage, bool lastFirst)
 {
     int first = 0, last = pageCount - 1;
     if (fromPage > 0 || toPage > 0) {
@@ -19,12 +25,14 @@ std::vector<int> chosenPages(int pageCount, int fromPage, int toPage)
     std::vector<int> pages;
     for (int p = first; p <= last; ++p)
         pages.push_back(p);
+    if (lastFirst)
+        std::reverse(pages.begin(), pages.end());
     return pages;
 }
 
 PrintRun::PrintRun(QPrinter &printer, std::shared_ptr<const ListingPrint> print, std::vector<int> pages,
-                   QWidget *dialogParent)
-    : printer_(printer), print_(std::move(print)), pages_(std::move(pages))
+                   QWidget *dialogParent, QString stagingFolder)
+    : printer_(printer), print_(std::move(print)), pages_(std::move(pages)), stagingFolder_(std::move(stagingFolder))
 {
     // Where the printer cannot make the copies itself, each page is painted that many times.
     copies_ = printer_.supportsMultipleCopies() ? 1 : std::max(1, printer_.copyCount());
@@ -39,19 +47,101 @@ PrintRun::PrintRun(QPrinter &printer, std::shared_ptr<const ListingPrint> print,
     connect(progress_, &QProgressDialog::canceled, this, &PrintRun::cancel);
 }
 
-bool PrintRun::fileIsWhole() const
+bool PrintRun::openTarget()
 {
-    // Qt's PDF writer does not see a write that fails (a full disk): a file that did not get its
-    // last bytes, the end-of-file mark, is not the listing.
     const QString name = printer_.outputFileName();
-    if (name.isEmpty() || printer_.outputFormat() != QPrinter::PdfFormat)
-        return true;
-    QFile file(name);
-    if (!QFileInfo(file).isFile())
-        return true; // a device or a pipe cannot be read back
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 8 || !file.seek(std::max<qint64>(0, file.size() - 32)))
+    if (printer_.outputFormat() == QPrinter::PdfFormat && !name.isEmpty()) {
+        const QFileInfo info(name);
+        if (info.exists() && !info.isFile()) {
+            // A device or a pipe is written into; it is never replaced nor removed.
+            target_ = Target::FileInPlace;
+            auto *file = new QFile(name);
+            file_.reset(file);
+            if (!file->open(QIODevice::WriteOnly))
+                return false;
+        } else {
+            target_ = Target::File;
+            auto *file = new QSaveFile(name);
+            file_.reset(file);
+            if (!file->open(QIODevice::WriteOnly))
+                return false;
+        }
+        writer_ = std::make_unique<QPdfWriter>(file_.get());
+        writer_->setPdfVersion(printer_.pdfVersion());
+        writer_->setResolution(printer_.resolution());
+        writer_->setPageLayout(printer_.pageLayout());
+        writer_->setTitle(printer_.docName());
+        writer_->setCreator(printer_.creator());
+        return painter_.begin(writer_.get());
+    }
+#ifndef Q_OS_WIN
+    if (printer_.outputFormat() == QPrinter::NativeFormat && name.isEmpty()) {
+        // Qt's CUPS engine sends what was painted even when told to abort: the job is painted
+        // into a file of our own (CUPS's engine with all its choices), then handed to the queue.
+        target_ = Target::Queue;
+        const QString folder = stagingFolder_.isEmpty() ? QDir::tempPath() : stagingFolder_;
+        job_ = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral("stampa-XXXXXX.job")));
+        if (!job_->open())
+            return false;
+        job_->close();
+        printer_.setOutputFileName(job_->fileName());
+        if (painter_.begin(&printer_))
+            return true;
+        printer_.setOutputFileName(QString());
         return false;
-    return file.readAll().contains("%%EOF");
+    }
+#endif
+    target_ = Target::Printer;
+    return painter_.begin(&printer_);
+}
+
+bool PrintRun::deviceFailed() const
+{
+    if (file_)
+        return file_->error() != QFileDevice::NoError;
+    return printer_.printerState() == QPrinter::Error;
+}
+
+bool PrintRun::commit()
+{
+    switch (target_) {
+    case Target::Printer: return printer_.printerState() != QPrinter::Error;
+    case Target::File: {
+        auto *file = static_cast<QSaveFile *>(file_.get());
+        writer_.reset();
+        // A write that failed (a full disk) fails the commit: the old file stays.
+        const bool ok = file->commit();
+        file_.reset();
+        return ok;
+    }
+    case Target::FileInPlace: {
+        writer_.reset();
+        const bool ok = file_->error() == QFileDevice::NoError && file_->flush();
+        file_.reset();
+        return ok;
+    }
+    case Target::Queue: {
+        printer_.setOutputFileName(QString());
+        if (printer_.printerState() == QPrinter::Error)
+            return false;
+        failure_ = submitToQueue(printer_, job_->fileName());
+        job_.reset();
+        return failure_.isEmpty();
+    }
+    }
+    return false;
+}
+
+void PrintRun::discard()
+{
+    writer_.reset();
+    if (target_ == Target::File && file_)
+        static_cast<QSaveFile *>(file_.get())->cancelWriting();
+    file_.reset(); // an uncommitted save leaves the chosen file as it was
+    if (target_ == Target::Queue) {
+        printer_.setOutputFileName(QString());
+        job_.reset(); // removed with its object
+    }
 }
 
 PrintRun::~PrintRun()
@@ -63,8 +153,9 @@ PrintRun::~PrintRun()
 
 bool PrintRun::start()
 {
-    if (pages_.empty() || !painter_.begin(&printer_)) {
+    if (pages_.empty() || !openTarget()) {
         ended_ = true;
+        discard();
         return false;
     }
     clock_.start();
@@ -80,7 +171,8 @@ void PrintRun::paintSlice()
     slice.start();
     const int total = int(pages_.size()) * copies_;
     while (done_ < total && slice.elapsed() < SliceMs) {
-        if (done_ > 0 && !printer_.newPage()) {
+        auto *device = static_cast<QPagedPaintDevice *>(painter_.device());
+        if (done_ > 0 && !device->newPage()) {
             finish(Outcome::Failed);
             return;
         }
@@ -88,7 +180,7 @@ void PrintRun::paintSlice()
         const size_t index = printer_.collateCopies() ? size_t(done_) % pages_.size() : size_t(done_ / copies_);
         print_->paintPage(painter_, pages_[index]);
         ++done_;
-        if (printer_.printerState() == QPrinter::Error) {
+        if (deviceFailed()) {
             finish(Outcome::Failed);
             return;
         }
@@ -104,7 +196,12 @@ void PrintRun::paintSlice()
     }
     ended_ = true;
     const bool ended = painter_.end();
-    finish(ended && printer_.printerState() != QPrinter::Error && fileIsWhole() ? Outcome::Printed : Outcome::Failed);
+    if (ended && commit()) {
+        finish(Outcome::Printed);
+        return;
+    }
+    discard();
+    finish(Outcome::Failed);
 }
 
 void PrintRun::cancel()
@@ -116,18 +213,18 @@ void PrintRun::cancel()
 PrintRun::Outcome PrintRun::stopPainting()
 {
     ended_ = true;
-    if (!painter_.isActive())
-        return Outcome::Cancelled;
-    // Qt's PDF and CUPS engines cannot abort: ending their job sends what was painted.
-    const bool aborted = printer_.abort();
-    painter_.end();
-    if (aborted)
-        return Outcome::Cancelled;
-    if (!printer_.outputFileName().isEmpty()) {
-        QFile::remove(printer_.outputFileName()); // no half file left to pass for the listing
+    if (!painter_.isActive()) {
+        discard();
         return Outcome::Cancelled;
     }
-    return Outcome::CancelledSent;
+    if (target_ != Target::Printer) {
+        painter_.end(); // into our own file, which goes
+        discard();
+        return Outcome::Cancelled;
+    }
+    const bool aborted = printer_.abort();
+    painter_.end();
+    return aborted ? Outcome::Cancelled : Outcome::CancelledSent;
 }
 
 void PrintRun::finish(Outcome outcome)
@@ -135,8 +232,6 @@ void PrintRun::finish(Outcome outcome)
     if (outcome == Outcome::Failed && !ended_)
         stopPainting();
     ended_ = true;
-    if (outcome == Outcome::Failed && !printer_.outputFileName().isEmpty())
-        QFile::remove(printer_.outputFileName());
     if (progress_)
         progress_->hide();
     emit finished(outcome);
