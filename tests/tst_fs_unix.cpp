@@ -6,6 +6,7 @@
 #include "inherited/errors.h"
 #include "fs/file_ops.h"
 #include "fs/file_ops_testing.h"
+#include "fs/file_ops_primitives.h"
 #include "fs/paths.h"
 #include "fs/private_folder.h"
 #include "fs/volumes.h"
@@ -140,6 +141,9 @@ private slots:
     void hiddenNameFallback();
     void replacedSourceStays_data();
     void replacedSourceStays();
+    void sourceGoneOrUnseenAtTheEnd_data();
+    void sourceGoneOrUnseenAtTheEnd();
+    void staleCopiesOfGoneMoversAreCleaned();
     void killedMidwayLeavesNoPartialFile_data();
     void killedMidwayLeavesNoPartialFile();
     void renameOnOneFileSystem_data();
@@ -489,6 +493,77 @@ void TestFileOps::replacedSourceStays()
     QCOMPARE(namesIn(folder), QList<QByteArray>{});
 }
 
+void TestFileOps::sourceGoneOrUnseenAtTheEnd_data()
+{
+    QTest::addColumn<bool>("gone"); // removed by another program; else its folder cannot be looked into
+    QTest::addColumn<QString>("said");
+    QTest::newRow("removed meanwhile: the copy is the file now") << true << "era già stato rimosso";
+    QTest::newRow("cannot be looked at: both stay") << false << "non si è potuto esaminarlo";
+}
+
+void TestFileOps::sourceGoneOrUnseenAtTheEnd()
+{
+    // Once the copy has its name, it is never taken back unless the original is known to be there
+    // as it was copied: it may be the only whole copy left.
+    QFETCH(bool, gone);
+    QFETCH(QString, said);
+    QTemporaryDir disk(diskParent());
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QByteArray sub = bytesOf(disk.path()) + "/sub";
+    QCOMPARE(::mkdir(sub.constData(), 0700), 0);
+    const QByteArray from = sub + "/a";
+    const QByteArray folder = bytesOf(other->path());
+    writeFile(from, "mine", 0640);
+    fs::CopyControl control;
+    fs::seams::Faults faults;
+    faults.beforeSourceGoes = [&] {
+        if (gone) {
+            QCOMPARE(::unlink(from.constData()), 0);
+            return;
+        }
+        // A folder that loops onto itself: looking at the name fails with ELOOP, not "no such file".
+        QCOMPARE(::rename(sub.constData(), (sub + ".moved").constData()), 0);
+        QCOMPARE(::symlink("sub", sub.constData()), 0);
+    };
+    const DvfError e = errorOf([&] { fs::seams::moveByCopy(from, folder + "/a", control, faults); });
+    QCOMPARE(e.number(), 75);
+    QVERIFY2(e.description().contains(said), qPrintable(e.description()));
+    QCOMPARE(readFile(folder + "/a"), QByteArray("mine"));
+    if (!gone)
+        QCOMPARE(readFile(sub + ".moved/a"), QByteArray("mine"));
+}
+
+void TestFileOps::staleCopiesOfGoneMoversAreCleaned()
+{
+    QTemporaryDir disk(diskParent());
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    const QByteArray folder = bytesOf(other->path());
+    // A process that has ended, and one that runs (this one's parent at least).
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    QVERIFY(ended.waitForFinished(10000));
+    const QByteArray gonePid = QByteArray::number(ended.processId() > 0 ? ended.processId() : 999999);
+    const QByteArray livePid = QByteArray::number(qint64(::getppid()));
+    const QList<QByteArray> names{
+        ".a.txt.dravina-" + gonePid + "-k3x9", // a killed mover's copy: goes
+        ".b.txt.dravina-" + livePid + "-2p", // a running mover's: stays
+        ".c.txt.dravina-q8z", // the old naming, owner unknown: stays
+        ".d.txt.dravina-" + gonePid + "-A!", // not our naming: stays
+        "e.txt.dravina-" + gonePid + "-k3x9", // not hidden: the user's own
+    };
+    for (const QByteArray &n : names)
+        writeFile(folder + '/' + n, "half", 0600);
+    QCOMPARE(fs::detail::staleCopyOwner(names[0]), gonePid.toLongLong());
+    QCOMPARE(fs::detail::staleCopyOwner(names[2]), 0);
+    const QByteArray from = bytesOf(disk.path()) + "/f";
+    writeFile(from, "moved", 0640);
+    fs::CopyControl control;
+    fs::moveByCopy(from, folder + "/f", control);
+    QList<QByteArray> expected{names[1], names[2], names[3], names[4], "f"};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(namesIn(folder), expected);
+}
+
 void TestFileOps::killedMidwayLeavesNoPartialFile_data()
 {
     QTest::addColumn<bool>("unnamed");
@@ -524,6 +599,12 @@ void TestFileOps::killedMidwayLeavesNoPartialFile()
     QVERIFY(readFile(from) == content); // and the source whole
     if (unnamed)
         QCOMPARE(namesIn(bytesOf(shm.path())), QList<QByteArray>{}); // nothing at all
+    // The next move into that folder removes what the killed mover left there.
+    const QByteArray next = bytesOf(disk.path()) + "/piccolo.txt";
+    writeFile(next, "piccolo", 0640);
+    fs::CopyControl control;
+    fs::moveByCopy(next, bytesOf(shm.path()) + "/piccolo.txt", control);
+    QCOMPARE(namesIn(bytesOf(shm.path())), QList<QByteArray>{"piccolo.txt"});
 }
 
 void TestFileOps::renameOnOneFileSystem_data()

@@ -5,6 +5,8 @@
 #include "fs/file_ops_testing.h"
 #include "inherited/errors.h"
 
+#include <QRandomGenerator>
+
 namespace fs {
 
 using inherited::Cause;
@@ -28,10 +30,23 @@ void refuseUnlessMovable(detail::Kind kind)
     inherited::raise(Cause::NotAFile);
 }
 
+// Both files stay after a whole copy: what the original could not be looked at for, said as a
+// move error with its cause.
+inherited::DvfError keptUnexamined(const inherited::DvfError &why)
+{
+    return inherited::DvfError(inherited::err::PathFileAccess,
+                               inherited::describe(inherited::err::PathFileAccess)
+                                   + QStringLiteral(" (copia eseguita, ma l'originale non è stato rimosso: "
+                                                    "non si è potuto esaminarlo: ")
+                                   + why.description() + u')',
+                               why.cause());
+}
+
 // The last step: the old name goes, but only while it is still the file that was copied, as it was
 // copied; otherwise, or when it cannot be removed, the named copy goes instead. Where the file
-// system cannot tell one file from another, neither goes: the copy is whole, and removing what
-// might be another file is worse than a file left twice.
+// system cannot tell one file from another, or the old name cannot be looked at, neither goes:
+// the copy is whole, and removing what might be another file is worse than a file left twice.
+// When the old name is gone, the copy stays: it may be the only whole copy left.
 void removeOriginal(const detail::Move &move, const detail::Identity &copied, detail::PendingCopy &copy)
 {
     if (move.faults.beforeSourceGoes)
@@ -39,14 +54,11 @@ void removeOriginal(const detail::Move &move, const detail::Identity &copied, de
     std::unique_ptr<detail::Original> original;
     try {
         original = detail::holdOriginal(move);
-    } catch (...) {
-        copy.takeBack();
-        throw;
+    } catch (const inherited::DvfError &e) {
+        throw keptUnexamined(e);
     }
-    if (!original) {
-        copy.takeBack();
-        inherited::raise(Cause::ReplacedDuringMove);
-    }
+    if (!original)
+        inherited::raise(Cause::SourceGoneDuringMove);
     const detail::Identity now = original->identity(); // it outlives `original`
     if (!now.known() || !copied.known())
         inherited::raise(Cause::SourceKeptUnidentified);
@@ -83,6 +95,8 @@ void moveByCopy(const Path &from, const Path &to, const CopyControl &control, co
     if (detail::nameTaken(to))
         inherited::raise(Cause::FileExists);
 
+    // Copies a killed mover left in the target folder go before a new one is made there.
+    detail::removeStaleCopies(move.to);
     const std::unique_ptr<detail::PendingCopy> copy = detail::copyBeside(*source, move);
     // Each step up to the naming may be the last: a cancel is honoured between any two of them,
     // and the copy then goes with `copy`.
@@ -115,6 +129,38 @@ void renameNoReplace(const Path &from, const Path &to, const CopyControl &contro
 }
 
 } // namespace seams
+
+namespace detail {
+
+Path hiddenNameFor(const Path &to)
+{
+    const Path base = to.mid(to.lastIndexOf('/') + 1);
+    return joinPath(parentFolder(to),
+                    "." + base.left(200) + ".dravina-" + QByteArray::number(currentProcess()) + '-'
+                        + QByteArray::number(QRandomGenerator::global()->generate(), 36));
+}
+
+qint64 staleCopyOwner(const QByteArray &name)
+{
+    // "." name ".dravina-" process "-" random, the random part in base 36.
+    if (!name.startsWith('.'))
+        return 0;
+    const qsizetype mark = name.lastIndexOf(".dravina-");
+    if (mark <= 0)
+        return 0;
+    const QByteArray tail = name.mid(mark + 9);
+    const qsizetype dash = tail.indexOf('-');
+    if (dash <= 0 || dash == tail.size() - 1)
+        return 0;
+    for (const char c : tail.mid(dash + 1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return 0;
+    bool ok = false;
+    const qint64 process = tail.left(dash).toLongLong(&ok);
+    return ok && process > 0 ? process : 0;
+}
+
+} // namespace detail
 
 void moveByCopy(const Path &from, const Path &to, const CopyControl &control)
 {

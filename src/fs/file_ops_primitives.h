@@ -56,8 +56,21 @@ protected:
 };
 std::unique_ptr<Source> findSource(const Move &move);
 
+// This process's number; whether process `process` still runs.
+qint64 currentProcess();
+bool processRuns(qint64 process);
+
 // Whether anything has the name `path`, a link that leads nowhere included.
 bool nameTaken(const Path &path);
+
+// The hidden name of a copy beside `to`, with the mover's process number in it, so that a copy a
+// killed mover left can be told from one still being made.
+Path hiddenNameFor(const Path &to);
+// Removes, from the folder of `to`, the hidden copies of this program's naming whose mover has
+// gone; never anything else, never anything a running mover holds. Failures are ignored.
+void removeStaleCopies(const Path &to);
+// The process number a hidden copy's name carries, or 0 for any other name.
+qint64 staleCopyOwner(const QByteArray &name);
 
 // What a move keeps besides the content, one step each, in this order: the owner before the
 // permissions (a change of owner clears the set-ID bits) and the extended attributes (it clears

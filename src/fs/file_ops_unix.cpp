@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -234,15 +236,6 @@ private:
     QByteArray target_;
 };
 
-// A name of its own in `folder`, hidden from listings by its leading dot.
-QByteArray hiddenNameFor(const QByteArray &to)
-{
-    const QByteArray base = to.mid(to.lastIndexOf('/') + 1);
-    return joinPath(parentFolder(to),
-                    "." + base.left(200) + ".dravina-"
-                        + QByteArray::number(QRandomGenerator::global()->generate(), 36));
-}
-
 // Writes what `in` holds from its start into `out`, reporting every few megabytes and stopping
 // when asked to. Returns 0 or the errno that stopped it.
 int copyData(int in, int out, qint64 total, const CopyControl &control, const seams::Faults &faults)
@@ -463,7 +456,7 @@ private:
     void madeHidden(Make make)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QByteArray name = hiddenNameFor(to_);
+            const QByteArray name = detail::hiddenNameFor(to_);
             if (make(name)) {
                 hidden_ = name;
                 return;
@@ -524,9 +517,47 @@ std::unique_ptr<PendingCopy> copyBeside(Source &source, const Move &move)
 std::unique_ptr<Original> holdOriginal(const Move &move)
 {
     struct stat st;
-    if (::lstat(move.from.constData(), &st) != 0)
-        return nullptr;
+    if (::lstat(move.from.constData(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return nullptr; // gone
+        throw fromErrno(errno);
+    }
     return std::make_unique<UnixOriginal>(move.from, st);
+}
+
+qint64 currentProcess()
+{
+    return qint64(::getpid());
+}
+
+bool processRuns(qint64 process)
+{
+    return ::kill(pid_t(process), 0) == 0 || errno != ESRCH;
+}
+
+void removeStaleCopies(const Path &to)
+{
+    const Path folder = parentFolder(to);
+    UniqueFd dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW));
+    if (dir.get() < 0)
+        return;
+    const int scan = ::dup(dir.get());
+    DIR *entries = scan < 0 ? nullptr : ::fdopendir(scan);
+    if (!entries) {
+        if (scan >= 0)
+            ::close(scan);
+        return;
+    }
+    while (const dirent *e = ::readdir(entries)) {
+        const QByteArray name(e->d_name);
+        const qint64 owner = staleCopyOwner(name);
+        if (owner == 0 || owner == currentProcess() || processRuns(owner))
+            continue;
+        struct stat st;
+        if (::fstatat(dir.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(dir.get(), name.constData(), 0);
+    }
+    ::closedir(entries);
 }
 
 } // namespace detail

@@ -277,15 +277,6 @@ DWORD copyCallingProgress(const Path &from, const Path &to, CopyState &state)
     return 0;
 }
 
-// A name of its own beside `to`, hidden (leading dot) like the POSIX one.
-Path hiddenNameFor(const Path &to)
-{
-    const Path base = to.mid(to.lastIndexOf('/') + 1);
-    return joinPath(parentFolder(to),
-                    "." + base.left(200) + ".dravina-"
-                        + QByteArray::number(QRandomGenerator::global()->generate(), 36));
-}
-
 // The copy under a hidden name beside the target, held open from the moment the copy is done:
 // until it is named it is removed by that handle, which reaches it whatever the file system can
 // tell of it; after, the same handle takes it back.
@@ -309,7 +300,7 @@ public:
         state.faults = &faults;
         Path hidden;
         for (int attempt = 0;; ++attempt) {
-            hidden = hiddenNameFor(move_.to);
+            hidden = detail::hiddenNameFor(move_.to);
             DWORD e = 0;
             if (faults.progressRoutineCalled && !link) {
                 e = copyCallingProgress(move_.from, hidden, state);
@@ -508,6 +499,42 @@ std::unique_ptr<PendingCopy> copyBeside(Source &source, const Move &move)
     auto copy = std::make_unique<WinPendingCopy>(static_cast<const WinSource &>(source), move);
     copy->copyContent();
     return copy;
+}
+
+qint64 currentProcess()
+{
+    return qint64(::GetCurrentProcessId());
+}
+
+bool processRuns(qint64 process)
+{
+    const HANDLE h = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(process));
+    if (!h)
+        return ::GetLastError() != ERROR_INVALID_PARAMETER; // no such process
+    DWORD code = 0;
+    const bool running = !::GetExitCodeProcess(h, &code) || code == STILL_ACTIVE;
+    ::CloseHandle(h);
+    return running;
+}
+
+void removeStaleCopies(const Path &to)
+{
+    const std::wstring folder = win::systemPath(parentFolder(to));
+    WIN32_FIND_DATAW data;
+    const HANDLE find = ::FindFirstFileExW((folder + L"\\.*.dravina-*").c_str(), FindExInfoBasic, &data,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+            continue;
+        const QByteArray name = QString::fromWCharArray(data.cFileName).toUtf8();
+        const qint64 owner = staleCopyOwner(name);
+        if (owner == 0 || owner == currentProcess() || processRuns(owner))
+            continue;
+        ::DeleteFileW((folder + L"\\" + data.cFileName).c_str());
+    } while (::FindNextFileW(find, &data));
+    ::FindClose(find);
 }
 
 std::unique_ptr<Original> holdOriginal(const Move &move)

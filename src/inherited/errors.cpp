@@ -65,6 +65,9 @@ CauseRow rowOf(Cause cause)
     case Cause::SourceKeptUnidentified:
         return {err::PathFileAccess,
                 "copia eseguita, ma l'originale non è stato rimosso: il file system non permette di riconoscerlo"};
+    case Cause::SourceGoneDuringMove:
+        return {err::PathFileAccess,
+                "file spostato, ma l'originale era già stato rimosso da un altro programma durante lo spostamento"};
     case Cause::StoreTooLarge: return {err::PathFileAccess, "il file supera 1 MB"};
     case Cause::StoreUnreadable: return {err::PathFileAccess, "il file non è una configurazione leggibile"};
     case Cause::NoAnswer: return {err::DeviceUnavailable, ""};

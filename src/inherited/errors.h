@@ -105,6 +105,9 @@ enum class Cause {
     // A move whose copy is made but whose original stays: the file system gives nothing that tells
     // the original from a file put in its place meanwhile.
     SourceKeptUnidentified,
+    // A move whose copy is named but whose original had already been removed by someone else:
+    // the copy is the file now.
+    SourceGoneDuringMove,
     // The stored configuration.
     StoreTooLarge,
     StoreUnreadable,
