@@ -8,6 +8,7 @@
 #include "fs/folder_read.h"
 #include "inherited/errors.h"
 #include "fs/file_ops.h"
+#include "background/may_hang.h"
 #include "test_support.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ private slots:
     void loaderNeverWaitsForAFolderThatDoesNotAnswer_data();
     void loaderNeverWaitsForAFolderThatDoesNotAnswer();
     void aFolderThatDoesNotAnswerHoldsOneThread();
+    void aCallStuckOnTwoVolumesHoldsNeitherAlone();
+    void aCallerJoiningAsTheCallIsDroppedIsAnswered();
     void driveListNeverWaitsForAVolumeThatDoesNotAnswer();
 #ifdef Q_OS_UNIX
     void fileListHoldsWhatItIsGiven();
@@ -312,8 +315,9 @@ void TestFolders::loaderNeverWaitsForAFolderThatDoesNotAnswer()
 }
 
 // Read again and again while it does not answer, a folder is read once: every later request
-// takes that read's answer. Other calls in the folder wait behind it, on no thread of their own,
-// and are never run once nobody waits for them; other folders are not held.
+// takes that read's answer. Other calls on its volume wait behind it, on no thread of their own,
+// and are never run once nobody waits for them; other volumes are not held. Each folder here
+// stands for a volume of its own.
 void TestFolders::aFolderThatDoesNotAnswerHoldsOneThread()
 {
     using P = navigation::FolderLoader::Purpose;
@@ -332,7 +336,7 @@ void TestFolders::aFolderThatDoesNotAnswerHoldsOneThread()
             }
             return fs::FolderContents{};
         },
-        limits);
+        limits, [](const fs::Path &folder) { return folder; });
     QList<QByteArray> said;
     QObject::connect(&loader, &navigation::FolderLoader::loaded,
                      [&](const fs::Path &f) { said.append("loaded " + f); });
@@ -353,7 +357,7 @@ void TestFolders::aFolderThatDoesNotAnswerHoldsOneThread()
     background::Answer<int> answer;
     bool expired = false;
     answer.expired = [&] { expired = true; };
-    background::callMayHang<int>(nullptr, [&] { return ++checks; }, answer, limits, {"/morta", "check"});
+    background::callMayHang<int>(nullptr, [&] { return ++checks; }, answer, limits, {{"/morta"}, "check /morta"});
     QTRY_VERIFY(expired);
     // Another folder answers at once.
     loader.request("/viva", P::Open);
@@ -540,6 +544,107 @@ void TestFolders::driveList()
     }
     QCOMPARE(drives.drive(), vol + QStringLiteral(" [DATA]"));
     QDir::setCurrent(QStringLiteral("/"));
+}
+
+// A rename onto a share that stopped answering touches the source's volume too: a call on the
+// source's volume alone still answers at once, and only calls that touch both wait behind it.
+void TestFolders::aCallStuckOnTwoVolumesHoldsNeitherAlone()
+{
+    testing::Gate gate;
+    testing::ScopeExit release{[&] { gate.open(); }};
+    background::Limits limits;
+    limits.atOnceMs = 0;
+    limits.deadlineMs = 100;
+    bool renameExpired = false;
+    background::Answer<int> rename;
+    rename.expired = [&] { renameExpired = true; };
+    background::callMayHang<int>(nullptr,
+                                 [&] {
+                                     gate.pass();
+                                     return 1;
+                                 },
+                                 rename, limits, {{"/locale", "/rete"}, {}});
+    QTRY_VERIFY(renameExpired); // past its deadline
+
+    // The source's folder is read at once.
+    limits.atOnceMs = 5000;
+    std::optional<int> read;
+    background::Answer<int> readAnswer;
+    readAnswer.done = [&](int v) { read = v; };
+    QVERIFY(
+        !background::callMayHang<int>(nullptr, [] { return 7; }, readAnswer, limits, {{"/locale"}, "read /locale"}));
+    QCOMPARE(read, 7);
+
+    // A second rename between the same volumes waits behind the first, on its thread.
+    limits.atOnceMs = 0;
+    std::atomic<int> secondRuns = 0;
+    bool secondExpired = false;
+    background::Answer<int> second;
+    second.expired = [&] { secondExpired = true; };
+    background::callMayHang<int>(nullptr, [&] { return ++secondRuns; }, second, limits, {{"/rete", "/locale"}, {}});
+    QCOMPARE(background::detail::busyLanes(), 1);
+    QTRY_VERIFY(secondExpired);
+    gate.open();
+    QTRY_COMPARE(background::detail::busyLanes(), 0);
+    QCOMPARE(secondRuns.load(), 0); // nobody waited for it any more: never run
+}
+
+// A call queued behind one that does not answer is dropped once nobody waits for it; a caller that
+// asks for the same call at that very moment gets an answer all the same, never silence.
+void TestFolders::aCallerJoiningAsTheCallIsDroppedIsAnswered()
+{
+    testing::Gate gate;
+    testing::ScopeExit release{[&] { gate.open(); }};
+    background::Limits limits;
+    limits.atOnceMs = 0;
+    limits.deadlineMs = 100;
+    bool holdExpired = false;
+    background::Answer<int> hold;
+    hold.expired = [&] { holdExpired = true; };
+    background::callMayHang<int>(nullptr,
+                                 [&] {
+                                     gate.pass();
+                                     return 0;
+                                 },
+                                 hold, limits, {{"/v"}, "hold"});
+    QTRY_VERIFY(holdExpired);
+    bool lookExpired = false;
+    background::Answer<int> look;
+    look.expired = [&] { lookExpired = true; };
+    std::atomic<int> runs = 0;
+    const std::function<int()> work = [&runs] { return ++runs; };
+    background::callMayHang<int>(nullptr, work, look, limits, {{"/v"}, "look /v"});
+    QTRY_VERIFY(lookExpired); // queued, and given up
+
+    // As the held call ends, its thread drops the unwanted look; right then the look is asked again.
+    auto callers = std::make_shared<background::detail::Callers<int>>();
+    background::detail::Callers<int>::Caller me{std::make_shared<background::detail::Pending<int>>(),
+                                                std::make_shared<QPromise<void>>(),
+                                                std::make_shared<std::atomic<bool>>(true)};
+    me.done->start();
+    background::detail::setDroppedHook([&] {
+        background::detail::setDroppedHook({});
+        callers->list.push_back(me);
+        background::detail::LaneJob job;
+        job.what = QByteArray(typeid(int).name()) + '\0' + "look /v";
+        job.volumes = {"/v"};
+        job.deadlineMs = 100;
+        job.wanted = [callers] { return callers->anyWanted(); };
+        job.run = [callers, work] { callers->answer.emplace(work()); };
+        job.deliver = [callers] { callers->deliver(); };
+        job.callers = callers;
+        background::detail::enqueue(std::move(job), [&](const std::shared_ptr<void> &other) {
+            auto *joined = static_cast<background::detail::Callers<int> *>(other.get());
+            const std::lock_guard<std::mutex> hold(joined->lock);
+            joined->list.push_back(me);
+        });
+    });
+    gate.open();
+    const std::optional<int> got = me.pending->takeWithin(5000);
+    background::detail::setDroppedHook({});
+    QVERIFY2(got.has_value(), "a caller was dropped without an answer");
+    QCOMPARE(*got, 1); // run once, for the caller that asked again
+    QTRY_COMPARE(background::detail::busyLanes(), 0);
 }
 
 DVF_TEST_CLASS(TestFolders);

@@ -3,14 +3,18 @@
 // deadline or on "Annulla" with the error path of the action that waited.
 #include "app/wait_dialog.h"
 #include "fs/folder_read.h"
+#include "fs/volumes.h"
 #include "navigation/dir_list.h"
+#include "navigation/folder_watch.h"
 #include "navigation/drive_list.h"
 #include "view/rich_text_box.h"
 #include "window_fixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #ifdef Q_OS_UNIX
 #include <chrono>
@@ -112,6 +116,8 @@ private slots:
     void namedFolderThatDoesNotAnswer();
     void refreshingAShareThatDoesNotAnswer();
     void shareStopsBetweenTheReadAndTheWatch();
+    void healthyFolderRightAfterADeadOneIsWatched();
+    void aHundredDeadFoldersHoldFewThreads();
 #endif
 
 private:
@@ -127,6 +133,10 @@ private:
             if (folder == dead || folder.startsWith(dead + '/'))
                 gate_->pass();
             return fs::readFolder(folder);
+        };
+        // The folder that does not answer stands for a volume of its own, as a dead share is.
+        s.volumeOf = [dead](const fs::Path &folder) {
+            return folder == dead || folder.startsWith(dead + '/') ? dead : fs::volumeKey(folder);
         };
         s.waits.atOnceMs = 20;
         s.waits.slowMs = 200;
@@ -523,6 +533,74 @@ void TestDeadShare::shareStopsBetweenTheReadAndTheWatch()
     testing::makeFiles(dir_->path(), {"home/nuova.txt"});
     QTRY_VERIFY_WITH_TIMEOUT(f->Timer2->isActive(), 3000);
     QVERIFY2(clock.elapsed() < 5 * DeadlineMs, "the window waited for the share");
+    share->resume();
+    QVERIFY(f->close());
+}
+
+// The share stops as its folder's watch is asked for; a healthy folder opened a moment later is
+// watched all the same: its watch does not wait behind the share's.
+void TestDeadShare::healthyFolderRightAfterADeadOneIsWatched()
+{
+    const std::unique_ptr<StoppedShare> share = mountShare({"share-source/rete.txt"});
+    if (!share)
+        QSKIP(qPrintable(skipWhy_));
+    const fs::Path shared = testing::pathBytes(dir_->filePath("share"));
+    Form1::Services s;
+    s.waits.atOnceMs = 5000;
+    s.waits.deadlineMs = DeadlineMs;
+    s.readFolder = [&share, shared](const fs::Path &folder) {
+        fs::FolderContents read = fs::readFolder(folder);
+        if (folder == shared)
+            share->stop();
+        return read;
+    };
+    auto f = open(s);
+    f->openFolder(shared);
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));
+    QVERIFY(!f->folderWatch()->isWatching());
+    f->openFolder(testing::pathBytes(dir_->filePath("home")));
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(f->folderWatch()->isWatching(), DeadlineMs / 2);
+    QSignalSpy lit(f->folderWatch(), &navigation::FolderWatch::changed);
+    testing::makeFiles(dir_->path(), {"home/nuova.txt"});
+    QTRY_COMPARE_WITH_TIMEOUT(lit.size(), 1, 3 * DeadlineMs);
+    share->resume();
+    QVERIFY(f->close());
+}
+
+// A thousand folders opened on a share that stopped answering, a hundred different ones: the
+// calls queue behind the few that hold, and a local folder is still listed at once.
+void TestDeadShare::aHundredDeadFoldersHoldFewThreads()
+{
+    QStringList files;
+    for (int i = 0; i < 100; ++i)
+        files << QStringLiteral("share-source/c%1/f.txt").arg(i);
+    const std::unique_ptr<StoppedShare> share = mountShare(files);
+    if (!share)
+        QSKIP(qPrintable(skipWhy_));
+    auto threads = [] {
+        return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    Form1::Services s;
+    s.waits.atOnceMs = 0;
+    s.waits.slowMs = 100000;
+    s.waits.deadlineMs = 200;
+    auto f = open(s);
+    QTRY_VERIFY(!f->isReading());
+    share->stop();
+    for (int i = 0; i < 1000; ++i) {
+        f->openFolder(testing::pathBytes(dir_->filePath(QStringLiteral("share/c%1").arg(i % 100))));
+        if (i % 100 == 99)
+            QTest::qWait(250); // past the deadlines now and then
+    }
+    QTest::qWait(300);
+    desktop_.messages.clear();
+    QVERIFY2(threads() < 20, qPrintable(QString::number(threads())));
+    QElapsedTimer clock;
+    clock.start();
+    f->openFolder(testing::pathBytes(dir_->filePath("home")));
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    QVERIFY2(clock.elapsed() < 1000, "the local folder waited");
     share->resume();
     QVERIFY(f->close());
 }

@@ -21,71 +21,146 @@ namespace detail {
 
 namespace {
 
-// The lanes that have work: the job under way, then those queued behind it.
-struct LaneState {
-    std::optional<LaneJob> running;
-    std::deque<LaneJob> queued;
-};
-std::mutex lanesLock;
-std::map<QByteArray, LaneState> lanes;
+using Clock = std::chrono::steady_clock;
 
-// A lane's thread: its jobs one after another, until none is left. A job nobody waits for any more
-// is not run.
-void runLane(const QByteArray &key)
+struct Job {
+    LaneJob spec;
+    Clock::time_point started;
+};
+using JobPtr = std::shared_ptr<Job>;
+
+// One thread's work: the call it runs, then those queued behind it.
+struct ThreadLane {
+    JobPtr current;
+    std::deque<JobPtr> queued;
+};
+using LanePtr = std::shared_ptr<ThreadLane>;
+
+std::mutex lock;
+std::vector<LanePtr> lanes;
+std::map<QByteArray, JobPtr> joinable; // by `what`: queued or under way
+std::function<void()> droppedHook;
+
+// Whether every volume of `inner` is one of `outer`'s: a call held there may be what holds `outer`.
+bool within(const std::vector<QByteArray> &inner, const std::vector<QByteArray> &outer)
 {
-    for (;;) {
-        LaneJob job;
-        {
-            const std::lock_guard<std::mutex> hold(lanesLock);
-            LaneState &lane = lanes[key];
-            if (lane.queued.empty()) {
-                lanes.erase(key);
-                return;
+    return std::all_of(inner.begin(), inner.end(),
+                       [&](const QByteArray &v) { return std::find(outer.begin(), outer.end(), v) != outer.end(); });
+}
+
+// The lane a new call on `volumes` must queue on, or null when it may start at once: a call there
+// that has passed its deadline, calls already queued there, or a few calls there all slow. A call
+// that also touches another volume (a rename onto a share) says nothing of a call that does not:
+// a stuck rename onto a dead share never holds a read of its healthy source folder.
+ThreadLane *laneToQueueOn(const std::vector<QByteArray> &volumes, Clock::time_point now)
+{
+    int slow = 0;
+    ThreadLane *slowest = nullptr;
+    Clock::duration longest{};
+    for (const LanePtr &lane : lanes) {
+        for (const JobPtr &queued : lane->queued)
+            if (within(queued->spec.volumes, volumes))
+                return lane.get();
+        const JobPtr &running = lane->current;
+        if (!running || !within(running->spec.volumes, volumes))
+            continue;
+        const Clock::duration ran = now - running->started;
+        if (ran >= std::chrono::milliseconds(running->spec.deadlineMs))
+            return lane.get();
+        if (ran >= std::chrono::milliseconds(running->spec.atOnceMs)) {
+            ++slow;
+            if (ran >= longest) {
+                longest = ran;
+                slowest = lane.get();
             }
-            job = std::move(lane.queued.front());
-            lane.queued.pop_front();
-            lane.running = job;
         }
-        const bool run = job.wanted();
-        if (run)
-            job.run();
+    }
+    return slow >= SlowCallsPerVolume ? slowest : nullptr;
+}
+
+void forget(const JobPtr &job)
+{
+    if (job->spec.what.isEmpty())
+        return;
+    const auto it = joinable.find(job->spec.what);
+    if (it != joinable.end() && it->second == job)
+        joinable.erase(it);
+}
+
+// A thread's life: its call, then the calls queued behind it, until none is left. A queued call
+// nobody waits for any more is dropped under the lock a caller joins under: none is joined once
+// dropped, and none is dropped once joined.
+void runLane(const LanePtr &lane)
+{
+    JobPtr job = lane->current;
+    while (job) {
+        job->spec.run();
+        JobPtr next;
+        int dropped = 0;
+        std::function<void()> hook;
         {
-            const std::lock_guard<std::mutex> hold(lanesLock);
-            lanes[key].running.reset(); // no one joins it from now on
+            const std::lock_guard<std::mutex> hold(lock);
+            forget(job); // no one joins it from now on
+            while (!lane->queued.empty() && !next) {
+                JobPtr queued = std::move(lane->queued.front());
+                lane->queued.pop_front();
+                if (queued->spec.wanted()) {
+                    next = std::move(queued);
+                    next->started = Clock::now();
+                } else {
+                    forget(queued);
+                    ++dropped;
+                }
+            }
+            lane->current = next;
+            if (!next)
+                std::erase(lanes, lane);
+            hook = droppedHook;
         }
-        if (run)
-            job.deliver();
+        job->spec.deliver();
+        for (; hook && dropped > 0; --dropped)
+            hook();
+        job = std::move(next);
     }
 }
 
 } // namespace
 
-void enqueue(const QByteArray &key, LaneJob job, const std::function<void(const std::shared_ptr<void> &)> &join)
+void enqueue(LaneJob spec, const std::function<void(const std::shared_ptr<void> &)> &join)
 {
-    const std::lock_guard<std::mutex> hold(lanesLock);
-    const bool idle = !lanes.contains(key);
-    LaneState &lane = lanes[key];
-    if (!job.what.isEmpty()) {
-        if (lane.running && lane.running->what == job.what) {
-            join(lane.running->callers);
+    const std::lock_guard<std::mutex> hold(lock);
+    if (!spec.what.isEmpty()) {
+        if (const auto it = joinable.find(spec.what); it != joinable.end()) {
+            join(it->second->spec.callers);
             return;
         }
-        for (const LaneJob &queued : lane.queued) {
-            if (queued.what == job.what) {
-                join(queued.callers);
-                return;
-            }
-        }
     }
-    lane.queued.push_back(std::move(job));
-    if (idle)
-        mayHangPool()->start([key] { runLane(key); });
+    auto job = std::make_shared<Job>();
+    job->spec = std::move(spec);
+    if (!job->spec.what.isEmpty())
+        joinable[job->spec.what] = job;
+    const Clock::time_point now = Clock::now();
+    if (ThreadLane *behind = laneToQueueOn(job->spec.volumes, now)) {
+        behind->queued.push_back(job); // run by that lane's thread once it comes free
+        return;
+    }
+    job->started = now;
+    auto lane = std::make_shared<ThreadLane>();
+    lane->current = job;
+    lanes.push_back(lane);
+    mayHangPool()->start([lane] { runLane(lane); });
 }
 
 int busyLanes()
 {
-    const std::lock_guard<std::mutex> hold(lanesLock);
+    const std::lock_guard<std::mutex> hold(lock);
     return int(lanes.size());
+}
+
+void setDroppedHook(std::function<void()> hook)
+{
+    const std::lock_guard<std::mutex> hold(lock);
+    droppedHook = std::move(hook);
 }
 
 } // namespace detail

@@ -105,13 +105,17 @@ struct Answer {
     std::function<void()> expired; // abandoned: deadline or cancel()
 };
 
-// Where a call goes on mayHangPool(). Calls of one lane run one after another, on one thread at
-// most: a folder that stops answering holds one thread, however often it is asked meanwhile. A
-// call that is the very one already queued or under way on its lane (the same `what`, not empty)
-// takes that call's answer instead of running again.
+// Where a call may hang, and what it may wait behind: the volumes of every path it touches (a
+// rename names its source's and its target's). While those volumes answer, a call runs at once on
+// a thread of its own, side by side with any other. Once a call on some of them has not answered
+// within its deadline (or a few calls there are all slow), later calls that touch those volumes
+// queue behind it and run on its thread, one after another, once it comes free: a volume that
+// stops answering holds a bounded number of threads however often it is asked, and never holds a
+// call that does not touch it. A call the same as one queued or under way (the same
+// `what`, not empty) takes that call's answer instead of running again.
 struct Lane {
-    QByteArray key; // the folder the call works in, for one
-    QByteArray what; // what the call does there; empty: never joined
+    std::vector<QByteArray> volumes; // fs::volumeKey of each path the call touches
+    QByteArray what; // the call and the paths it names; empty: never joined
 };
 
 namespace detail {
@@ -142,22 +146,31 @@ struct Callers {
     }
 };
 
-// One call on a lane: runs the work once (unless nobody waits for it any more), then, once it is
-// off the lane, hands the answer to every caller.
+// One call: runs the work once (unless nobody waits for it any more by the time it would start),
+// then, once no caller can join it any more, hands the answer to every caller.
 struct LaneJob {
     QByteArray what;
+    std::vector<QByteArray> volumes;
+    int atOnceMs = 0; // a call that has run this long counts as slow
+    int deadlineMs = 0; // a call that has run this long means its volumes do not answer
     std::function<bool()> wanted;
     std::function<void()> run;
     std::function<void()> deliver;
     std::shared_ptr<void> callers; // Callers<T>, for a later call of the same `what`
 };
 
-// Queues `job` on the lane `key`, whose thread starts when the lane is idle. When a job of the same
-// `what` is queued or under way there, `join` is given its callers instead (under the lane's lock),
-// and `job` is dropped.
-void enqueue(const QByteArray &key, LaneJob job, const std::function<void(const std::shared_ptr<void> &)> &join);
-// How many lanes have a thread now.
+// Starts `job` now, or queues it behind a call that does not answer on its volumes. When a
+// job of the same `what` is queued or under way, `join` is given its callers instead (under the
+// scheduler's lock, the one under which a queued job is found unwanted and dropped), and `job` is
+// dropped.
+void enqueue(LaneJob job, const std::function<void(const std::shared_ptr<void> &)> &join);
+// How many threads the calls hold now.
 int busyLanes();
+// How many slow calls run side by side on the same volumes before later ones queue.
+constexpr int SlowCallsPerVolume = 4;
+// For tests: runs on a call's thread each time a queued call is found unwanted and dropped, after
+// the lock is let go.
+void setDroppedHook(std::function<void()> hook);
 
 } // namespace detail
 
@@ -177,11 +190,14 @@ Wait *callMayHang(QObject *receiver, std::function<T()> work, Answer<T> answer, 
     detail::LaneJob job;
     // The type is part of what is joined: only a call of the same result takes another's.
     job.what = lane.what.isEmpty() ? QByteArray() : QByteArray(typeid(T).name()) + '\0' + lane.what;
+    job.volumes = lane.volumes;
+    job.atOnceMs = limits.atOnceMs;
+    job.deadlineMs = limits.deadlineMs;
     job.wanted = [callers] { return callers->anyWanted(); };
     job.run = [callers, work = std::move(work)] { callers->answer.emplace(work()); };
     job.deliver = [callers] { callers->deliver(); };
     job.callers = callers;
-    detail::enqueue(lane.key, std::move(job), [me](const std::shared_ptr<void> &other) {
+    detail::enqueue(std::move(job), [me](const std::shared_ptr<void> &other) {
         auto *joined = static_cast<detail::Callers<T> *>(other.get());
         const std::lock_guard<std::mutex> hold(joined->lock);
         joined->list.push_back(me);

@@ -4,6 +4,7 @@
 #include "fs/file_ops.h"
 #include "fs/names.h"
 #include "fs/paths.h"
+#include "fs/volumes.h"
 #include "inherited/guard.h"
 #include "text/shown_name.h"
 #include "inherited/units.h"
@@ -178,9 +179,10 @@ void Form2::Command1_Click()
         }
     };
     Command1->setEnabled(false);
-    // Behind any call in the file's folder still under way (a read that stopped answering).
+    // It touches the source's volume and the target's: it waits behind a call stuck on them, and a
+    // target on a share that stopped answering holds nothing of the source's volume.
     renameWait_ = background::callMayHang<Outcome>(this, std::move(rename), std::move(answer), limits_,
-                                                   {fs::parentFolder(source), {}});
+                                                   {fs::volumeKeys({source, target}), {}});
 }
 
 void Form2::startMove(const QByteArray &target)

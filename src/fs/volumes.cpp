@@ -1,6 +1,7 @@
 #include "fs/volumes.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace fs {
 
@@ -46,6 +47,40 @@ QByteArray unescaped(const QByteArray &field)
 }
 
 } // namespace
+
+QList<QByteArray> mountPointsFromMountInfo(const QByteArray &table)
+{
+    QList<QByteArray> out;
+    for (const QByteArray &line : table.split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() >= 5 && fields[4].startsWith('/'))
+            out.append(unescaped(fields[4]));
+    }
+    return out;
+}
+
+QByteArray volumeKeyAmong(const QByteArray &path, const QList<QByteArray> &mountPoints)
+{
+    QByteArray best = "/";
+    for (const QByteArray &point : mountPoints) {
+        if (point.size() <= best.size() || !path.startsWith(point))
+            continue;
+        if (path.size() == point.size() || path[point.size()] == '/' || point.endsWith('/'))
+            best = point;
+    }
+    return best;
+}
+
+std::vector<QByteArray> volumeKeys(std::initializer_list<QByteArray> paths)
+{
+    std::vector<QByteArray> keys;
+    for (const QByteArray &path : paths) {
+        QByteArray key = volumeKey(path);
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(std::move(key));
+    }
+    return keys;
+}
 
 QList<Volume> volumesFromMountInfo(const QByteArray &table)
 {

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace fs {
 
@@ -33,5 +35,16 @@ struct VolumeState {
 };
 VolumeState volumeState(const QString &root);
 using VolumeStateSource = std::function<VolumeState(const QString &root)>;
+
+// The volume a path is on, as a key for the lanes of calls that may hang: the mount point that holds
+// it (POSIX, from the table of mounts, every file system counted), or the drive ("C:") or share
+// ("//server/share") on Windows. Asks no volume anything. `path` is absolute, '/' separated.
+QByteArray volumeKey(const QByteArray &path);
+// The volumes of every path a call touches, each once.
+std::vector<QByteArray> volumeKeys(std::initializer_list<QByteArray> paths);
+// The same from the mount points given (POSIX): the longest one that holds `path` as a folder.
+QByteArray volumeKeyAmong(const QByteArray &path, const QList<QByteArray> &mountPoints);
+// Every mount point of a table in the format of Linux's /proc/self/mountinfo.
+QList<QByteArray> mountPointsFromMountInfo(const QByteArray &table);
 
 } // namespace fs

@@ -19,6 +19,15 @@ QList<Volume> mountedVolumes()
     return volumesFromMountInfo(table.readAll());
 }
 
+QByteArray volumeKey(const QByteArray &path)
+{
+    // Read each time (a few dozen lines, from the kernel's own records): a share mounted a moment
+    // ago is a volume of its own at once.
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    return volumeKeyAmong(
+        path, table.open(QIODevice::ReadOnly) ? mountPointsFromMountInfo(table.readAll()) : QList<QByteArray>{});
+}
+
 VolumeState volumeState(const QString &root)
 {
     const QStorageInfo info(root);

@@ -62,4 +62,23 @@ VolumeState volumeState(const QString &root)
     return VolumeState{true, QString::fromWCharArray(label)};
 }
 
+QByteArray volumeKey(const QByteArray &path)
+{
+    QByteArray p = path;
+    p.replace('\\', '/');
+    if (p.startsWith("//?/UNC/"))
+        p = "//" + p.mid(8);
+    else if (p.startsWith("//?/"))
+        p = p.mid(4);
+    if (p.size() >= 2 && p[1] == ':')
+        return p.left(2).toUpper();
+    if (p.startsWith("//")) {
+        // The server and the share: one volume, whatever the case it is written in.
+        const qsizetype server = p.indexOf('/', 2);
+        const qsizetype share = server < 0 ? -1 : p.indexOf('/', server + 1);
+        return (share < 0 ? p : p.left(share)).toLower();
+    }
+    return p.left(p.indexOf('/') < 0 ? p.size() : p.indexOf('/')).toUpper();
+}
+
 } // namespace fs

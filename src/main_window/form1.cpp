@@ -66,7 +66,7 @@ Form1::Form1(const Services &services)
     printDialog_ = services.printDialog;
     previewDialog_ = services.previewDialog;
     reportStartProblem_ = services.reportStartProblem;
-    loader_ = new navigation::FolderLoader(this, services.readFolder, waits_);
+    loader_ = new navigation::FolderLoader(this, services.readFolder, waits_, services.volumeOf);
     folderWaitDialog_ = new app::WaitDialog(this);
     fileWaitDialog_ = new app::WaitDialog(this);
     watch_ = new navigation::FolderWatch(this, {}, 300, waits_);

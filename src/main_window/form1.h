@@ -264,6 +264,8 @@ struct Form1::Services {
     app::Desktop *desktop = nullptr; // the real desktop when null
     fs::VolumeSource volumes; // the mounted volumes when empty
     navigation::FolderLoader::Reader readFolder; // fs::readFolder when empty
+    // The volume a folder read is on, for what its read waits behind: fs::volumeKey when empty.
+    navigation::FolderLoader::VolumeOf volumeOf;
     // How long the window waits for a file system before it shows that it waits, and gives up.
     background::Limits waits;
     // The folder named on the command line, listed first and then made the current folder; empty:

@@ -1,6 +1,7 @@
 // The file named on the caret line.
 #include "main_window/form1.h"
 #include "fs/file_ops.h"
+#include "fs/volumes.h"
 #include "inherited/guard.h"
 #include "fs/paths.h"
 #include "listing/entry_path.h"
@@ -65,8 +66,7 @@ void Form1::withCaretEntry(std::function<void(const fs::Path &file)> action)
         }
         return std::nullopt;
     };
-    // Behind any call in the file's folder still under way; the same check already waited for is
-    // joined.
+    // Behind a call stuck on the file's volume; the same check already waited for is joined.
     actionWait_ = background::callMayHang<std::optional<inherited::DvfError>>(
-        this, std::move(check), std::move(answer), waits_, {fs::parentFolder(file), "check " + file});
+        this, std::move(check), std::move(answer), waits_, {{fs::volumeKey(file)}, "check " + file});
 }

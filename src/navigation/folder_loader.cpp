@@ -1,4 +1,5 @@
 #include "navigation/folder_loader.h"
+#include "fs/volumes.h"
 #include "fs/paths.h"
 
 #include <new>
@@ -10,11 +11,13 @@ namespace {
 using Outcome = std::variant<fs::FolderContents, inherited::DvfError>;
 } // namespace
 
-FolderLoader::FolderLoader(QObject *parent, Reader reader, const background::Limits &limits)
-    : QObject(parent), reader_(std::move(reader)), limits_(limits)
+FolderLoader::FolderLoader(QObject *parent, Reader reader, const background::Limits &limits, VolumeOf volumeOf)
+    : QObject(parent), reader_(std::move(reader)), volumeOf_(std::move(volumeOf)), limits_(limits)
 {
     if (!reader_)
         reader_ = fs::readFolder;
+    if (!volumeOf_)
+        volumeOf_ = fs::volumeKey;
 }
 
 void FolderLoader::request(const fs::Path &folder, Purpose purpose)
@@ -59,7 +62,8 @@ void FolderLoader::request(const fs::Path &folder, Purpose purpose)
     };
     // A folder read again while an earlier read of it has not answered (one that stopped
     // answering) takes that read's answer: no second thread waits on it.
-    const background::Lane lane{folder, purpose == Purpose::Argument ? "read and enter" : "read"};
+    const background::Lane lane{{volumeOf_(folder)},
+                                (purpose == Purpose::Argument ? "read and enter " : "read ") + folder};
     background::Wait *wait = background::callMayHang<Outcome>(this, std::move(work), std::move(answer), limits_, lane);
     if (asked == generation_) // not when the answer, given at once, asked for another folder
         wait_ = wait;

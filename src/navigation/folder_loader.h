@@ -31,7 +31,11 @@ public:
 
     // `reader` reads one folder; fs::readFolder when empty. A read that answers within
     // limits.atOnceMs is answered before request() returns.
-    explicit FolderLoader(QObject *parent = nullptr, Reader reader = {}, const background::Limits &limits = {});
+    using VolumeOf = std::function<QByteArray(const fs::Path &)>;
+    // `volumeOf` names the volume a folder is on (fs::volumeKey when empty): reads wait behind a
+    // read that does not answer on the same volume only.
+    explicit FolderLoader(QObject *parent = nullptr, Reader reader = {}, const background::Limits &limits = {},
+                          VolumeOf volumeOf = {});
 
     // Asks for `folder` (absolute and clean).
     void request(const fs::Path &folder, Purpose purpose);
@@ -51,6 +55,7 @@ signals:
 
 private:
     Reader reader_;
+    VolumeOf volumeOf_;
     background::Limits limits_;
     quint64 generation_ = 0;
     QPointer<background::Wait> wait_;

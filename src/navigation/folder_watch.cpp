@@ -1,5 +1,6 @@
 #include "navigation/folder_watch.h"
 #include "fs/paths.h"
+#include "fs/volumes.h"
 #include "inherited/errors.h"
 
 #include <QFileInfo>
@@ -64,8 +65,9 @@ FolderWatch::FolderWatch(QObject *parent, Scanner scanner, int settleMs, const b
     // thread of their own.
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
-        dropThread(true);
+        abandonThread();
         ticket_++;
+        state_ = State::Stuck;
         stuckFolder_ = folder_;
     });
 }
@@ -73,6 +75,20 @@ FolderWatch::FolderWatch(QObject *parent, Scanner scanner, int settleMs, const b
 FolderWatch::~FolderWatch()
 {
     dropThread(false);
+}
+
+void FolderWatch::abandonThread()
+{
+    const QByteArray volume = threadVolume_;
+    QThread *thread = thread_;
+    dropThread(true);
+    if (!thread)
+        return;
+    ++heldVolumes_[volume];
+    connect(thread, &QThread::finished, this, [this, volume] {
+        if (--heldVolumes_[volume] <= 0)
+            heldVolumes_.remove(volume);
+    });
 }
 
 void FolderWatch::dropThread(bool stuck)
@@ -89,7 +105,8 @@ void FolderWatch::dropThread(bool stuck)
         thread->quit();
     });
     relay_ = nullptr;
-    watching_ = false;
+    if (state_ != State::Stuck)
+        state_ = State::Idle;
     // A thread that answers ends at once and goes; one held by a folder that stopped answering is
     // left to itself, and goes if it ever ends.
     if (!stuck && thread->wait(QDeadlineTimer(grace)))
@@ -100,6 +117,26 @@ void FolderWatch::dropThread(bool stuck)
 
 void FolderWatch::setWatches(const fs::Path &folder)
 {
+    const QByteArray volume = folder.isEmpty() ? QByteArray() : fs::volumeKey(folder);
+    // The last request has not answered: its thread may be held by a volume that stopped
+    // answering. A request for another volume does not wait behind it.
+    if (state_ == State::Setting && thread_ && volume != threadVolume_)
+        abandonThread();
+    requested_ = folder;
+    if (folder.isEmpty() && !thread_) {
+        deadline_.stop();
+        ++ticket_;
+        state_ = State::Idle; // nothing to let go of
+        return;
+    }
+    if (!volume.isEmpty() && heldVolumes_.contains(volume)) {
+        // A thread of ours is still held there: no other is sent after it.
+        deadline_.stop();
+        ++ticket_;
+        state_ = State::Stuck;
+        stuckFolder_ = folder;
+        return;
+    }
     if (!thread_) {
         thread_ = new QThread;
         thread_->setObjectName(QStringLiteral("dravina-watch"));
@@ -108,7 +145,7 @@ void FolderWatch::setWatches(const fs::Path &folder)
         connect(relay_, &detail::WatchRelay::changed, this, &FolderWatch::changeIn);
         // A folder made again under the name gets a watch of its own, and is looked at.
         connect(relay_, &detail::WatchRelay::lost, this, [this](const QString &path) {
-            if (path != fs::textOf(folder_) || deadline_.isActive())
+            if (path != fs::textOf(folder_) || state_ == State::Setting)
                 return;
             firstLookDue_ = true;
             setWatches(folder_);
@@ -117,13 +154,14 @@ void FolderWatch::setWatches(const fs::Path &folder)
             if (ticket != ticket_)
                 return;
             deadline_.stop();
-            watching_ = folderWatched;
+            state_ = folderWatched ? State::Watching : State::Idle;
             lookIfDue();
         });
         thread_->start();
     }
     const quint64 ticket = ++ticket_;
-    watching_ = false;
+    threadVolume_ = volume;
+    state_ = State::Setting;
     // The folder, and the folder above it, where its renaming away shows. Not on Windows, where a
     // watched folder keeps the folders above it from being renamed: there the watch of the folder
     // itself is all.
@@ -147,10 +185,11 @@ void FolderWatch::begin(const fs::Path &folder)
     listed_.reset();
     said_ = false;
     changedMeanwhile_ = false;
-    if (folder != folder_ || !watching_) {
+    if (folder != folder_ || state_ != State::Watching) {
         folder_ = folder;
         firstLookDue_ = true;
-        if (folder != stuckFolder_)
+        // A folder whose watch was given up waits for its read; one being set is not asked twice.
+        if (folder != stuckFolder_ && !(state_ == State::Setting && folder == requested_))
             setWatches(folder);
     }
 }
@@ -202,7 +241,8 @@ void FolderWatch::changeIn(const QString &path)
         background::Limits limits = limits_;
         limits.atOnceMs = 0;
         limits.slowMs = INT_MAX;
-        background::callMayHang<bool>(this, std::move(gone), std::move(answer), limits, {folder_, "still there"});
+        background::callMayHang<bool>(this, std::move(gone), std::move(answer), limits,
+                                      {{fs::volumeKey(folder_)}, "still there " + folder_});
         return;
     }
     // The first change of a burst starts the clock; the rest of the burst is looked at with it.
@@ -214,7 +254,7 @@ void FolderWatch::lookIfDue()
 {
     if (!listed_ || said_)
         return;
-    if (changedMeanwhile_ || (firstLookDue_ && !deadline_.isActive())) {
+    if (changedMeanwhile_ || (firstLookDue_ && state_ != State::Setting)) {
         const bool first = !changedMeanwhile_;
         changedMeanwhile_ = firstLookDue_ = false;
         look(first);
@@ -266,8 +306,8 @@ void FolderWatch::look(bool first)
     background::Limits limits = limits_;
     limits.atOnceMs = 0;
     limits.slowMs = INT_MAX;
-    // After any read of the folder under way; never beside one that stopped answering.
-    background::callMayHang<bool>(this, std::move(compare), std::move(answer), limits, {folder_, {}});
+    // Never beside a call that stopped answering on the folder's volume.
+    background::callMayHang<bool>(this, std::move(compare), std::move(answer), limits, {{fs::volumeKey(folder_)}, {}});
 }
 
 } // namespace navigation

@@ -2,6 +2,7 @@
 #include "background/may_hang.h"
 #include "fs/folder_read.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -38,8 +39,9 @@ private:
 // away (but on Windows) or made again. A hidden file, a sub-folder or a change of a file's contents says nothing.
 // A burst of changes is looked at once it settles, by comparing names off the window's thread.
 // The watches themselves are set on a thread of their own, as asking a folder that stopped
-// answering could hold the window. Where the file system sends no notifications (some network
-// mounts), nothing is said.
+// answering could hold the window; a request never waits behind one that has not answered on
+// another volume: it gets a thread of its own, and the held one is left to itself. Where the file
+// system sends no notifications (some network mounts), nothing is said.
 class FolderWatch : public QObject {
     Q_OBJECT
 public:
@@ -59,8 +61,15 @@ public:
     void watch(const fs::Path &folder, std::shared_ptr<const fs::FolderEntries> listed);
     // Watches nothing.
     void stop();
+    enum class State {
+        Idle, // nothing watched
+        Setting, // a request is on its way to the watch's thread
+        Watching, // the folder is watched
+        Stuck, // the folder's volume did not answer: watched again once the folder has been read
+    };
+    State state() const { return state_; }
     // The watch of the folder is set (it is set off the window's thread, a moment after it is asked).
-    bool isWatching() const { return watching_ && !deadline_.isActive(); }
+    bool isWatching() const { return state_ == State::Watching; }
 
 signals:
     // The files differ from those listed; said once per watch().
@@ -72,6 +81,8 @@ private:
     void setWatches(const fs::Path &folder);
     // Lets the watch's thread go: it ends at once unless `stuck` in a folder that stopped answering.
     void dropThread(bool stuck);
+    // The request on its way has not answered: its thread is let go as held on its volume.
+    void abandonThread();
     void changeIn(const QString &path);
     // `first`: the look for what the watch may have missed before it was set, which says nothing
     // when it finds nothing.
@@ -83,8 +94,13 @@ private:
     QTimer deadline_; // for the watches asked of the watch thread
     QThread *thread_ = nullptr;
     detail::WatchRelay *relay_ = nullptr; // lives on thread_
-    quint64 ticket_ = 0; // the latest watches asked for
-    bool watching_ = false; // the watches asked for are set
+    // The latest request: its ticket, and the volume its thread was last sent to.
+    quint64 ticket_ = 0;
+    QByteArray threadVolume_;
+    fs::Path requested_;
+    State state_ = State::Idle;
+    // Volumes a thread of ours is still held on: no other is sent there until it comes back.
+    QHash<QByteArray, int> heldVolumes_;
     fs::Path folder_;
     // A folder whose watch was given up: it is watched again only once it has been read, so that
     // asking for it again and again holds no more threads.
