@@ -54,10 +54,11 @@ public:
     QList<QUrl> opened;
     QList<MessageRecord> messages;
     std::function<void()> onMessage; // runs while the "box" is open
+    bool canOpen = true; // false: the system has no program for anything
     bool openUrl(const QUrl &url) override
     {
         opened.append(url);
-        return true;
+        return canOpen;
     }
     QList<MessageRecord> questions;
     bool answer = true; // to every question

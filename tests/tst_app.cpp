@@ -1,6 +1,7 @@
 // The program on the desktop: its command line (as a function and as the built program), Qt's
 // texts in Italian, the face standing in for "MS Sans Serif", and the web search address.
 #include "app/command_line.h"
+#include "app/desktop.h"
 #include "app/fonts.h"
 #include "app/translations.h"
 #include "inherited/units.h"
@@ -14,6 +15,7 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -64,6 +66,8 @@ private slots:
     void designFontFitsTheCaptions_data();
     void designFontFitsTheCaptions();
     void titlesAtMostOncePerFrame();
+    void errorBoxIsAsWideAsItsCaption_data();
+    void errorBoxIsAsWideAsItsCaption();
 
 private:
     QTemporaryDir dir_;
@@ -313,6 +317,31 @@ void TestApp::titlesAtMostOncePerFrame()
     QCOMPARE(window.windowTitle(), QStringLiteral("20002"));
     QTest::qWait(3 * app::TitleThrottle::FrameMs);
     QCOMPARE(window.windowTitle(), QStringLiteral("20002")); // nothing older comes after it
+}
+
+void TestApp::errorBoxIsAsWideAsItsCaption_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a short text under a long cause")
+        << "Errore: Errore di accesso al percorso o al file (il file è stato sostituito durante lo spostamento)"
+        << "Impossibile rinominare!";
+    QTest::newRow("a short caption") << "Errore: Disco pieno"
+                                     << "Impossibile salvare il file!";
+}
+
+void TestApp::errorBoxIsAsWideAsItsCaption()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    std::unique_ptr<QMessageBox> box = app::makeCriticalBox(nullptr, title, text);
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const int caption = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+    QVERIFY2(box->width() >= caption + app::CaptionDecorationPx,
+             qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(caption + app::CaptionDecorationPx)));
+    QCOMPARE(box->text(), text);
+    box->close();
 }
 
 DVF_TEST_CLASS(TestApp);

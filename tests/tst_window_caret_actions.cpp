@@ -80,6 +80,8 @@ private slots:
     void pulFileReadsTheWindow();
     void clipboardFormats();
     void fileActionsGoThroughTheDesktop();
+    void launchWithNoProgramIsSaid_data();
+    void launchWithNoProgramIsSaid();
     void renameDialogSizes();
     void renameSucceedsAndCaretComesBack();
     void renameFailures_data();
@@ -277,6 +279,41 @@ void TestCaretActions::fileActionsGoThroughTheDesktop()
              "copy\n" + QUrl::fromLocalFile(dir_->filePath("beta file.doc")).toEncoded());
     // The caret did not move.
     QCOMPARE(f->RichTextBox1->selStart(), 12);
+}
+
+void TestCaretActions::launchWithNoProgramIsSaid_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("Apri il file") << "AprFil"
+                                  << "Impossibile aprire il file!";
+    QTest::newRow("Apri Directory con Explorer") << "Adir"
+                                                 << "Impossibile aprire la cartella nel gestore dei file!";
+    QTest::newRow("Apri testo in WordPad") << "awp"
+                                           << "Impossibile aprire l'elenco in un editor di testo!";
+    QTest::newRow("Vai al sito del programma") << "about"
+                                               << "Impossibile aprire il sito del programma!";
+    QTest::newRow("Cerca nel web") << "CerEv"
+                                   << "Impossibile aprire la ricerca nel web!";
+}
+
+void TestCaretActions::launchWithNoProgramIsSaid()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, said);
+    auto f = open();
+    desktop_.canOpen = false; // the system has no program for anything
+    f->RichTextBox1->setSelStart(12); // on "beta file.doc"
+    f->RichTextBox1->selectRange(12, 16);
+    const std::map<QString, std::function<void()>> commands{
+        {"AprFil", [&] { f->AprFil_Click(); }}, {"Adir", [&] { f->Adir_Click(); }},   {"awp", [&] { f->awp_Click(); }},
+        {"about", [&] { f->about_Click(); }},   {"CerEv", [&] { f->CerEv_Click(); }},
+    };
+    commands.at(command)();
+    QCOMPARE(desktop_.opened.size(), 1);
+    QCOMPARE(desktop_.messages.size(), 1);
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: il sistema non ha un programma per aprirlo"));
+    QCOMPARE(desktop_.messages[0].text, said);
 }
 
 void TestCaretActions::renameDialogSizes()

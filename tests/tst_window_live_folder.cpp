@@ -3,6 +3,7 @@
 #include "file_actions/form2.h"
 #include "navigation/folder_watch.h"
 #include "view/rich_text_box.h"
+#include "navigation/dir_list.h"
 #include "window_fixture.h"
 
 #include <QSignalSpy>
@@ -128,10 +129,20 @@ void TestLiveFolder::listedFolderRemoved()
     QVERIFY(QDir(dir_->filePath("via")).removeRecursively());
     QCOMPARE(nextLook(*f), std::optional<bool>(true));
     QVERIFY(f->Timer2->isActive());
-    // The refresh then meets a folder that cannot be read: the build ends there, silently.
+    // The refresh then meets a folder that is gone: said as any folder that cannot be opened, and
+    // the folder above it is listed, its folder list, extension list and counts with it.
+    testing::makeFiles(dir_->path(), {"sopra.doc"});
     f->Command1_Click();
-    QCOMPARE(f->RichTextBox1->text(), QString());
-    QVERIFY(desktop_.messages.isEmpty());
+    QTRY_COMPARE(desktop_.messages.size(), 1);
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Impossibile trovare il percorso"));
+    QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile aprire la cartella!"));
+    QTRY_COMPARE(f->Dir1->path(), testing::pathBytes(dir_->path()));
+    QVERIFY2(f->RichTextBox1->text().contains(QStringLiteral("sopra.doc")), qPrintable(f->RichTextBox1->text()));
+    QVERIFY(!f->RichTextBox1->text().contains(QStringLiteral("uno.txt")));
+    QVERIFY2(
+        f->windowTitle().contains(QStringLiteral("Presenti:%1").arg(QDir(dir_->path()).entryList(QDir::Files).size())),
+        qPrintable(f->windowTitle()));
+    QCOMPARE(f->File1.path(), testing::asShown(dir_->path()));
 }
 
 void TestLiveFolder::burstLightsOnce()

@@ -4,6 +4,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProcess>
 
@@ -50,10 +53,22 @@ bool RealDesktop::questionBox(QWidget *parent, const QString &title, const QStri
     return box.exec() == QMessageBox::Yes;
 }
 
+std::unique_ptr<QMessageBox> makeCriticalBox(QWidget *parent, const QString &title, const QString &text)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+    // The caption says what went wrong: a box narrower than it would cut the cause short. Room for
+    // the caption's own icon and buttons too.
+    const int captionWidth = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+    const int wanted = captionWidth + CaptionDecorationPx;
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return box;
+}
+
 void RealDesktop::criticalBox(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
-    box.exec();
+    makeCriticalBox(parent, title, text)->exec();
 }
 
 } // namespace app

@@ -5,7 +5,9 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 namespace app {
@@ -42,6 +44,12 @@ bool putFilesOnClipboard(const QList<QByteArray> &paths);
 // what went wrong, and whose text says what could not be done.
 void showError(Desktop &desktop, QWidget *parent, const QString &description, const QString &message);
 void showError(Desktop &desktop, QWidget *parent, const inherited::DvfError &error, const QString &message);
+
+// The critical box criticalBox() shows: at least as wide as its caption, so that the cause it
+// names is read whole.
+std::unique_ptr<QMessageBox> makeCriticalBox(QWidget *parent, const QString &title, const QString &text);
+// What a window's caption bar holds besides its text: its icon and buttons, in pixels.
+constexpr int CaptionDecorationPx = 140;
 
 class RealDesktop : public Desktop {
 public:

@@ -200,6 +200,9 @@ private:
     void driveFailed(const inherited::DvfError &e);
     // A folder that could not be read leaves the listing as it was: its folder is watched again.
     void restoreWatch();
+    static bool isGone(const inherited::DvfError &error);
+    // Hands `url` to the desktop; when the system has no program for it, says `cannot`.
+    void launch(const QUrl &url, const QString &cannot);
     // Runs `action` with the caret line's file once it is known to be a file that can be used;
     // the check may wait for a file system, off the window's thread.
     void withCaretEntry(std::function<void(const fs::Path &file)> action);

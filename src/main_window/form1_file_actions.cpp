@@ -9,12 +9,13 @@
 void Form1::AprFil_Click()
 {
     PulFile();
-    withCaretEntry([this](const fs::Path &file) { desktop_->openUrl(app::fileUrl(file)); });
+    withCaretEntry(
+        [this](const fs::Path &file) { launch(app::fileUrl(file), QStringLiteral("Impossibile aprire il file!")); });
 }
 
 void Form1::Adir_Click()
 {
-    desktop_->openUrl(app::fileUrl(File1.pathBytes()));
+    launch(app::fileUrl(File1.pathBytes()), QStringLiteral("Impossibile aprire la cartella nel gestore dei file!"));
 }
 
 void Form1::CoFi_Click()

@@ -15,11 +15,18 @@ QUrl asUrl(const QString &address)
 }
 } // namespace
 
+void Form1::launch(const QUrl &url, const QString &cannot)
+{
+    // The system said at once that it cannot: said so, not only on standard error.
+    if (!desktop_->openUrl(url))
+        app::showError(*desktop_, this, QStringLiteral("il sistema non ha un programma per aprirlo"), cannot);
+}
+
 void Form1::awp_Click()
 {
     awp->setEnabled(false);
     fs::writePrivateFile(TempFilePath, file_actions::listingFileBytes(RichTextBox1->text()));
-    desktop_->openUrl(QUrl::fromLocalFile(TempFilePath));
+    launch(QUrl::fromLocalFile(TempFilePath), QStringLiteral("Impossibile aprire l'elenco in un editor di testo!"));
     Timer1->start();
 }
 
@@ -31,10 +38,11 @@ void Form1::Timer1_Timer()
 
 void Form1::CerEv_Click()
 {
-    desktop_->openUrl(asUrl(file_actions::searchAddress(RichTextBox1->selText())));
+    launch(asUrl(file_actions::searchAddress(RichTextBox1->selText())),
+           QStringLiteral("Impossibile aprire la ricerca nel web!"));
 }
 
 void Form1::about_Click()
 {
-    desktop_->openUrl(asUrl(file_actions::programPageAddress()));
+    launch(asUrl(file_actions::programPageAddress()), QStringLiteral("Impossibile aprire il sito del programma!"));
 }

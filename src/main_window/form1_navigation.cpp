@@ -107,15 +107,35 @@ void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &erro
         reportFolderError(error);
         return;
     case Purpose::Drive: driveFailed(error); return;
-    case Purpose::Refresh: // the build ends there, without a message; the view stays empty
+    case Purpose::Refresh:
+        // Said as any folder that cannot be opened. A folder that is gone gives way to the
+        // nearest one above it that is there; one that is there but cannot be read shows as
+        // empty, its lists and counts with it.
         watch_->stop();
-        qWarning("reading a folder: error %d: %s", error.number(), qPrintable(error.description()));
+        reportFolderError(error);
+        if (isGone(error) && !fs::isRoot(folder)) {
+            loader_->request(fs::parentFolder(folder), Purpose::Climb);
+            return;
+        }
+        File1.set(folder, std::make_shared<const fs::FolderEntries>());
+        List1->Tag.clear();
+        KeepExtList = false;
+        buildListing();
+        return;
+    case Purpose::Climb: // already said once: on up to the root, silently
+        if (isGone(error) && !fs::isRoot(folder))
+            loader_->request(fs::parentFolder(folder), Purpose::Climb);
         return;
     case Purpose::Stored: // "Carica Ultima Configurazione" ends there, without a message
         restoreWatch();
         qWarning("reading a folder: error %d: %s", error.number(), qPrintable(error.description()));
         return;
     }
+}
+
+bool Form1::isGone(const inherited::DvfError &error)
+{
+    return error.number() == inherited::err::PathNotFound || error.number() == inherited::err::FileNotFound;
 }
 
 void Form1::restoreWatch()

@@ -26,6 +26,7 @@ public:
         Drive, // a drive's current folder, after a change of drive
         Stored, // the folder of the stored configuration
         Refresh, // the listed folder again, for a rebuild
+        Climb, // the nearest folder above a listed one that is gone
     };
     using Reader = std::function<fs::FolderContents(const fs::Path &)>;
 
