@@ -560,7 +560,8 @@ void TestDeadShare::healthyFolderRightAfterADeadOneIsWatched()
     QVERIFY(!f->folderWatch()->isWatching());
     f->openFolder(testing::pathBytes(dir_->filePath("home")));
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
-    QTRY_VERIFY_WITH_TIMEOUT(f->folderWatch()->isWatching(), DeadlineMs / 2);
+    // Had it queued behind the share's, it would be given up at its deadline, never watched.
+    QTRY_VERIFY_WITH_TIMEOUT(f->folderWatch()->isWatching(), 5 * DeadlineMs);
     QSignalSpy lit(f->folderWatch(), &navigation::FolderWatch::changed);
     testing::makeFiles(dir_->path(), {"home/nuova.txt"});
     QTRY_COMPARE_WITH_TIMEOUT(lit.size(), 1, 3 * DeadlineMs);

@@ -335,6 +335,8 @@ void TestSettingsLayout::storedValueOfAnotherKindIsIgnored_data()
     QTest::newRow("a number (REG_DWORD)") << QVariant(1);
     // A text holding a null is written as REG_BINARY.
     QTest::newRow("bytes (REG_BINARY)") << QVariant(QString::fromUtf16(u"1\0", 2));
+    // Over the file store's own cap: not read at all.
+    QTest::newRow("a text over 1 MiB") << QVariant(QString(600 * 1024, u'1'));
 #endif
 }
 

@@ -28,7 +28,7 @@ private slots:
     void coloursUnderEveryStyle();
     void captionsFitTheirControls();
     void buildOptionsAndCaret();
-    void buildFailureIsSilent();
+    void buildOfAFolderThatIsGone();
 #ifdef Q_OS_UNIX
     void startFolderThatCannotBeRead();
 #endif
@@ -217,14 +217,17 @@ void TestMainWindow::buildOptionsAndCaret()
     QCOMPARE(f->RichTextBox1->selStart(), f->RichTextBox1->text().size());
 }
 
-void TestMainWindow::buildFailureIsSilent()
+void TestMainWindow::buildOfAFolderThatIsGone()
 {
     auto f = open();
-    const QString before = f->windowTitle();
+    const QString above = QFileInfo(dir_->path()).absolutePath();
     QVERIFY(removeFixtureUnder(*f));
-    f->Dravina(); // the folder vanished: the build ends where it failed
-    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QString());
-    QCOMPARE(f->windowTitle(), before);
+    f->Dravina(); // the folder vanished: said, and the folder above it listed in its place
+    QTRY_COMPARE(desktop_.messages.size(), 1);
+    QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: Impossibile trovare il percorso"));
+    QCOMPARE(desktop_.messages[0].text, QStringLiteral("Impossibile aprire la cartella!"));
+    QTRY_COMPARE(f->File1.path(), testing::asShown(above));
+    QVERIFY2(!f->windowTitle().contains(QStringLiteral("Presenti:6 ")), qPrintable(f->windowTitle()));
 }
 
 #ifdef Q_OS_UNIX

@@ -5,8 +5,10 @@
 #include "test_support.h"
 
 #include <QColor>
+#include <QComboBox>
 #include <QImage>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace testing {
 
@@ -38,12 +40,18 @@ inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, QList<fs::Vo
     return f;
 }
 
-// Whether a closed box shows the drive list's pale yellow (0x00C0FFFF), even where the style shades
-// it: its mean colour is red and green alike with clearly less blue; a grey box has as much blue
-// as red. `mean` says what it was.
-inline bool showsPaleYellow(QWidget *box, QString *mean)
+// Whether a closed box shows the drive list's pale yellow (0x00C0FFFF): its face, past the end of
+// its text, is that very colour, solid, whatever the style; its mean colour is red and green alike
+// with clearly less blue, where a grey box has as much blue as red. `mean` says what it was.
+inline bool showsPaleYellow(QComboBox *box, QString *mean)
 {
     const QImage image = box->grab().toImage();
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = false;
+    option.rect = box->rect();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+    const QColor face = image.pixelColor(QPoint(field.right() - 2, field.center().y()) * image.devicePixelRatio());
     double red = 0, green = 0, blue = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -53,8 +61,12 @@ inline bool showsPaleYellow(QWidget *box, QString *mean)
             blue += c.blue();
         }
     const double n = qMax(1.0, double(image.width()) * image.height());
-    *mean = QStringLiteral("%1: mean %2 %3 %4").arg(box->style()->name()).arg(red / n).arg(green / n).arg(blue / n);
-    return qAbs(red - green) / n < 4 && (red - blue) / n > 16;
+    *mean = QStringLiteral("%1: face %2, mean %3 %4 %5")
+                .arg(box->style()->name(), face.name())
+                .arg(red / n)
+                .arg(green / n)
+                .arg(blue / n);
+    return face == QColor(0xFF, 0xFF, 0xC0) && qAbs(red - green) / n < 4 && (red - blue) / n > 16;
 }
 
 // The shared set-up of the tests that drive the real window: a fresh fixture folder made the

@@ -217,8 +217,16 @@ Section "Uninstall"
   RMDir "$INSTDIR"
 
   Delete "$SMPROGRAMS\${APP_NAME}.lnk"
-  DeleteRegKey SHCTX "${FOLDER_VERB_KEY}"
-  DeleteRegKey SHCTX "${BACKGROUND_VERB_KEY}"
+  ; A verb goes only while it runs this install's program: an earlier version installed for all
+  ; users wrote its verbs under HKCU, where the current user's install writes them too.
+  ReadRegStr $0 SHCTX "${FOLDER_VERB_KEY}\command" ""
+  ${If} $0 == '"$INSTDIR\${APP_EXE}" "%1"'
+    DeleteRegKey SHCTX "${FOLDER_VERB_KEY}"
+  ${EndIf}
+  ReadRegStr $0 SHCTX "${BACKGROUND_VERB_KEY}\command" ""
+  ${If} $0 == '"$INSTDIR\${APP_EXE}" "%V"'
+    DeleteRegKey SHCTX "${BACKGROUND_VERB_KEY}"
+  ${EndIf}
   ; The keys above the verbs go too if the setup made them for its verbs alone (a user's
   ; Software\Classes usually has no Directory key): only when nothing else is in them.
   DeleteRegKey /ifempty SHCTX "${CLASSES_KEY}\Background\shell"

@@ -42,7 +42,8 @@ bool RealDesktop::openUrl(const QUrl &url)
     const QString path = shellPath(url);
     SHELLEXECUTEINFOW run{};
     run.cbSize = sizeof run;
-    run.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    // No SEE_MASK_FLAG_NO_UI: a file with no program gets Windows' own "Apri con" chooser.
+    run.fMask = SEE_MASK_NOASYNC;
     run.lpFile = wide(path);
     run.nShow = SW_SHOWNORMAL;
     return ::ShellExecuteExW(&run) != FALSE;

@@ -178,13 +178,13 @@ void Form1::createControls(const fs::VolumeSource &volumes)
     placeTwips(Drive1, 0, 480, 4700, 345);
     setBack(Drive1, 0x00C0FFFF);
     setBack(Drive1, 0x00C0FFFF, QPalette::Button);
-    // Windows' own style paints a closed list box as the system draws it, whatever its palette:
-    // this one box is drawn by Qt's own style, which shows its colour.
-    if (style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
-        if (QStyle *own = QStyleFactory::create(QStringLiteral("Fusion"))) {
-            own->setParent(Drive1);
-            Drive1->setStyle(own);
-        }
+    // Windows' own style paints a closed list box as the system draws it, whatever its palette,
+    // and Qt's own shades it: this one box is drawn by Qt's own style with its face solid, the
+    // letter's colour, on every system.
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
+        auto *own = new navigation::SolidFaceStyle(fusion);
+        own->setParent(Drive1);
+        Drive1->setStyle(own);
     }
     Drive1->setFont(timesNewRoman());
 

@@ -1,4 +1,7 @@
 #include "navigation/drive_list.h"
+
+#include <QPainter>
+#include <QStyleOptionComboBox>
 #include "fs/paths.h"
 #include "inherited/errors.h"
 
@@ -12,6 +15,18 @@
 #include <optional>
 
 namespace navigation {
+
+void SolidFaceStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                                        const QWidget *widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control != CC_ComboBox)
+        return;
+    const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+    if (!combo || combo->editable)
+        return;
+    painter->fillRect(subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget), combo->palette.button());
+}
 
 DriveListBox::DriveListBox(QWidget *parent, const fs::VolumeSource &source, const fs::VolumeStateSource &states)
     : QComboBox(parent)

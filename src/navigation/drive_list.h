@@ -2,6 +2,7 @@
 #include "fs/volumes.h"
 
 #include <QComboBox>
+#include <QProxyStyle>
 #include <QHash>
 
 namespace navigation {
@@ -9,6 +10,15 @@ namespace navigation {
 // The drive list: one row per mounted volume. Each drive has a current folder for the
 // session: the process's current folder for the start-up drive, the root for the others.
 // Browsing in the folder list does not change it.
+// Qt's own style with a closed list box's face in the box's own colour, solid, where the style
+// would shade it (Fusion lightens and desaturates it into a gradient); frame and arrow as it draws them.
+class SolidFaceStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override;
+};
+
 class DriveListBox : public QComboBox {
     Q_OBJECT
 public:

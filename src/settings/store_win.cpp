@@ -48,7 +48,9 @@ std::optional<QString> storedText(const QSettings &store, const QString &key)
     const DWORD textTypes = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND;
     DWORD bytes = 0;
     LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, wide(subKey), wide(key), textTypes, nullptr, nullptr, &bytes);
-    for (int attempt = 0; attempt < 4 && status == ERROR_SUCCESS; ++attempt) {
+    // A value bigger than the file store may be is not read, as a file that big is not: it would
+    // hold the window, and no value this program writes comes near it.
+    for (int attempt = 0; attempt < 4 && status == ERROR_SUCCESS && qint64(bytes) <= MaxStoreBytes; ++attempt) {
         QString text(qsizetype(bytes / sizeof(wchar_t)) + 1, QChar(0));
         DWORD size = DWORD(text.size() * sizeof(wchar_t));
         status = RegGetValueW(HKEY_CURRENT_USER, wide(subKey), wide(key), textTypes, nullptr, text.data(), &size);

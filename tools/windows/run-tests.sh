@@ -32,7 +32,20 @@ winpath() { local p="${1//\//\\}"; printf 'Z:%s' "$p"; }
 
 work="$(mktemp -d /tmp/dravina-files-wine-tests.XXXXXX)"
 xvfb_pid="" own_prefix=0 second="" drive_d=""
+# Wine's own uiautomationcore.dll, while the test stand-in takes its place: kept beside it in the
+# prefix (not in $work, which cleanup removes), and put back by the trap too, so that a run stopped
+# midway never leaves the stand-in in the prefix; a run finding a kept copy puts it back first.
+system_uia="" kept_uia="" no_uia=""
+restore_uia() {
+  [ -n "$system_uia" ] || return 0
+  if [ -f "$kept_uia" ]; then
+    mv -f "$kept_uia" "$system_uia"
+  elif [ -f "$no_uia" ]; then
+    rm -f "$system_uia" "$no_uia"
+  fi
+}
 cleanup() {
+  restore_uia
   if [ "$own_prefix" = 1 ]; then
     timeout 20 wineserver -k 2>/dev/null || true
   fi
@@ -125,11 +138,12 @@ for name in "${programs[@]}"; do
   # rather than to the debugger channel only when told to.
   # The UI Automation test reads Qt's providers through a stand-in for uiautomationcore.dll, which
   # Qt loads from system32 only: it is put there, and Wine told to load it, for that program alone.
-  overrides="$WINEDLLOVERRIDES" system_uia="" kept_uia=""
+  overrides="$WINEDLLOVERRIDES"
   if [ "$name" = tst_window_uia_win ]; then
     system_uia="$WINEPREFIX/drive_c/windows/system32/uiautomationcore.dll"
-    kept_uia="$work/uiautomationcore.dll.wine"
-    [ -f "$system_uia" ] && cp -p "$system_uia" "$kept_uia"
+    kept_uia="$system_uia.dravina-kept" no_uia="$system_uia.dravina-none"
+    restore_uia # what an interrupted run left
+    if [ -f "$system_uia" ]; then cp -p "$system_uia" "$kept_uia"; else : >"$no_uia"; fi
     cp "$WIN_BUILD/tests/uia_standin/uiautomationcore.dll" "$system_uia"
     overrides="$overrides;uiautomationcore=n"
   fi
@@ -137,9 +151,8 @@ for name in "${programs[@]}"; do
     WINEDLLOVERRIDES="$overrides" WINEPATH="$dll_path" WINEQT_QPA_PLATFORM=offscreen WINEQT_FORCE_STDERR_LOGGING=1 \
       WINEQT_PLUGIN_PATH="$(winpath "$QT_PREFIX/plugins" | tr '\\' /)" WINEQT_QPA_FONTDIR="$(winpath "$fonts" | tr '\\' /)" \
       timeout "$timeout_s" wine "$exe" >"$log" 2>&1) || status=$?
-  if [ -n "$system_uia" ]; then
-    if [ -f "$kept_uia" ]; then mv -f "$kept_uia" "$system_uia"; else rm -f "$system_uia"; fi
-  fi
+  restore_uia
+  system_uia=""
   tr -d '\r' <"$log" >"$log.txt"
   # One "Totals:" line per test class of the program: their sum.
   totals="$(awk '/^Totals:/ { p += $2; f += $4; s += $6; b += $8 }

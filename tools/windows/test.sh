@@ -205,8 +205,15 @@ if [ "$run_setup" = 1 ]; then
 
   # A value of the user's settings, which neither uninstaller may touch.
   timeout 60 wine reg add "$settings_key\\Prova" /v Tenuto /d 1 /f >/dev/null 2>&1
-  # The current user's uninstaller takes away its own install, and leaves all users' as it is.
+  # The current user's uninstaller takes away its own install, and leaves all users' as it is; a
+  # verb under HKCU that runs the all-users program (as an earlier all-users version wrote it)
+  # is that install's, and stays.
+  others_command="\"${inst_win[all]}\\dravina-files.exe\" \"%V\""
+  timeout 60 wine reg add "HKCU\\$background_verb_key\\command" /ve /d "$others_command" /f >/dev/null 2>&1
   uninstall_silently user
+  [ "$(reg_default "HKCU\\$background_verb_key\\command")" = "$others_command" ] \
+    || fail "the current user's uninstaller removed the verb of the install for all users"
+  timeout 60 wine reg delete "HKCU\\$background_verb_key" /f >/dev/null 2>&1
   check_gone user
   check_installed all
   phase "uninstall, current user"
