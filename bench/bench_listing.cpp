@@ -15,7 +15,7 @@
 #include "main_window/form1.h"
 #include "fs/folder_read.h"
 #include "inherited/controls.h"
-#include "view/rich_text_accessible.h"
+#include "accessibility/rich_text_accessible.h"
 #include "view/rich_text_box.h"
 #include "view/word_search.h"
 
@@ -268,7 +268,7 @@ int measureWindow(const QString &folder)
 
         // Typing at the middle line of the coloured listing, with an assistive technology listening.
         QAccessible::setActive(true); // on a platform that has accessibility
-        view::RichTextAccessible::setEventSink(screenReader);
+        accessibility::RichTextAccessible::setEventSink(screenReader);
         box.setFocus();
         box.setSelStart(box.lineIndex(box.lineCount() / 2));
         QCoreApplication::processEvents();
@@ -277,7 +277,7 @@ int measureWindow(const QString &folder)
             QCoreApplication::sendEvent(&box, &press);
             QCoreApplication::processEvents();
         });
-        view::RichTextAccessible::setEventSink(nullptr);
+        accessibility::RichTextAccessible::setEventSink(nullptr);
         QAccessible::setActive(false);
         stage("keystrokes");
         // Read before the copy of the text that the next figure needs.

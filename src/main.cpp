@@ -6,7 +6,7 @@
 #include "background/may_hang.h"
 #include "inherited/errors.h"
 #include "app/translations.h"
-#include "view/line_edit_accessible.h"
+#include "accessibility/line_edit_accessible.h"
 #include "fs/paths.h"
 #include "navigation/early_read.h"
 
@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("example.vindrasco.DravinaFiles"));
     app::installItalianTranslations(app);
     app::loadBundledFonts();
-    view::installAccessibleInterfaces();
+    accessibility::installAccessibleInterfaces();
 
     // A folder named on the command line that cannot be listed: said on standard error and, but
     // for the two modes that end by themselves, in a box once the window is up.

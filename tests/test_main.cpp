@@ -2,7 +2,7 @@
 // Test function names on the command line pick the classes that have them all.
 #include "app/fonts.h"
 #include "test_support.h"
-#include "view/line_edit_accessible.h"
+#include "accessibility/line_edit_accessible.h"
 
 #include <QMetaMethod>
 
@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
     // As the program does at start-up: the faces it carries (fonts/ beside it, on Windows), and
     // its accessible interfaces.
     app::loadBundledFonts();
-    view::installAccessibleInterfaces();
+    accessibility::installAccessibleInterfaces();
     QStringList functions;
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] != '-')

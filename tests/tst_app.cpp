@@ -6,7 +6,7 @@
 #include "app/translations.h"
 #include "inherited/units.h"
 #include "file_actions/launchers.h"
-#include "app/title_throttle.h"
+#include "view/title_throttle.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -296,7 +296,7 @@ void TestApp::designFontFitsTheCaptions()
 void TestApp::titlesAtMostOncePerFrame()
 {
     QWidget window;
-    app::TitleThrottle titles(&window);
+    view::TitleThrottle titles(&window);
     QList<int> shown;
     QObject::connect(&window, &QWidget::windowTitleChanged, [&](const QString &t) { shown.append(t.toInt()); });
     QElapsedTimer clock;
@@ -306,7 +306,7 @@ void TestApp::titlesAtMostOncePerFrame()
     const qint64 spent = clock.elapsed();
     // The first is shown at once; then at most one a frame, in order.
     QCOMPARE(shown.first(), 1);
-    QVERIFY2(shown.size() <= spent / app::TitleThrottle::FrameMs + 2,
+    QVERIFY2(shown.size() <= spent / view::TitleThrottle::FrameMs + 2,
              qPrintable(QStringLiteral("%1 titles in %2 ms").arg(shown.size()).arg(spent)));
     QVERIFY(std::is_sorted(shown.begin(), shown.end()));
     // The latest arrives within a frame, without another call.
@@ -315,7 +315,7 @@ void TestApp::titlesAtMostOncePerFrame()
     titles.set(QStringLiteral("20001"));
     titles.setNow(QStringLiteral("20002"));
     QCOMPARE(window.windowTitle(), QStringLiteral("20002"));
-    QTest::qWait(3 * app::TitleThrottle::FrameMs);
+    QTest::qWait(3 * view::TitleThrottle::FrameMs);
     QCOMPARE(window.windowTitle(), QStringLiteral("20002")); // nothing older comes after it
 }
 

@@ -10,7 +10,7 @@
 #include "fs/paths.h"
 #include "fs/private_folder.h"
 #include "fs/volumes.h"
-#include "app/title_throttle.h"
+#include "view/title_throttle.h"
 #include "test_support.h"
 
 #include <QCoreApplication>

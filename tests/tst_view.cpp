@@ -2,7 +2,7 @@
 // colours as the accessibility interface reports them, the keys the view takes over, its events.
 #include "test_support.h"
 #include "view/positions.h"
-#include "view/rich_text_accessible.h"
+#include "accessibility/rich_text_accessible.h"
 #include "view/rich_text_box.h"
 #include "listing/hit_finder.h"
 #include "view/word_search.h"
@@ -549,7 +549,7 @@ void TestRichTextBox::accessibilityEventsInCharacters()
     view::RichTextBox &v = *view_;
     v.setText(QString::fromUtf8("è\U0001F600\r\nab\r\n"));
     v.setSelStart(6); // between a and b
-    view::RichTextAccessible::setEventSink(recordA11yEvent);
+    accessibility::RichTextAccessible::setEventSink(recordA11yEvent);
     a11yEvents.clear();
     // A key reports the caret at once; a move by the program when the view next paints.
     QTest::keyClick(&v, Qt::Key_X);
@@ -568,7 +568,7 @@ void TestRichTextBox::accessibilityEventsInCharacters()
                                QStringLiteral("caret 3"),         QString::fromUtf8("updated 1 \U0001F600>y"),
                                QStringLiteral("caret 2")};
     QTRY_COMPARE(a11yEvents, expected);
-    view::RichTextAccessible::setEventSink(nullptr);
+    accessibility::RichTextAccessible::setEventSink(nullptr);
 }
 
 void TestRichTextBox::hiddenSelectionWithoutFocus_data()

@@ -4,8 +4,8 @@
 #include "inherited/accessibility_events.h"
 #include "inherited/controls.h"
 #include "test_support.h"
-#include "view/announcer.h"
-#include "view/line_edit_accessible.h"
+#include "accessibility/announcer.h"
+#include "accessibility/line_edit_accessible.h"
 #include "view/rich_text_box.h"
 
 #include <QAccessible>
@@ -173,7 +173,7 @@ void TestTextControls::everyOffsetAndBoundary()
     tagged_->setText(text);
     for (QLineEdit *edit : {plain_, static_cast<QLineEdit *>(tagged_)}) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
-        QVERIFY(dynamic_cast<view::LineEditAccessible *>(iface));
+        QVERIFY(dynamic_cast<accessibility::LineEditAccessible *>(iface));
         QCOMPARE(iface->text(QAccessible::Value), text);
         const Watchdog dog(20, QStringLiteral("the line edit's walk over \"%1\"").arg(text));
         QCOMPARE(walk(iface->textInterface(), text), QString());
@@ -248,20 +248,20 @@ void TestTextControls::announcerSpeaksWithoutTakingTheFocus()
     inherited::setAccessibilityEventSink(record);
     const QString message = QString::fromUtf8("La parola 'caffè' è stata trovata 2 volte => 1");
     // Said a moment later, once; a message given before the first was said takes its place.
-    view::Announcer::announce(window_, QStringLiteral("prima"));
-    view::Announcer::announce(window_, message);
+    accessibility::Announcer::announce(window_, QStringLiteral("prima"));
+    accessibility::Announcer::announce(window_, message);
     QVERIFY(recorded.isEmpty());
     QTRY_COMPARE(recorded.size(), 1);
-    view::Announcer::announce(window_, message); // the same words again are said again
+    accessibility::Announcer::announce(window_, message); // the same words again are said again
     QTRY_COMPARE(recorded.size(), 2);
-    QTest::qWait(2 * view::Announcer::delayMs);
+    QTest::qWait(2 * accessibility::Announcer::delayMs);
     QCOMPARE(recorded.size(), 2);
     for (const Recorded &r : std::as_const(recorded)) {
         QCOMPARE(r.type, QAccessible::ObjectShow);
         QCOMPARE(r.role, QAccessible::Notification);
         QCOMPARE(r.name, message);
     }
-    QCOMPARE(window_->findChildren<view::Announcer *>().size(), 1);
+    QCOMPARE(window_->findChildren<accessibility::Announcer *>().size(), 1);
     QCOMPARE(QApplication::focusWidget(), plain_);
 }
 

@@ -5,7 +5,7 @@
 #include "inherited/accessibility_events.h"
 #include "main_window/form1.h"
 #include "window_fixture.h"
-#include "view/line_edit_accessible.h"
+#include "accessibility/line_edit_accessible.h"
 #include "view/rich_text_box.h"
 
 #include <QAbstractScrollArea>
@@ -175,7 +175,7 @@ void TestAccessibility::everyTextBoxHasTheBoundedInterface()
     rename.Text1->setText(dir_->filePath(QStringLiteral("a.txt")));
     for (QLineEdit *edit : {f->Text1, f->Text2, static_cast<QLineEdit *>(rename.Text1)}) {
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(edit);
-        QVERIFY(dynamic_cast<view::LineEditAccessible *>(iface));
+        QVERIFY(dynamic_cast<accessibility::LineEditAccessible *>(iface));
         const QString text = edit->text();
         int s = 0, e = 0;
         const QString word = iface->textInterface()->textAtOffset(int(text.size()), QAccessible::WordBoundary, &s, &e);

@@ -6,7 +6,7 @@
 // program; the window is driven with real keys and clicks.
 #include "main_window/form1.h"
 #include "view/rich_text_box.h"
-#include "view/system_announcement.h"
+#include "accessibility/system_announcement.h"
 #include "window_fixture.h"
 
 #include "uia_standin/uia_standin.h"
@@ -241,7 +241,7 @@ void TestUiAutomation::initTestCase()
 
 void TestUiAutomation::cleanup()
 {
-    view::setNotificationCallMissing(false);
+    accessibility::setNotificationCallMissing(false);
     root_ = nullptr;
     leaveFolder();
 }
@@ -446,7 +446,7 @@ void TestUiAutomation::resultIsNotified()
 // says it changed.
 void TestUiAutomation::resultLiveWithoutTheNotificationCall()
 {
-    view::setNotificationCallMissing(true);
+    accessibility::setNotificationCallMissing(true);
     auto f = openForClient({"alfa gamma.txt", "beta.doc", "gamma.log"});
     QVERIFY(f);
     f->Text2->setFocus();

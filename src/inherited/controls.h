@@ -105,7 +105,7 @@ public:
 
 // The hit stepper: a scroll bar whose arrows step through the search's hits, its own value going
 // back to the middle after every step. It is told which hit is current, which is what it says to
-// assistive tools as its value (view/stepper_accessible.h).
+// assistive tools as its value (accessibility/stepper_accessible.h).
 class HitStepper : public TaggedScrollBar {
     Q_OBJECT
 public:

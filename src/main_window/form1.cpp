@@ -59,7 +59,7 @@ Form1::Form1(const Services &services)
         desktop_ = ownDesktop_.get();
     }
     setWindowIcon(app::appIcon());
-    captions_ = new app::TitleThrottle(this);
+    captions_ = new view::TitleThrottle(this);
     waits_ = services.waits;
     startArgument_ = services.startFolder;
     printers_ = services.printers ? services.printers : &common_dialogs::applicationPrinter();

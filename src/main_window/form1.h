@@ -22,7 +22,7 @@
 #include "inherited/errors.h"
 #include "app/desktop.h"
 #include "fs/private_folder.h"
-#include "app/title_throttle.h"
+#include "view/title_throttle.h"
 #include "app/wait_dialog.h"
 #include "fs/volumes.h"
 
@@ -225,7 +225,7 @@ private:
 
     std::unique_ptr<app::Desktop> ownDesktop_;
     std::unique_ptr<fs::PrivateFolder> tempFolder_; // this window's own, for dvftmp.txt
-    app::TitleThrottle *captions_ = nullptr;
+    view::TitleThrottle *captions_ = nullptr;
     app::Desktop *desktop_ = nullptr;
     QWidget *client_ = nullptr;
     QPointer<Form2> form2_;

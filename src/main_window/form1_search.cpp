@@ -2,7 +2,7 @@
 #include "main_window/form1.h"
 #include "inherited/guard.h"
 #include "inherited/units.h"
-#include "view/announcer.h"
+#include "accessibility/announcer.h"
 #include "view/rich_text_box.h"
 #include "view/word_search.h"
 
@@ -20,7 +20,7 @@ void Form1::Command2_Click()
     MarkWordHits(*RichTextBox1, Text2->text(), 255);
     // The result is shown far from the focus: a screen reader is told it, after the selection
     // the search made, which it speaks too.
-    view::Announcer::announce(this, Label2->text(), Label2);
+    accessibility::Announcer::announce(this, Label2->text(), Label2);
 }
 
 void Form1::Text2_KeyDown(int keyCode, Qt::KeyboardModifiers)
@@ -80,7 +80,7 @@ void Form1::VScroll1_Change()
             next = 0;
         if (count > 0) {
             Combo1->setListIndex(next);
-            view::Announcer::announce(this, Label2->text(), Label2);
+            accessibility::Announcer::announce(this, Label2->text(), Label2);
         }
     }
     VScroll1->setValue(1);

@@ -65,7 +65,7 @@ FolderWatch::FolderWatch(QObject *parent, Scanner scanner, int settleMs, const b
     // thread of their own.
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
-        abandonThread();
+        abandonThread(true);
         ticket_++;
         state_ = State::Stuck;
         stuckFolder_ = folder_;
@@ -77,17 +77,24 @@ FolderWatch::~FolderWatch()
     dropThread(false);
 }
 
-void FolderWatch::abandonThread()
+void FolderWatch::abandonThread(bool held)
 {
     const QByteArray volume = threadVolume_;
     QThread *thread = thread_;
     dropThread(true);
-    if (!thread)
+    if (!thread || !held)
         return;
     ++heldVolumes_[volume];
     connect(thread, &QThread::finished, this, [this, volume] {
-        if (--heldVolumes_[volume] <= 0)
-            heldVolumes_.remove(volume);
+        if (--heldVolumes_[volume] > 0)
+            return;
+        heldVolumes_.remove(volume);
+        // The volume answers again: the folder whose watch was given up there is watched now.
+        if (state_ == State::Stuck && !folder_.isEmpty() && fs::volumeKey(folder_) == volume) {
+            stuckFolder_.clear();
+            firstLookDue_ = true;
+            setWatches(folder_);
+        }
     });
 }
 
@@ -120,9 +127,9 @@ void FolderWatch::setWatches(const fs::Path &folder)
     const QByteArray volume = folder.isEmpty() ? QByteArray() : fs::volumeKey(folder);
     // The last request has not answered: its thread may be held by a volume that stopped
     // answering. A request for another volume does not wait behind it.
+    // Its volume counts as held only once the request has waited longer than a healthy one would.
     if (state_ == State::Setting && thread_ && volume != threadVolume_)
-        abandonThread();
-    requested_ = folder;
+        abandonThread(requestedAt_.isValid() && requestedAt_.elapsed() >= limits_.slowMs);
     if (folder.isEmpty() && !thread_) {
         deadline_.stop();
         ++ticket_;
@@ -161,6 +168,7 @@ void FolderWatch::setWatches(const fs::Path &folder)
     }
     const quint64 ticket = ++ticket_;
     threadVolume_ = volume;
+    requestedAt_.start();
     state_ = State::Setting;
     // The folder, and the folder above it, where its renaming away shows. Not on Windows, where a
     // watched folder keeps the folders above it from being renamed: there the watch of the folder
@@ -188,8 +196,7 @@ void FolderWatch::begin(const fs::Path &folder)
     if (folder != folder_ || state_ != State::Watching) {
         folder_ = folder;
         firstLookDue_ = true;
-        // A folder whose watch was given up waits for its read; one being set is not asked twice.
-        if (folder != stuckFolder_ && !(state_ == State::Setting && folder == requested_))
+        if (folder != stuckFolder_) // a folder whose watch was given up waits for its read
             setWatches(folder);
     }
 }

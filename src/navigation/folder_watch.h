@@ -2,6 +2,7 @@
 #include "background/may_hang.h"
 #include "fs/folder_read.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -81,8 +82,9 @@ private:
     void setWatches(const fs::Path &folder);
     // Lets the watch's thread go: it ends at once unless `stuck` in a folder that stopped answering.
     void dropThread(bool stuck);
-    // The request on its way has not answered: its thread is let go as held on its volume.
-    void abandonThread();
+    // The request on its way has not answered: its thread is let go, and its volume counts as
+    // held (no other thread is sent there until it comes back) when `held`.
+    void abandonThread(bool held);
     void changeIn(const QString &path);
     // `first`: the look for what the watch may have missed before it was set, which says nothing
     // when it finds nothing.
@@ -97,7 +99,7 @@ private:
     // The latest request: its ticket, and the volume its thread was last sent to.
     quint64 ticket_ = 0;
     QByteArray threadVolume_;
-    fs::Path requested_;
+    QElapsedTimer requestedAt_;
     State state_ = State::Idle;
     // Volumes a thread of ours is still held on: no other is sent there until it comes back.
     QHash<QByteArray, int> heldVolumes_;

@@ -1,6 +1,6 @@
 #include "view/edit_reporter.h"
 #include "text/affix.h"
-#include "view/rich_text_accessible.h"
+#include "inherited/accessibility_events.h"
 #include "view/rich_text_box.h"
 
 #include <QAccessible>
@@ -12,15 +12,12 @@ namespace view {
 // whatever the size of the text. Undo and redo may change any part, so for them the whole text
 // is compared.
 
-EditReporter::EditReporter(RichTextBox *box) : box_(box)
-{
-    RichTextAccessible::install();
-}
+EditReporter::EditReporter(RichTextBox *box) : box_(box) {}
 
 EditReporter::Window EditReporter::before(bool wholeText) const
 {
     Window w;
-    if (!RichTextAccessible::listening())
+    if (!inherited::accessibilityListening())
         return w; // no lines: no report
     w.lineCountBefore = box_->lineCount();
     if (wholeText) {
@@ -55,19 +52,19 @@ void EditReporter::after(const Window &was)
     const int at = int(was.startChar + same.prefix);
     if (removed.isEmpty()) {
         QAccessibleTextInsertEvent ev(box_, at, inserted);
-        RichTextAccessible::notify(&ev);
+        inherited::notifyAccessibility(&ev);
     } else if (inserted.isEmpty()) {
         QAccessibleTextRemoveEvent ev(box_, at, removed);
-        RichTextAccessible::notify(&ev);
+        inherited::notifyAccessibility(&ev);
     } else {
         QAccessibleTextUpdateEvent ev(box_, at, removed, inserted);
-        RichTextAccessible::notify(&ev);
+        inherited::notifyAccessibility(&ev);
     }
 }
 
 std::optional<QString> EditReporter::beforeReplacing() const
 {
-    if (!RichTextAccessible::listening())
+    if (!inherited::accessibilityListening())
         return std::nullopt;
     return box_->text();
 }
@@ -77,18 +74,18 @@ void EditReporter::replaced(const std::optional<QString> &old, const QString &no
     if (!old)
         return;
     QAccessibleTextUpdateEvent ev(box_, 0, *old, now);
-    RichTextAccessible::notify(&ev);
+    inherited::notifyAccessibility(&ev);
 }
 
 void EditReporter::selectionUpdated()
 {
-    if (!RichTextAccessible::listening())
+    if (!inherited::accessibilityListening())
         return;
     const qint32 caret = box_->caret();
     if (caret != reportedCaret_) {
         reportedCaret_ = caret;
         QAccessibleTextCursorEvent ev(box_, caret);
-        RichTextAccessible::notify(&ev);
+        inherited::notifyAccessibility(&ev);
     }
     const qint32 start = box_->selStart();
     const qint32 end = box_->selEnd();
@@ -96,13 +93,16 @@ void EditReporter::selectionUpdated()
         reportedSelection_ = start != end;
         QAccessibleTextSelectionEvent ev(box_, start, end);
         ev.setCursorPosition(caret);
-        RichTextAccessible::notify(&ev);
+        inherited::notifyAccessibility(&ev);
     }
 }
 
 void EditReporter::coloursChanged()
 {
-    RichTextAccessible::attributesChanged(box_);
+    if (!inherited::accessibilityListening())
+        return;
+    QAccessibleEvent ev(box_, QAccessible::TextAttributeChanged);
+    inherited::notifyAccessibility(&ev);
 }
 
 } // namespace view

@@ -6,12 +6,12 @@ namespace view {
 
 class RichTextBox;
 
-// Tells assistive technologies, through RichTextAccessible::notify(), what changed in the
-// listing view: the text, the caret, the selection, the hit colours. Nothing is worked out while
-// nobody listens.
+// Tells assistive technologies, through the program's one route for accessibility events, what
+// changed in the listing view: the text, the caret, the selection, the hit colours. Nothing is
+// worked out while nobody listens. The view's accessibility interface, which the reports are
+// about, is installed with the others (accessibility::installAccessibleInterfaces).
 class EditReporter {
 public:
-    // Installs the view's accessibility interface, which the reports are about.
     explicit EditReporter(RichTextBox *box);
 
     // The lines an edit may change, as they stood before it.

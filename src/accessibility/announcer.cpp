@@ -1,10 +1,10 @@
-#include "view/announcer.h"
+#include "accessibility/announcer.h"
 #include "inherited/accessibility_events.h"
-#include "view/system_announcement.h"
+#include "accessibility/system_announcement.h"
 
 #include <QWidget>
 
-namespace view {
+namespace accessibility {
 
 Announcer::Announcer(QWidget *owner) : QObject(owner)
 {
@@ -45,4 +45,4 @@ void Announcer::announce(QWidget *owner, const QString &message, QWidget *shownI
     announcer->say(message, shownIn);
 }
 
-} // namespace view
+} // namespace accessibility

@@ -2,8 +2,12 @@
 #include <QAccessibleWidget>
 
 namespace view {
-
 class RichTextBox;
+}
+
+namespace accessibility {
+
+using view::RichTextBox;
 
 // What assistive technologies see of the listing view. It replaces QScintilla's own interface,
 // which converts every position by counting characters from the start of the text; this one
@@ -17,8 +21,6 @@ public:
 
     // Installs the factory once; later calls do nothing.
     static void install();
-    // Tells listeners that colours changed, when any listen.
-    static void attributesChanged(RichTextBox *box);
 
     // The view's accessibility events go through the program's one route for them
     // (inherited/accessibility_events.h): to the platform's assistive technology, or to the
@@ -63,4 +65,4 @@ private:
     bool unitAt(int offset, QAccessible::TextBoundaryType type, int *start, int *end) const;
 };
 
-} // namespace view
+} // namespace accessibility

@@ -6,14 +6,14 @@
 
 class QWidget;
 
-namespace view {
+namespace accessibility {
 
 // Says a message to the screen reader without moving the focus. Qt 6.4 has no announcement of
 // its own; Orca 43 speaks an object of role Notification when it is shown (its onShowingChanged
 // speaks the role and the name, and keeps the message in its notification history), so the
 // announcer is such an object, with no window of its own, and each message shows it again.
 // On Windows the message is also raised as a UI Automation notification on the window
-// (view/system_announcement.h), which is what NVDA, JAWS and Narrator say; there Qt passes no
+// (accessibility/system_announcement.h), which is what NVDA, JAWS and Narrator say; there Qt passes no
 // such object on. A message is said a moment after it is given: the listing view reports the
 // selection the same action made when it next paints, and Orca's "selected" would otherwise cut
 // the message short.
@@ -40,4 +40,4 @@ private:
     QTimer timer_;
 };
 
-} // namespace view
+} // namespace accessibility

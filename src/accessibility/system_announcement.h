@@ -3,7 +3,7 @@
 
 class QWidget;
 
-namespace view {
+namespace accessibility {
 
 // Says a message through the system's own screen-reader interface where it has one apart from
 // Qt's accessibility events: on Windows, a UI Automation notification raised on the window
@@ -16,4 +16,4 @@ void sayThroughSystem(QWidget *window, QWidget *shownIn, const QString &message)
 // For tests: behave as a Windows without UiaRaiseNotificationEvent.
 void setNotificationCallMissing(bool missing);
 
-} // namespace view
+} // namespace accessibility

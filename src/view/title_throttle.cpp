@@ -1,8 +1,8 @@
-#include "app/title_throttle.h"
+#include "view/title_throttle.h"
 
 #include <QWidget>
 
-namespace app {
+namespace view {
 
 TitleThrottle::TitleThrottle(QWidget *window) : QObject(window), window_(window)
 {
@@ -32,4 +32,4 @@ void TitleThrottle::push()
     shown_.start();
 }
 
-} // namespace app
+} // namespace view

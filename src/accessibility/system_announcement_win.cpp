@@ -1,4 +1,4 @@
-#include "view/system_announcement.h"
+#include "accessibility/system_announcement.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 #include <ole2.h>
 #include <uiautomationcore.h>
 
-namespace view {
+namespace accessibility {
 
 namespace {
 
@@ -233,4 +233,4 @@ void setNotificationCallMissing(bool missing)
     notificationCallMissing = missing;
 }
 
-} // namespace view
+} // namespace accessibility

@@ -1,9 +1,9 @@
-#include "view/system_announcement.h"
+#include "accessibility/system_announcement.h"
 
-namespace view {
+namespace accessibility {
 
 void sayThroughSystem(QWidget *, QWidget *, const QString &) {}
 
 void setNotificationCallMissing(bool) {}
 
-} // namespace view
+} // namespace accessibility

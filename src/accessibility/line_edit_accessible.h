@@ -3,7 +3,7 @@
 
 class QLineEdit;
 
-namespace view {
+namespace accessibility {
 
 // What assistive technologies see of every QLineEdit of the program (the start number, the
 // search word, the rename dialog's path, the line edits of Qt's own dialogs). It replaces Qt's
@@ -52,8 +52,8 @@ private:
 };
 
 // Installs, once for the whole process, the interfaces of the program's own making: the line
-// edits', the announcer's (view/announcer.h) and the hit stepper's (view/stepper_accessible.h).
+// edits', the announcer's (accessibility/announcer.h) and the hit stepper's (accessibility/stepper_accessible.h).
 // The listing view installs its own.
 void installAccessibleInterfaces();
 
-} // namespace view
+} // namespace accessibility

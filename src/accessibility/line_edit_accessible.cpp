@@ -1,15 +1,16 @@
-#include "view/line_edit_accessible.h"
+#include "accessibility/line_edit_accessible.h"
 #include "text/text_units.h"
 #include "inherited/controls.h"
-#include "view/announcer.h"
-#include "view/stepper_accessible.h"
+#include "accessibility/announcer.h"
+#include "accessibility/rich_text_accessible.h"
+#include "accessibility/stepper_accessible.h"
 
 #include <QAccessibleObject>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QValidator>
 
-namespace view {
+namespace accessibility {
 
 namespace {
 
@@ -76,6 +77,7 @@ void installAccessibleInterfaces()
         return true;
     }();
     Q_UNUSED(installed);
+    RichTextAccessible::install();
 }
 
 LineEditAccessible::LineEditAccessible(QLineEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
@@ -295,4 +297,4 @@ void LineEditAccessible::replaceText(int startOffset, int endOffset, const QStri
     e->insert(text);
 }
 
-} // namespace view
+} // namespace accessibility

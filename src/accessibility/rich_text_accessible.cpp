@@ -1,11 +1,11 @@
-#include "view/rich_text_accessible.h"
+#include "accessibility/rich_text_accessible.h"
 #include "inherited/accessibility_events.h"
 #include "text/line_ends.h"
 #include "view/rich_text_box.h"
 
 #include <QTextBoundaryFinder>
 
-namespace view {
+namespace accessibility {
 
 namespace {
 
@@ -44,14 +44,6 @@ bool RichTextAccessible::listening()
 void RichTextAccessible::notify(QAccessibleEvent *event)
 {
     inherited::notifyAccessibility(event);
-}
-
-void RichTextAccessible::attributesChanged(RichTextBox *box)
-{
-    if (!listening())
-        return;
-    QAccessibleEvent ev(box, QAccessible::TextAttributeChanged);
-    notify(&ev);
 }
 
 RichTextBox *RichTextAccessible::box() const
@@ -290,4 +282,4 @@ void RichTextAccessible::replaceText(int startOffset, int endOffset, const QStri
     notify(&ev);
 }
 
-} // namespace view
+} // namespace accessibility

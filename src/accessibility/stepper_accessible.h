@@ -6,7 +6,7 @@ namespace inherited {
 class HitStepper;
 }
 
-namespace view {
+namespace accessibility {
 
 // The hit stepper as assistive tools see it: a scroll bar whose value is the current hit, from 1
 // to the number of hits, not the bar's own position, which is always the middle again by the time
@@ -28,4 +28,4 @@ private:
     inherited::HitStepper *stepper() const;
 };
 
-} // namespace view
+} // namespace accessibility

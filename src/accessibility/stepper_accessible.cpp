@@ -1,7 +1,7 @@
-#include "view/stepper_accessible.h"
+#include "accessibility/stepper_accessible.h"
 #include "inherited/controls.h"
 
-namespace view {
+namespace accessibility {
 
 StepperAccessible::StepperAccessible(inherited::HitStepper *stepper)
     : QAccessibleWidget(stepper, QAccessible::ScrollBar)
@@ -52,4 +52,4 @@ QVariant StepperAccessible::minimumStepSize() const
     return 1;
 }
 
-} // namespace view
+} // namespace accessibility

@@ -6,7 +6,7 @@
 
 class QWidget;
 
-namespace app {
+namespace view {
 
 // Hands a window's title to the window system at most once per screen frame, always the latest
 // one: a build that names its progress ten thousand times would otherwise spend longer on the
@@ -29,4 +29,4 @@ private:
     QTimer later_;
 };
 
-} // namespace app
+} // namespace view
