@@ -10,6 +10,12 @@
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QTabWidget>
+#include <QGroupBox>
+#include <QPrinter>
+#include <QPrintDialog>
 #include <QDialogButtonBox>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -63,6 +69,7 @@ private slots:
     void theProgramAnswers_data();
     void theProgramAnswers();
     void qtSpeaksItalian();
+    void printDialogSpeaksItalian();
     void designFontFitsTheCaptions_data();
     void designFontFitsTheCaptions();
     void titlesAtMostOncePerFrame();
@@ -244,6 +251,58 @@ void TestApp::qtSpeaksItalian()
     QVERIFY2(texts.contains(QStringLiteral("&Incolla")) && texts.contains(QStringLiteral("Seleziona tutto")),
              qPrintable(texts.join(u'|')));
     QCOMPARE(QLocale().language(), QLocale::Italian);
+}
+
+namespace {
+// Every text a dialog shows: labels, buttons, group titles, tabs, list entries.
+QStringList textsOf(const QWidget *dialog)
+{
+    QStringList texts;
+    for (const QLabel *l : dialog->findChildren<QLabel *>())
+        texts << l->text();
+    for (const QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
+        texts << b->text();
+    for (const QGroupBox *g : dialog->findChildren<QGroupBox *>())
+        texts << g->title();
+    for (const QTabWidget *t : dialog->findChildren<QTabWidget *>())
+        for (int i = 0; i < t->count(); ++i)
+            texts << t->tabText(i);
+    for (const QComboBox *c : dialog->findChildren<QComboBox *>())
+        for (int i = 0; i < c->count(); ++i)
+            texts << c->itemText(i);
+    for (QString &t : texts)
+        t.remove(u'&');
+    texts.removeAll(QString());
+    return texts;
+}
+} // namespace
+
+void TestApp::printDialogSpeaksItalian()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows shows its own print dialog, in the system's language");
+#else
+    QVERIFY(app::installItalianTranslations(*qApp));
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer);
+    dialog.show();
+    QStringList texts = textsOf(&dialog);
+    // The printer's properties, where a queue is installed: their "Advanced" tab.
+    if (auto *properties = dialog.findChild<QPushButton *>(QStringLiteral("properties"));
+        properties && properties->isEnabled()) {
+        testing::whenModal([&](QWidget *w) {
+            texts << textsOf(w);
+            static_cast<QDialog *>(w)->reject();
+        });
+        properties->click();
+    }
+    dialog.reject();
+    QVERIFY2(texts.contains(QStringLiteral("Stampa fronte-retro")), qPrintable(texts.join(u'|')));
+    for (const char *english :
+         {"Pages", "Double Sided Printing", "Off", "Long side binding", "Short side binding", "Advanced",
+          "There are conflicts in some options. Please fix them.", "Print", "Copies", "Options", "Properties"})
+        QVERIFY2(!texts.contains(QLatin1String(english)), english);
+#endif
 }
 
 void TestApp::designFontFitsTheCaptions_data()

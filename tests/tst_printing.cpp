@@ -7,6 +7,7 @@
 #include "test_support.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -33,6 +34,8 @@ private slots:
     void pdfPagesCarryHeaderFooterAndEveryLine();
     void longLineIsCutNotWrapped();
     void longFolderKeepsItsOwnName();
+    void namesPrintAsTheViewShowsThem_data();
+    void namesPrintAsTheViewShowsThem();
     void copiesTheFileCannotMake_data();
     void copiesTheFileCannotMake();
     void cancelMidwayLeavesNoFile();
@@ -289,6 +292,39 @@ void TestPrinting::longLineIsCutNotWrapped()
              qPrintable(lines[3]));
     QVERIFY(!pages[0].contains(QStringLiteral("fine.txt")));
     QCOMPARE(lines[4], QStringLiteral("ultima.txt"));
+}
+
+void TestPrinting::namesPrintAsTheViewShowsThem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("font"); // a family the machine must have for the row, or empty
+    QTest::newRow("Arabic, left to right as the view shows it") << QString::fromUtf8("ملف عربي.txt") << "";
+    QTest::newRow("Chinese, in a font that has it") << QString::fromUtf8("文件名.txt") << "WenQuanYi Micro Hei";
+    QTest::newRow("accents") << QString::fromUtf8("perché è così.doc") << "";
+}
+
+void TestPrinting::namesPrintAsTheViewShowsThem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, font);
+    if (!testing::havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed: tools/setup.sh installs it");
+    if (!font.isEmpty() && !QFontDatabase::families().contains(font))
+        QSKIP(qPrintable(font + QStringLiteral(" is not installed (fonts-wqy-microhei)")));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("nomi.pdf"));
+    auto printer = pdfPrinter(file);
+    auto print = std::make_shared<printing::ListingPrint>(
+        QStringLiteral("prima.txt\r\n") + name + QStringLiteral("\r\n"),
+        QFont(QStringLiteral("Liberation Sans Narrow"), 10), someTexts(), *printer);
+    QCOMPARE(printAll(*printer, print), PrintRun::Outcome::Printed);
+    const QStringList lines = testing::pageLines(testing::pdfPages(file).value(0));
+    QVERIFY(lines.size() > 3);
+    // pdftotext marks a right-to-left run with embedding controls and gives Arabic letters in
+    // their presentation forms: what is compared is the letters and their order.
+    QString read = lines[3];
+    read.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+    QCOMPARE(read.normalized(QString::NormalizationForm_KC), name);
 }
 
 void TestPrinting::longFolderKeepsItsOwnName()

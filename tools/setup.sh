@@ -10,9 +10,10 @@ BUILD="${BUILD_DIR:-$ROOT/build}"
 # man-db: the checks of the .desktop file, the AppStream data and the man pages among the tests;
 # clang-format: the check of the code's format; bindfs and fuse3: a file system that stops answering,
 # for the tests of a dead network share; poppler-utils: pdftotext, which reads printed pages back;
-# libcups2-dev: a finished print job is handed to CUPS by the program itself.
+# libcups2-dev: a finished print job is handed to CUPS by the program itself; fonts-wqy-microhei:
+# a Chinese name printed and read back.
 packages=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n fonts-liberation2 fonts-liberation
-          desktop-file-utils appstream man-db clang-format bindfs fuse3 poppler-utils libcups2-dev ${EXTRA_PACKAGES:-})
+          desktop-file-utils appstream man-db clang-format bindfs fuse3 poppler-utils libcups2-dev fonts-wqy-microhei ${EXTRA_PACKAGES:-})
 source "$ROOT/tools/install-packages.sh"
 install_missing "${packages[@]}"
 

@@ -59,6 +59,9 @@ void ListingPrint::paintPage(QPainter &painter, int page) const
     const QFontMetricsF body(font_, painter.device());
     auto headerWidth = [&](QStringView s) { return header.horizontalAdvance(s.toString()); };
 
+    // Every line left to right, as the view shows it: a name that starts in Arabic or Hebrew keeps
+    // its extension on the right.
+    painter.setLayoutDirection(Qt::LeftToRight);
     // Header: the date on the right, the folder in what is left of the line, the counts below.
     painter.setFont(headerFont_);
     const double dateWidth = header.horizontalAdvance(date_);

@@ -1,6 +1,8 @@
 #include "printing/print_run.h"
 
+#ifndef Q_OS_WIN
 #include "printing/print_spool.h"
+#endif
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,12 +123,16 @@ bool PrintRun::commit()
         return ok;
     }
     case Target::Queue: {
+#ifndef Q_OS_WIN
         printer_.setOutputFileName(QString());
         if (printer_.printerState() == QPrinter::Error)
             return false;
         failure_ = submitToQueue(printer_, job_->fileName());
         job_.reset();
         return failure_.isEmpty();
+#else
+        return false; // a Windows printer is painted on directly
+#endif
     }
     }
     return false;
