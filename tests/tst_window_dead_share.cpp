@@ -2,6 +2,7 @@
 // window: it keeps answering, says what it waits for after half a second, and gives up at a
 // deadline or on "Annulla" with the error path of the action that waited.
 #include "app/wait_dialog.h"
+#include "file_actions/form2.h"
 #include "fs/folder_read.h"
 #include "fs/volumes.h"
 #include "navigation/dir_list.h"
@@ -118,6 +119,7 @@ private slots:
     void shareStopsBetweenTheReadAndTheWatch();
     void healthyFolderRightAfterADeadOneIsWatched();
     void aHundredDeadFoldersHoldFewThreads();
+    void renameOntoADeadShareHoldsNotItsFolder();
 #endif
 
 private:
@@ -603,6 +605,41 @@ void TestDeadShare::aHundredDeadFoldersHoldFewThreads()
     QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
     QVERIFY2(clock.elapsed() < 1000, "the local folder waited");
     share->resume();
+    QVERIFY(f->close());
+}
+
+// A file renamed onto a share that stopped answering: the rename waits there, and its own
+// folder is still read, refreshed and its caret line checked at once.
+void TestDeadShare::renameOntoADeadShareHoldsNotItsFolder()
+{
+    const std::unique_ptr<StoppedShare> share = mountShare({"share-source/rete.txt"});
+    if (!share)
+        QSKIP(qPrintable(skipWhy_));
+    Form1::Services s;
+    s.waits.atOnceMs = 50;
+    s.waits.slowMs = 200;
+    s.waits.deadlineMs = 3000;
+    auto f = open(s);
+    f->openFolder(testing::pathBytes(dir_->filePath("home")));
+    QTRY_COMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\n"));
+    share->stop();
+    f->RichTextBox1->setSelStart(0);
+    f->rinomina_Click();
+    f->loadedForm2()->Text1->setText(testing::asShown(dir_->filePath("share/casa.txt")));
+    f->loadedForm2()->Command1_Click(); // waits on the share
+    QTest::qWait(300);
+    QVERIFY(f->loadedForm2()->isVisible());
+    QElapsedTimer clock;
+    clock.start();
+    testing::makeFiles(dir_->path(), {"home/nuova.txt"});
+    f->Command1_Click(); // "<= Aggiorna"
+    QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("casa.txt\nnuova.txt\n"));
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(desktop_.messages.isEmpty());
+    share->resume();
+    QTRY_VERIFY_WITH_TIMEOUT(!f->loadedForm2()->isVisible() || !f->loadedForm2()->moving(), 5000);
+    QTest::qWait(200);
+    f->loadedForm2()->close();
     QVERIFY(f->close());
 }
 #endif
