@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QCoreApplication>
 #include <QTest>
 #include <atomic>
 #include <functional>
@@ -72,6 +74,7 @@ private slots:
     void progressRoutine();
     void sourceMustStayTheSame_data();
     void sourceMustStayTheSame();
+    void staleCopiesOfGoneMoversAreCleaned();
     void noFileId_data();
     void noFileId();
     void openableFile_data();
@@ -359,6 +362,33 @@ void TestWindowsFileOps::noFileId_data()
     QTest::newRow("copied, the original kept, and said") << "copied" << 75 << "l'originale non è stato rimosso";
     QTest::newRow("cancelled after the last byte") << "cancel" << 18 << "Interruzione da parte dell'utente";
     QTest::newRow("the name taken at the last moment") << "taken" << 58 << "File già esistente";
+}
+
+// Hidden copies a killed mover left in the target folder go with the next move there; those of a
+// mover still running, of the old naming or not ours at all stay.
+void TestWindowsFileOps::staleCopiesOfGoneMoversAreCleaned()
+{
+    QTemporaryDir disk;
+    DVF_SECOND_FILE_SYSTEM(other, disk.path());
+    QProcess ended;
+    ended.start(QStringLiteral("cmd"), {QStringLiteral("/c"), QStringLiteral("exit")});
+    QVERIFY(ended.waitForFinished(20000));
+    const QString gonePid = QString::number(ended.processId() > 0 ? ended.processId() : 999999);
+    const QString livePid = QString::number(QCoreApplication::applicationPid());
+    const QStringList names{
+        ".a.txt.dravina-" + gonePid + "-k3x9", // a killed mover's copy: goes
+        ".b.txt.dravina-" + livePid + "-2p", // this running mover's: stays
+        ".c.txt.dravina-q8z", // the old naming, owner unknown: stays
+        "e.txt.dravina-" + gonePid + "-k3x9", // not hidden: the user's own
+    };
+    for (const QString &n : names)
+        writeFile(other->filePath(n), "half");
+    const QString from = disk.filePath("f.txt");
+    writeFile(from, "moved");
+    fs::moveByCopy(testing::pathBytes(from), testing::pathBytes(other->filePath("f.txt")), {});
+    QStringList expected{names[1], names[2], names[3], "f.txt"};
+    expected.sort();
+    QCOMPARE(namesIn(other->path()), expected);
 }
 
 void TestWindowsFileOps::noFileId()

@@ -163,6 +163,20 @@ private:
         return nullptr;
     }
     QString skipWhy_;
+    // A window whose read of `shared` stops the share as soon as it has read it.
+    static Form1::Services stoppingAfterItsRead(StoppedShare &share, const fs::Path &shared)
+    {
+        Form1::Services s;
+        s.waits.atOnceMs = 5000;
+        s.waits.deadlineMs = DeadlineMs;
+        s.readFolder = [&share, shared](const fs::Path &folder) {
+            fs::FolderContents read = fs::readFolder(folder);
+            if (folder == shared)
+                share.stop();
+            return read;
+        };
+        return s;
+    }
 #endif
 };
 
@@ -507,15 +521,7 @@ void TestDeadShare::shareStopsBetweenTheReadAndTheWatch()
     if (!share)
         QSKIP(qPrintable(skipWhy_));
     const fs::Path shared = testing::pathBytes(dir_->filePath("share"));
-    Form1::Services s;
-    s.waits.atOnceMs = 5000;
-    s.waits.deadlineMs = DeadlineMs;
-    s.readFolder = [&share, shared](const fs::Path &folder) {
-        fs::FolderContents read = fs::readFolder(folder);
-        if (folder == shared)
-            share->stop();
-        return read;
-    };
+    const Form1::Services s = stoppingAfterItsRead(*share, shared);
     // Should the window wait for the share after all, it is let go after a while.
     std::thread rescue([&share] {
         std::this_thread::sleep_for(std::chrono::milliseconds(5 * DeadlineMs));
@@ -547,15 +553,7 @@ void TestDeadShare::healthyFolderRightAfterADeadOneIsWatched()
     if (!share)
         QSKIP(qPrintable(skipWhy_));
     const fs::Path shared = testing::pathBytes(dir_->filePath("share"));
-    Form1::Services s;
-    s.waits.atOnceMs = 5000;
-    s.waits.deadlineMs = DeadlineMs;
-    s.readFolder = [&share, shared](const fs::Path &folder) {
-        fs::FolderContents read = fs::readFolder(folder);
-        if (folder == shared)
-            share->stop();
-        return read;
-    };
+    const Form1::Services s = stoppingAfterItsRead(*share, shared);
     auto f = open(s);
     f->openFolder(shared);
     QCOMPARE(f->RichTextBox1->text().remove(u'\r'), QStringLiteral("rete.txt\n"));

@@ -129,6 +129,9 @@ void TestLiveFolder::listedFolderRemoved()
     QVERIFY(QDir(dir_->filePath("via")).removeRecursively());
     QCOMPARE(nextLook(*f), std::optional<bool>(true));
     QVERIFY(f->Timer2->isActive());
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps a watched folder delete-pending, and listable, until its watch lets it go");
+#endif
     // The refresh then meets a folder that is gone: said as any folder that cannot be opened, and
     // the folder above it is listed, its folder list, extension list and counts with it.
     testing::makeFiles(dir_->path(), {"sopra.doc"});

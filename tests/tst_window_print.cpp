@@ -146,6 +146,26 @@ private:
             return nullptr;
         return progress->findChild<QPushButton *>();
     }
+    // The test queue, the jobs CUPS holds on it, and a window whose print dialog chooses it.
+    static inline const QString Queue = QStringLiteral("dravina-test");
+    static int queueJobs()
+    {
+        QProcess p;
+        p.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), Queue});
+        p.waitForFinished(10000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size();
+    }
+    static Form1::Services queueServices()
+    {
+        Form1::Services s;
+        s.waits.atOnceMs = 5000;
+        s.printDialog = [](QWidget *, QPrinter &printer, bool) {
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            printer.setPrinterName(Queue);
+            return true;
+        };
+        return s;
+    }
     // Runs the print command and waits for its job's end.
     static bool printAndWait(Form1 &f)
     {
@@ -391,34 +411,21 @@ void TestWindowPrint::previewPrintsTheWholeListing()
 
 void TestWindowPrint::realQueueReceivesAJob()
 {
-    const QString queue = QStringLiteral("dravina-test");
-    if (!QPrinterInfo::availablePrinterNames().contains(queue))
+    if (!QPrinterInfo::availablePrinterNames().contains(Queue))
         QSKIP("no CUPS queue 'dravina-test' (tools/test-printer.sh makes one when cupsd can start)");
-    auto jobs = [&] {
-        QProcess p;
-        p.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue});
-        p.waitForFinished(10000);
-        return QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size();
-    };
-    const int before = jobs();
-    Form1::Services s;
-    s.waits.atOnceMs = 5000;
-    s.printDialog = [&](QWidget *, QPrinter &printer, bool) {
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(queue);
-        return true;
-    };
+    const int before = queueJobs();
+    const Form1::Services s = queueServices();
     auto f = open(s); // the application's current printer
     QTRY_VERIFY(f->hasListed());
     QVERIFY(printAndWait(*f));
     QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.value(0).title));
     // The printer chosen is now the program's current printer.
-    QCOMPARE(common_dialogs::applicationPrinter().deviceName(), queue);
+    QCOMPARE(common_dialogs::applicationPrinter().deviceName(), Queue);
 #ifdef Q_OS_WIN
     // Wine hands the job to the same CUPS queue, whose jobs only CUPS's own lpstat can count.
     QSKIP("printed without an error; the queue's jobs are counted by lpstat, not from Windows");
 #endif
-    QTRY_COMPARE_WITH_TIMEOUT(jobs(), before + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(queueJobs(), before + 1, 10000);
 }
 
 void TestWindowPrint::realQueueCancelSendsNothing()
@@ -426,23 +433,10 @@ void TestWindowPrint::realQueueCancelSendsNothing()
 #ifdef Q_OS_WIN
     QSKIP("a Windows printer's job is withdrawn by the printer's own abort; the queue is counted by CUPS");
 #endif
-    const QString queue = QStringLiteral("dravina-test");
-    if (!QPrinterInfo::availablePrinterNames().contains(queue))
+    if (!QPrinterInfo::availablePrinterNames().contains(Queue))
         QSKIP("no CUPS queue 'dravina-test' (tools/test-printer.sh makes one when cupsd can start)");
-    auto jobs = [&] {
-        QProcess p;
-        p.start(QStringLiteral("lpstat"), {QStringLiteral("-W"), QStringLiteral("all"), QStringLiteral("-o"), queue});
-        p.waitForFinished(10000);
-        return QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size();
-    };
-    const int before = jobs();
-    Form1::Services s;
-    s.waits.atOnceMs = 5000;
-    s.printDialog = [&](QWidget *, QPrinter &printer, bool) {
-        printer.setOutputFormat(QPrinter::NativeFormat);
-        printer.setPrinterName(queue);
-        return true;
-    };
+    const int before = queueJobs();
+    const Form1::Services s = queueServices();
     auto f = open(s);
     QTRY_VERIFY(f->hasListed());
     QSignalSpy ended(f.get(), &Form1::printEnded);
@@ -453,7 +447,7 @@ void TestWindowPrint::realQueueCancelSendsNothing()
     // Nothing reached the queue, and nothing is said but what the user did.
     QVERIFY2(desktop_.messages.isEmpty(), qPrintable(desktop_.messages.value(0).text));
     QTest::qWait(1000);
-    QCOMPARE(jobs(), before);
+    QCOMPARE(queueJobs(), before);
     QVERIFY(f->listingPrinter()->outputFileName().isEmpty()); // the printer is the queue again
 }
 
