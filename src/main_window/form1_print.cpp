@@ -48,7 +48,7 @@ QString lastFileOf(const QPrinter &printer)
 // that is cancelled leaves the last choice as it was.
 class PrintDialogWatch : public QObject {
 public:
-    PrintDialogWatch(QPrinter &printer) : printer_(printer), lastFile_(lastFileOf(printer)) {}
+    explicit PrintDialogWatch(QPrinter &printer) : printer_(printer), lastFile_(lastFileOf(printer)) {}
     ~PrintDialogWatch() override { restore(); }
     void restore()
     {

@@ -126,8 +126,8 @@ void FolderWatch::setWatches(const fs::Path &folder)
 {
     const QByteArray volume = folder.isEmpty() ? QByteArray() : fs::volumeKey(folder);
     // The last request has not answered: its thread may be held by a volume that stopped
-    // answering. A request for another volume does not wait behind it.
-    // Its volume counts as held only once the request has waited longer than a healthy one would.
+    // answering, and a request for another volume does not wait behind it. That volume counts as
+    // held only once the request has waited longer than a healthy one would.
     if (state_ == State::Setting && thread_ && volume != threadVolume_)
         abandonThread(requestedAt_.isValid() && requestedAt_.elapsed() >= limits_.slowMs);
     if (folder.isEmpty() && !thread_) {
