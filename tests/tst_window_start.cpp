@@ -219,6 +219,9 @@ void TestMainWindow::buildOptionsAndCaret()
 
 void TestMainWindow::buildOfAFolderThatIsGone()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps a folder listable while a handle on it lets it go: a refresh may list it empty");
+#endif
     auto f = open();
     const QString above = QFileInfo(dir_->path()).absolutePath();
     QVERIFY(removeFixtureUnder(*f));

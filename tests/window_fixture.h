@@ -94,11 +94,13 @@ protected:
     {
         QDir::setCurrent(QDir::tempPath()); // Windows removes no folder that is a program's current one
 #ifdef Q_OS_WIN
+        // The watch lets the folder go on its own thread, a moment later: until then it stays.
         f.folderWatch()->stop();
+        return QTest::qWaitFor([this] { return QDir(dir_->path()).removeRecursively(); }, 5000);
 #else
         Q_UNUSED(f);
-#endif
         return QDir(dir_->path()).removeRecursively();
+#endif
     }
     std::unique_ptr<Form1> open(QList<fs::Volume> volumes = {})
     {
