@@ -159,6 +159,8 @@ private slots:
     void privateFolderFallback();
     void mountTable_data();
     void mountTable();
+    void volumeOfAPath_data();
+    void volumeOfAPath();
     void errorTexts_data();
     void errorTexts();
 
@@ -977,6 +979,33 @@ void TestFileOps::mountTable()
     }
     QCOMPARE(listed, roots);
     QCOMPARE(fs::mountedVolumes().first().root, QStringLiteral("/")); // this machine's own table
+}
+
+void TestFileOps::volumeOfAPath_data()
+{
+    // The mount points of every file system, pseudo ones too: any of them may stop answering.
+    QTest::addColumn<QByteArray>("path");
+    QTest::addColumn<QByteArray>("volume");
+    QTest::newRow("on the root") << QByteArray("/home/anna/doc") << QByteArray("/");
+    QTest::newRow("inside a share") << QByteArray("/mnt/share/conti/2026") << QByteArray("/mnt/share");
+    QTest::newRow("the mount point itself") << QByteArray("/mnt/share") << QByteArray("/mnt/share");
+    QTest::newRow("a share mounted inside another")
+        << QByteArray("/mnt/share/inner/x") << QByteArray("/mnt/share/inner");
+    QTest::newRow("a name that only begins like a mount point") << QByteArray("/mnt/shared/x") << QByteArray("/");
+    QTest::newRow("a mount point with a blank")
+        << QByteArray("/media/Chiavetta USB/foto") << QByteArray("/media/Chiavetta USB");
+}
+
+void TestFileOps::volumeOfAPath()
+{
+    QFETCH(QByteArray, path);
+    QFETCH(QByteArray, volume);
+    const QByteArray table = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                             "23 22 0:41 / /mnt/share rw - fuse.bindfs /srv/share rw\n"
+                             "24 23 0:42 / /mnt/share/inner rw - cifs //server/x rw\n"
+                             "25 22 8:18 / /media/Chiavetta\\040USB rw - exfat /dev/sdc1 rw\n"
+                             "26 22 0:21 / /proc rw - proc proc rw\n";
+    QCOMPARE(fs::volumeKeyAmong(path, fs::mountPointsFromMountInfo(table)), volume);
 }
 
 DVF_TEST_CLASS(TestFileOps);

@@ -24,7 +24,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Job {
-    LaneJob spec;
+    LaneJob call;
     Clock::time_point started;
 };
 using JobPtr = std::shared_ptr<Job>;
@@ -59,15 +59,15 @@ ThreadLane *laneToQueueOn(const std::vector<QByteArray> &volumes, Clock::time_po
     Clock::duration longest{};
     for (const LanePtr &lane : lanes) {
         for (const JobPtr &queued : lane->queued)
-            if (within(queued->spec.volumes, volumes))
+            if (within(queued->call.volumes, volumes))
                 return lane.get();
         const JobPtr &running = lane->current;
-        if (!running || !within(running->spec.volumes, volumes))
+        if (!running || !within(running->call.volumes, volumes))
             continue;
         const Clock::duration ran = now - running->started;
-        if (ran >= std::chrono::milliseconds(running->spec.deadlineMs))
+        if (ran >= std::chrono::milliseconds(running->call.deadlineMs))
             return lane.get();
-        if (ran >= std::chrono::milliseconds(running->spec.atOnceMs)) {
+        if (ran >= std::chrono::milliseconds(running->call.atOnceMs)) {
             ++slow;
             if (ran >= longest) {
                 longest = ran;
@@ -80,9 +80,9 @@ ThreadLane *laneToQueueOn(const std::vector<QByteArray> &volumes, Clock::time_po
 
 void forget(const JobPtr &job)
 {
-    if (job->spec.what.isEmpty())
+    if (job->call.what.isEmpty())
         return;
-    const auto it = joinable.find(job->spec.what);
+    const auto it = joinable.find(job->call.what);
     if (it != joinable.end() && it->second == job)
         joinable.erase(it);
 }
@@ -94,7 +94,7 @@ void runLane(const LanePtr &lane)
 {
     JobPtr job = lane->current;
     while (job) {
-        job->spec.run();
+        job->call.run();
         JobPtr next;
         int dropped = 0;
         std::function<void()> hook;
@@ -104,7 +104,7 @@ void runLane(const LanePtr &lane)
             while (!lane->queued.empty() && !next) {
                 JobPtr queued = std::move(lane->queued.front());
                 lane->queued.pop_front();
-                if (queued->spec.wanted()) {
+                if (queued->call.wanted()) {
                     next = std::move(queued);
                     next->started = Clock::now();
                 } else {
@@ -117,7 +117,7 @@ void runLane(const LanePtr &lane)
                 std::erase(lanes, lane);
             hook = droppedHook;
         }
-        job->spec.deliver();
+        job->call.deliver();
         for (; hook && dropped > 0; --dropped)
             hook();
         job = std::move(next);
@@ -126,21 +126,21 @@ void runLane(const LanePtr &lane)
 
 } // namespace
 
-void enqueue(LaneJob spec, const std::function<void(const std::shared_ptr<void> &)> &join)
+void enqueue(LaneJob call, const std::function<void(const std::shared_ptr<void> &)> &join)
 {
     const std::lock_guard<std::mutex> hold(lock);
-    if (!spec.what.isEmpty()) {
-        if (const auto it = joinable.find(spec.what); it != joinable.end()) {
-            join(it->second->spec.callers);
+    if (!call.what.isEmpty()) {
+        if (const auto it = joinable.find(call.what); it != joinable.end()) {
+            join(it->second->call.callers);
             return;
         }
     }
     auto job = std::make_shared<Job>();
-    job->spec = std::move(spec);
-    if (!job->spec.what.isEmpty())
-        joinable[job->spec.what] = job;
+    job->call = std::move(call);
+    if (!job->call.what.isEmpty())
+        joinable[job->call.what] = job;
     const Clock::time_point now = Clock::now();
-    if (ThreadLane *behind = laneToQueueOn(job->spec.volumes, now)) {
+    if (ThreadLane *behind = laneToQueueOn(job->call.volumes, now)) {
         behind->queued.push_back(job); // run by that lane's thread once it comes free
         return;
     }

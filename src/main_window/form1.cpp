@@ -179,8 +179,8 @@ void Form1::createControls(const fs::VolumeSource &volumes)
     setBack(Drive1, 0x00C0FFFF);
     setBack(Drive1, 0x00C0FFFF, QPalette::Button);
     // Windows' own style paints a closed list box as the system draws it, whatever its palette,
-    // and Qt's own shades it: this one box is drawn by Qt's own style with its face solid, the
-    // letter's colour, on every system.
+    // and Qt's own shades it: this one box is drawn by Qt's own style with its face solid, in its
+    // own pale yellow, on every system.
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         auto *own = new navigation::SolidFaceStyle(fusion);
         own->setParent(Drive1);

@@ -118,9 +118,7 @@ void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &erro
             return;
         }
         File1.set(folder, std::make_shared<const fs::FolderEntries>());
-        List1->Tag.clear();
-        KeepExtList = false;
-        buildListing();
+        Dir1_Change(); // the build, on no files
         return;
     case Purpose::Climb: // already said once: on up to the root, silently
         if (isGone(error) && !fs::isRoot(folder))
