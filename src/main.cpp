@@ -9,6 +9,8 @@
 #include "accessibility/line_edit_accessible.h"
 #include "fs/paths.h"
 #include "navigation/early_read.h"
+#include "fs/tree_walk.h"
+#include "listing/listing_core.h"
 
 #include <QApplication>
 #include <QDir>
@@ -71,6 +73,54 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
         qt_message_output(type, context, text); // a thread that logs after the hand-over
 }
 
+// --elenco: the listing the window would build for the same folder and options, on standard
+// output as the window's text holds it (UTF-8, CR LF). Folders of the tree that could not be read
+// are said on standard error, and the status is then 1, as for a folder that cannot be listed.
+int printListing(const app::StartRequest &request)
+{
+    const QString program = QStringLiteral("dravina-files");
+    fs::Path folder = request.folder;
+    listing::Input in;
+    fs::FolderContents contents;
+    try {
+        if (folder.isEmpty())
+            folder = fs::currentFolder();
+        if (request.subfolders) {
+            fs::WalkControl control;
+            contents = fs::walkTree(folder, control);
+        } else {
+            contents = fs::readFolder(folder);
+        }
+    } catch (const inherited::DvfError &e) {
+        app::answerCommandLine(app::Stream::Error,
+                               QStringLiteral("%1: impossibile elencare \"%2\": %3\n")
+                                   .arg(program, fs::shownPath(folder), e.description()));
+        return 1;
+    }
+    in.names = contents.files;
+    if (request.numberFrom) {
+        in.options.numbering = true;
+        if (auto start = listing::RunningNumber::parse(*request.numberFrom))
+            in.start = *start;
+    }
+    in.options.hideExtensions = request.hideExtensions;
+    in.filter = request.extension;
+    in.rebuildExtensions = false;
+    bool written = true;
+    listing::build(in, {}, [&written](QStringView piece) { written = written && app::writeOutput(piece.toUtf8()); });
+    written = app::flushOutput() && written;
+    if (!written) {
+        app::answerCommandLine(app::Stream::Error,
+                               QStringLiteral("%1: impossibile scrivere l'elenco sull'uscita standard\n").arg(program));
+        return 1;
+    }
+    if (contents.skipped && !contents.skipped->empty()) {
+        app::answerCommandLine(app::Stream::Error, fs::skippedMessage(*contents.skipped) + u'\n');
+        return 1;
+    }
+    return 0;
+}
+
 // Calls `then` from the event loop once the window has shown its first listing.
 void whenListed(Form1 &window, const std::function<void()> &then)
 {
@@ -91,6 +141,7 @@ int main(int argc, char *argv[])
     case Action::Help:
     case Action::Version: app::answerCommandLine(app::Stream::Out, request.message); return 0;
     case Action::UsageError: app::answerCommandLine(app::Stream::Error, request.message); return 2;
+    case Action::List: return printListing(request);
     case Action::Run: break;
     }
 
@@ -98,6 +149,7 @@ int main(int argc, char *argv[])
     // folder named on the command line is the window's to check, as any folder it reads.
     Form1::Services services;
     services.startFolder = request.folder;
+    services.includeSubfolders = request.subfolders;
     try {
         if (request.folder.isEmpty())
             services.readFolder = navigation::readEarly(fs::currentFolder());

@@ -24,14 +24,26 @@ QString programName(const QList<QByteArray> &arguments)
 QString helpText(const QString &program)
 {
     return QStringLiteral("Uso: %1 [opzioni] [CARTELLA]\n"
+                          "       %1 --elenco [--sottocartelle] [--numera N] [--nascondi-estensioni]\n"
+                          "                   [--estensione EST] [CARTELLA]\n"
                           "Elenca in un testo semplice i nomi dei file di una cartella.\n"
                           "\n"
                           "Opzioni:\n"
-                          "  -h, --help     Mostra questo aiuto ed esce.\n"
-                          "  -v, --version  Mostra la versione del programma ed esce.\n"
+                          "  -h, --help               Mostra questo aiuto ed esce.\n"
+                          "  -v, --version            Mostra la versione del programma ed esce.\n"
+                          "  --sottocartelle          Elenca anche i file delle sottocartelle, col loro\n"
+                          "                           percorso dentro la cartella.\n"
+                          "  --elenco                 Scrive l'elenco sull'uscita standard, come la finestra\n"
+                          "                           lo costruirebbe, ed esce senza aprire la finestra.\n"
+                          "  --numera N               Con --elenco: numera le righe a partire da N.\n"
+                          "  --nascondi-estensioni    Con --elenco: nasconde le estensioni.\n"
+                          "  --estensione EST         Con --elenco: solo i file con l'estensione EST.\n"
                           "\n"
                           "Argomenti:\n"
-                          "  CARTELLA       La cartella da elencare all'avvio; senza, la cartella corrente.\n")
+                          "  CARTELLA                 La cartella da elencare; senza, la cartella corrente.\n"
+                          "\n"
+                          "Con --elenco l'uscita è 0 se l'elenco è completo, 1 se qualche cartella non si\n"
+                          "è potuta leggere o la cartella non si può elencare, 2 per un errore d'uso.\n")
         .arg(program);
 }
 
@@ -63,8 +75,12 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments)
                                   QStringLiteral("Mostra questo aiuto ed esce."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Mostra la versione del programma ed esce."));
-    parser.addOption(help);
-    parser.addOption(version);
+    const QCommandLineOption list(QStringLiteral("elenco"));
+    const QCommandLineOption subfolders(QStringLiteral("sottocartelle"));
+    const QCommandLineOption number(QStringLiteral("numera"), QString(), QStringLiteral("N"));
+    const QCommandLineOption hide(QStringLiteral("nascondi-estensioni"));
+    const QCommandLineOption extension(QStringLiteral("estensione"), QString(), QStringLiteral("EST"));
+    parser.addOptions({help, version, list, subfolders, number, hide, extension});
     parser.addPositionalArgument(QStringLiteral("CARTELLA"), QStringLiteral("La cartella da elencare all'avvio."),
                                  QStringLiteral("[CARTELLA]"));
 
@@ -76,6 +92,8 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments)
                               QStringLiteral("opzione sconosciuta: %1%2")
                                   .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
         }
+        if (parser.errorText().contains(QLatin1String("value")))
+            return usageError(program, QStringLiteral("manca il valore di un'opzione"));
         return usageError(program, QStringLiteral("riga di comando non valida"));
     }
     StartRequest r;
@@ -88,6 +106,29 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments)
         r.action = StartRequest::Action::Version;
         r.message = QStringLiteral("Dravina Files " DRAVINA_VERSION "\n");
         return r;
+    }
+    r.subfolders = parser.isSet(subfolders);
+    if (parser.isSet(list)) {
+        r.action = StartRequest::Action::List;
+        if (parser.isSet(number)) {
+            const QString n = parser.value(number).trimmed();
+            const qsizetype digits = n.startsWith(u'-') || n.startsWith(u'+') ? 1 : 0;
+            if (n.size() <= digits || !std::all_of(n.begin() + digits, n.end(), [](QChar c) { return c.isDigit(); })
+                || std::any_of(n.begin() + digits, n.end(), [](QChar c) { return c.unicode() > 127; }))
+                return usageError(program, QStringLiteral("--numera vuole un numero intero: %1").arg(n));
+            r.numberFrom = n;
+        }
+        r.hideExtensions = parser.isSet(hide);
+        if (parser.isSet(extension)) {
+            r.extension = QString::fromUtf8(parser.value(extension).toLatin1()).trimmed();
+            if (r.extension.isEmpty() || r.extension == u'.')
+                return usageError(program, QStringLiteral("--estensione vuole un'estensione, come .txt"));
+            if (!r.extension.startsWith(u'.'))
+                r.extension.prepend(u'.');
+        }
+    } else if (parser.isSet(number) || parser.isSet(hide) || parser.isSet(extension)) {
+        return usageError(program,
+                          QStringLiteral("--numera, --nascondi-estensioni e --estensione valgono con --elenco"));
     }
     const QStringList folders = parser.positionalArguments();
     if (folders.size() > 1)

@@ -11,10 +11,12 @@
 namespace app {
 
 // What the command line asks of the program. `dravina-files [FOLDER]`: the window starts by
-// listing FOLDER, which then becomes the current folder.
+// listing FOLDER, which then becomes the current folder. `dravina-files --elenco ... FOLDER`:
+// the listing the window would build goes to standard output, and no window is made.
 struct StartRequest {
     enum class Action {
         Run, // open the window in `folder`
+        List, // print the listing of `folder` (the current folder when empty) and end
         Help, // print `message` on standard output and end with status 0
         Version, // same
         UsageError, // print `message` on standard error and end with status 2
@@ -26,6 +28,13 @@ struct StartRequest {
     QByteArray folder;
     // Help, Version, UsageError: the text to print, ending in a line break. Run: empty.
     QString message;
+    // Run and List: listings hold the whole tree below the folder.
+    bool subfolders = false;
+    // List only: numbering from this start (as typed, a whole number), hidden extensions, and
+    // the files of one extension (".txt", as the extension list shows it) when not empty.
+    std::optional<QString> numberFrom;
+    bool hideExtensions = false;
+    QString extension;
 };
 
 // Decides from the program's arguments as the system gave them (argv: the first is the program

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 
 namespace app {
@@ -12,5 +13,11 @@ enum class Stream { Out, Error };
 // (a pipe, a file), else to the console of the program that started it, else, started from the
 // Start menu or Explorer, into a message box.
 void answerCommandLine(Stream stream, const QString &text);
+
+// Writes UTF-8 `bytes` to standard output as they are (on Windows no "\n" becomes "\r\n"; a
+// console shows their text). False when they could not all be written.
+bool writeOutput(QByteArrayView bytes);
+// Once every piece is written: false when what was held back could not be written.
+bool flushOutput();
 
 } // namespace app

@@ -11,4 +11,14 @@ void answerCommandLine(Stream stream, const QString &text)
     std::fflush(out);
 }
 
+bool writeOutput(QByteArrayView bytes)
+{
+    return std::fwrite(bytes.data(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+}
+
+bool flushOutput()
+{
+    return std::fflush(stdout) == 0;
+}
+
 } // namespace app

@@ -1,5 +1,6 @@
 #include "app/console.h"
 
+#include <algorithm>
 #include <windows.h>
 
 namespace app {
@@ -24,6 +25,34 @@ bool writeTo(HANDLE h, const QString &text)
 }
 
 } // namespace
+
+bool writeOutput(QByteArrayView bytes)
+{
+    const HANDLE h = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (h == nullptr || h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD mode = 0;
+    if (::GetConsoleMode(h, &mode)) {
+        const QString text = QString::fromUtf8(bytes);
+        DWORD written = 0;
+        return ::WriteConsoleW(h, text.utf16(), DWORD(text.size()), &written, nullptr) != 0;
+    }
+    // A pipe or a file: the bytes themselves, whole.
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        DWORD written = 0;
+        const DWORD chunk = DWORD(std::min<qsizetype>(bytes.size() - at, 1 << 20));
+        if (!::WriteFile(h, bytes.data() + at, chunk, &written, nullptr) || written == 0)
+            return false;
+        at += written;
+    }
+    return true;
+}
+
+bool flushOutput()
+{
+    return true; // nothing is held back: every piece went to the handle
+}
 
 void answerCommandLine(Stream stream, const QString &text)
 {

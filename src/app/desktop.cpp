@@ -31,6 +31,24 @@ QByteArray filePathBytes(const QUrl &url)
     return path;
 }
 
+QByteArray typedFolder(const QString &typed)
+{
+    QString text = typed.trimmed();
+    if (text.size() >= 2
+        && ((text.startsWith(u'"') && text.endsWith(u'"')) || (text.startsWith(u'\'') && text.endsWith(u'\''))))
+        text = text.mid(1, text.size() - 2).trimmed();
+    if (text.isEmpty())
+        return {};
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        const QUrl url(text);
+        if (url.isLocalFile())
+            return filePathBytes(url);
+    }
+    if (text == u'~' || text.startsWith(QLatin1String("~/")) || text.startsWith(QLatin1String("~\\")))
+        text = QDir::homePath() + text.mid(1);
+    return fs::pathOf(text);
+}
+
 QString shellPath(const QUrl &url)
 {
     return QDir::toNativeSeparators(fs::textOf(filePathBytes(url)));

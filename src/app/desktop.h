@@ -30,6 +30,9 @@ public:
 QUrl fileUrl(const QByteArray &path);
 // The bytes of the path a file: URL names (the inverse of fileUrl).
 QByteArray filePathBytes(const QUrl &url);
+// The folder a user typed or pasted: blanks around it and the quotes a copied path comes in go,
+// "~" is the home folder, a file: URL is the path it names. Empty when nothing is left.
+QByteArray typedFolder(const QString &typed);
 // The path a file: URL names as the system's shell takes it: on Windows its exact UTF-16 code
 // units (lone surrogates too) with backslashes, which no URL can carry to the shell.
 QString shellPath(const QUrl &url);

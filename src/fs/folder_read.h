@@ -12,21 +12,39 @@
 
 namespace fs {
 
+// The separator of the paths a listing of a folder tree shows: the system's own.
+#ifdef Q_OS_WIN
+inline constexpr char16_t ShownSeparator = u'\\';
+#else
+inline constexpr char16_t ShownSeparator = u'/';
+#endif
+
 // One folder's names, in the order they are listed (name_order.h). Each entry keeps the exact
 // bytes the file system holds, which is what reaches the file, and the text it is shown as
 // (shown_name.h), decoded once. Two buffers and their offsets: a million names stay cheap. A name
 // of printable ASCII is shown as itself, and its text is not stored a second time.
+//
+// The files of a folder tree are entries too: each is then its sub-folder's path (relative to
+// the listed folder, kept once per folder, ending in a separator) followed by its own name.
 class FolderEntries {
 public:
     FolderEntries() = default;
     // Entry i is bytes[byteEnds[i-1], byteEnds[i]) and shown[shownEnds[i-1], shownEnds[i]); where
     // that span is empty, its bytes are printable ASCII and are its shown text.
     FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QString shown, std::vector<quint32> shownEnds);
+    // The same, each entry in the folder `folderOf[i]` of `folders`: entry k of `folders` is a
+    // relative path ending in "/" (bytes) and in ShownSeparator (text), or empty for the top.
+    FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QString shown, std::vector<quint32> shownEnds,
+                  std::shared_ptr<const FolderEntries> folders, std::vector<quint32> folderOf);
 
     qsizetype size() const { return qsizetype(byteEnds_.size()); }
     bool isEmpty() const { return byteEnds_.empty(); }
-    // The exact name bytes of entry i, without the folder.
-    QByteArrayView bytes(qsizetype i) const;
+    // Whether entries are paths in a folder tree.
+    bool isTree() const { return folders_ != nullptr; }
+    // The exact bytes of entry i: its name, or in a tree its relative path with "/".
+    QByteArray bytes(qsizetype i) const;
+    // The exact bytes of entry i's own name, without any folder.
+    QByteArrayView nameBytes(qsizetype i) const;
     // The text entry i is shown as; one line, never empty for a non-empty name.
     QString shown(qsizetype i) const;
     // The same, for loops over every name: a view of the stored text, or of `scratch` filled
@@ -35,20 +53,36 @@ public:
     qsizetype shownSize(qsizetype i) const;
     // Every shown text, in order: a copy, for lists that want their own strings.
     QStringList shownList() const;
+    // The bytes of every own name together, and the text stored for those not shown as their bytes.
+    qsizetype nameByteSize() const { return bytes_.size(); }
+    qsizetype ownShownTextSize() const { return shown_.size(); }
 
 private:
+    QStringView ownShown(qsizetype i, QString &scratch) const;
+    qsizetype ownShownSize(qsizetype i) const;
+
     QByteArray bytes_; // every name, back to back, in listed order
     QString shown_; // every shown text, back to back, in listed order
     std::vector<quint32> byteEnds_; // entry i ends at byteEnds_[i] in bytes_
     std::vector<quint32> shownEnds_; // and at shownEnds_[i] in shown_
+    std::shared_ptr<const FolderEntries> folders_; // a tree's folders, each once
+    std::vector<quint32> folderOf_; // entry i is in folders_'s entry folderOf_[i]
+};
+
+// A folder a walk of a tree left out, and why.
+struct SkippedFolder {
+    QString shown; // its path relative to the walked folder, as shown
+    QString why;
 };
 
 // What one read of a folder finds: its files (regular files and links to them) and its
 // sub-folders (folders and links to them); hidden names left out, and anything that is neither a
 // file nor a folder. Shared: a listing keeps the names it was built from while the next read runs.
+// A walk of the folder's tree (tree_walk.h) gives every file below it, and the folders it left out.
 struct FolderContents {
     std::shared_ptr<const FolderEntries> files = std::make_shared<const FolderEntries>();
     std::shared_ptr<const FolderEntries> folders = std::make_shared<const FolderEntries>();
+    std::shared_ptr<const std::vector<SkippedFolder>> skipped;
 };
 
 // Reads one folder, in one pass over its names, each sort in listed order. Throws DvfError when

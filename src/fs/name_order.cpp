@@ -19,22 +19,65 @@ FolderEntries::FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QS
 {
 }
 
-QByteArrayView FolderEntries::bytes(qsizetype i) const
+FolderEntries::FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QString shown,
+                             std::vector<quint32> shownEnds, std::shared_ptr<const FolderEntries> folders,
+                             std::vector<quint32> folderOf)
+    : FolderEntries(std::move(bytes), std::move(byteEnds), std::move(shown), std::move(shownEnds))
+{
+    folders_ = std::move(folders);
+    folderOf_ = std::move(folderOf);
+}
+
+QByteArrayView FolderEntries::nameBytes(qsizetype i) const
 {
     const quint32 from = i == 0 ? 0 : byteEnds_[size_t(i - 1)];
     return QByteArrayView(bytes_.constData() + from, byteEnds_[size_t(i)] - from);
 }
 
-QStringView FolderEntries::shown(qsizetype i, QString &scratch) const
+QByteArray FolderEntries::bytes(qsizetype i) const
+{
+    if (!folders_)
+        return nameBytes(i).toByteArray();
+    QByteArray path = folders_->nameBytes(folderOf_[size_t(i)]).toByteArray();
+    path += nameBytes(i);
+    return path;
+}
+
+QStringView FolderEntries::ownShown(qsizetype i, QString &scratch) const
 {
     const quint32 from = i == 0 ? 0 : shownEnds_[size_t(i - 1)];
     if (const quint32 end = shownEnds_[size_t(i)]; end != from)
         return QStringView(shown_.constData() + from, end - from);
-    const QByteArrayView ascii = bytes(i);
+    const QByteArrayView ascii = nameBytes(i);
     scratch.resize(ascii.size());
     QChar *out = scratch.data();
     for (qsizetype k = 0; k < ascii.size(); ++k)
         out[k] = QLatin1Char(ascii[k]);
+    return scratch;
+}
+
+QStringView FolderEntries::shown(qsizetype i, QString &scratch) const
+{
+    if (!folders_)
+        return ownShown(i, scratch);
+    QString own;
+    const QStringView folder = folders_->ownShown(folderOf_[size_t(i)], own);
+    if (folder.isEmpty())
+        return ownShown(i, scratch);
+    // The folder's text is stored whole; the name's may need the scratch, so it goes second.
+    const qsizetype at = folder.size();
+    scratch.resize(at);
+    std::copy(folder.begin(), folder.end(), scratch.begin());
+    const quint32 from = i == 0 ? 0 : shownEnds_[size_t(i - 1)];
+    if (const quint32 end = shownEnds_[size_t(i)]; end != from) {
+        scratch.append(QStringView(shown_.constData() + from, end - from));
+    } else {
+        const QByteArrayView ascii = nameBytes(i);
+        scratch.resize(at + ascii.size());
+        QChar *out = scratch.data() + at;
+        for (qsizetype k = 0; k < ascii.size(); ++k)
+            out[k] = QLatin1Char(ascii[k]);
+    }
     return scratch;
 }
 
@@ -44,11 +87,16 @@ QString FolderEntries::shown(qsizetype i) const
     return shown(i, scratch).toString();
 }
 
-qsizetype FolderEntries::shownSize(qsizetype i) const
+qsizetype FolderEntries::ownShownSize(qsizetype i) const
 {
     const quint32 from = i == 0 ? 0 : shownEnds_[size_t(i - 1)];
     const quint32 end = shownEnds_[size_t(i)];
-    return end != from ? qsizetype(end - from) : bytes(i).size();
+    return end != from ? qsizetype(end - from) : nameBytes(i).size();
+}
+
+qsizetype FolderEntries::shownSize(qsizetype i) const
+{
+    return ownShownSize(i) + (folders_ ? folders_->ownShownSize(folderOf_[size_t(i)]) : 0);
 }
 
 QStringList FolderEntries::shownList() const

@@ -97,10 +97,30 @@ QStringView keyOf(QStringView name, const Options &o, QString &storage)
     return storage;
 }
 
+// Where the file's own name starts: in a tree's listing the line is a path, and a folder's dot
+// is no extension.
+qsizetype ownNameStart(QStringView name)
+{
+    return name.lastIndexOf(QChar(fs::ShownSeparator)) + 1;
+}
+
+// The extension's dot, in the file's own name; -1 when it has none.
+qsizetype extensionDot(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= ownNameStart(name) ? dot : -1;
+}
+
+// Whether the filter takes the name: it looks at the file's own name.
+bool passes(QStringView key, const QString &filter)
+{
+    return filter.isEmpty() || key.mid(ownNameStart(key)).contains(filter);
+}
+
 // What the line says of the name: without its extension when extensions are hidden.
 QStringView lineTextOf(QStringView name, const Options &o)
 {
-    const qsizetype dot = o.hideExtensions ? name.lastIndexOf(u'.') : -1;
+    const qsizetype dot = o.hideExtensions ? extensionDot(name) : -1;
     return dot >= 0 ? name.left(dot) : name;
 }
 } // namespace
@@ -112,7 +132,7 @@ QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName)
     QString folded, scratch;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QStringView name = names.shown(i, scratch);
-        if (!in.filter.isEmpty() && !keyOf(name, in.options, folded).contains(in.filter))
+        if (!passes(keyOf(name, in.options, folded), in.filter))
             continue;
         if (lineTextOf(name, in.options) == lineName)
             found.append(i);
@@ -172,7 +192,7 @@ Result build(const Input &in, const Progress &progress, const TextSink &sink)
         const QStringView key = keyOf(name, o, folded);
 
         if (in.rebuildExtensions) {
-            const qsizetype dot = key.lastIndexOf(u'.');
+            const qsizetype dot = extensionDot(key);
             if (dot >= 0) {
                 const QStringView ext = key.mid(dot);
                 if (isNew(ext)) {
@@ -182,7 +202,7 @@ Result build(const Input &in, const Progress &progress, const TextSink &sink)
                 }
             }
         }
-        if (!in.filter.isEmpty() && !key.contains(in.filter))
+        if (!passes(key, in.filter))
             continue;
 
         if (o.numbering) {

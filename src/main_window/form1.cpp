@@ -22,6 +22,8 @@
 #include <QPrinter>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QTimer>
 
 using inherited::colorFromRef;
@@ -67,11 +69,15 @@ Form1::Form1(const Services &services)
     previewDialog_ = services.previewDialog;
     reportStartProblem_ = services.reportStartProblem;
     loader_ = new navigation::FolderLoader(this, services.readFolder, waits_, services.volumeOf);
+    if (services.walkTree)
+        loader_->setTreeReader(services.walkTree);
     folderWaitDialog_ = new app::WaitDialog(this);
     fileWaitDialog_ = new app::WaitDialog(this);
     watch_ = new navigation::FolderWatch(this, {}, 300, waits_);
     createControls(services.volumes);
     createMenus();
+    Sottocartelle->setChecked(services.includeSubfolders);
+    loader_->setTrees(services.includeSubfolders);
     connectHandlers();
     // The design client area, 13260 by 7590 twips.
     resize(inherited::twipsToPxX(13260), inherited::twipsToPxY(7590) + menuBar()->sizeHint().height());
@@ -260,12 +266,19 @@ void Form1::createMenus()
     bar->addAction(Adir);
     bar->addAction(CUC);
     bar->addAction(about);
-    // Printing follows the four entries of the menu bar, which stay as they are.
+    // What goes further follows the four entries of the menu bar, which stay as they are.
+    Elenco = bar->addMenu(QStringLiteral("Elenco"));
+    Elenco->setObjectName(QStringLiteral("Elenco"));
+    Sottocartelle = entry(QStringLiteral("Includi le sottocartelle"), "Sottocartelle");
+    Sottocartelle->setCheckable(true);
+    VaiCartella = entry(QStringLiteral("Vai alla cartella…"), "VaiCartella");
+    VaiCartella->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     Stampa = entry(QStringLiteral("Stampa l'elenco…"), "Stampa");
     Stampa->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     Anteprima = entry(QStringLiteral("Anteprima di stampa…"), "Anteprima");
-    bar->addAction(Stampa);
-    bar->addAction(Anteprima);
+    Elenco->addActions({Sottocartelle, VaiCartella});
+    Elenco->addSeparator();
+    Elenco->addActions({Stampa, Anteprima});
 
     // The pop-up menu is no entry of the menu bar: a hidden entry would still be one for
     // assistive tools, and the menu is only ever opened at the caret.
@@ -299,6 +312,8 @@ void Form1::connectHandlers()
     on(about, &Form1::about_Click, "about_Click");
     on(Stampa, &Form1::Stampa_Click, "Stampa_Click");
     on(Anteprima, &Form1::Anteprima_Click, "Anteprima_Click");
+    on(Sottocartelle, &Form1::Sottocartelle_Click, "Sottocartelle_Click");
+    on(VaiCartella, &Form1::VaiCartella_Click, "VaiCartella_Click");
     on(Stutto, &Form1::Stutto_Click, "Stutto_Click");
     on(Copia, &Form1::Copia_Click, "Copia_Click");
     on(Incolla, &Form1::Incolla_Click, "Incolla_Click");
@@ -343,6 +358,15 @@ void Form1::connectHandlers()
     // A folder or a file slow to answer: the small dialog, whose "Annulla" gives up the wait.
     connect(loader_, &navigation::FolderLoader::waiting, folderWaitDialog_, &app::WaitDialog::showForFolder);
     connect(loader_, &navigation::FolderLoader::settled, folderWaitDialog_, &QWidget::hide);
+    // A walk's counts go to the caption while it runs.
+    walkProgress_ = new QTimer(this);
+    walkProgress_->setInterval(100);
+    connect(walkProgress_, &QTimer::timeout, this, [this] { guarded("walk progress", [&] { showWalkProgress(); }); });
+    connect(loader_, &navigation::FolderLoader::requested, this, [this] {
+        if (loader_->trees())
+            walkProgress_->start();
+    });
+    connect(loader_, &navigation::FolderLoader::settled, walkProgress_, &QTimer::stop);
     // The listing no longer matches the folder on disk: the same signal as an option's change,
     // and nothing else; the view and its caret are the user's until "<= Aggiorna".
     // The watch starts with the read: nothing that changes while a folder is read is missed.
@@ -372,10 +396,28 @@ void Form1::connectHandlers()
     connect(RichTextBox1, &view::RichTextBox::keyPressed, this,
             [this](int c) { guarded("RichTextBox1_KeyPress", [&] { RichTextBox1_KeyPress(c); }); });
     Text2->installEventFilter(this);
+    RichTextBox1->viewport()->installEventFilter(this);
+    setAcceptDrops(true);
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
+    // A folder dropped on the listing is listed, as one dropped anywhere else on the window; the
+    // view still takes dropped text.
+    if (watched == RichTextBox1->viewport() && (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove)) {
+        auto *drag = static_cast<QDragMoveEvent *>(e);
+        if (drag->mimeData()->hasUrls()) {
+            dragEnterEvent(static_cast<QDragEnterEvent *>(e));
+            return true;
+        }
+    }
+    if (watched == RichTextBox1->viewport() && e->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(e);
+        if (drop->mimeData()->hasUrls()) {
+            dropEvent(drop);
+            return true;
+        }
+    }
     if (watched == client_ && e->type() == QEvent::Resize)
         guarded("Form_Resize", [&] { Form_Resize(); });
     if (watched == Text2 && e->type() == QEvent::KeyPress) {

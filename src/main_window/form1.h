@@ -13,6 +13,7 @@
 //   form1_settings.cpp      Form_Unload, CUC_Click: the stored configuration
 //   form1_layout.cpp        Form_Resize
 //   form1_print.cpp         Stampa_Click, Anteprima_Click: the listing on paper or in a PDF
+//   form1_tree.cpp          the "Elenco" menu: sub-folders included, a folder by its path or dropped
 #include "file_actions/form2.h"
 #include "listing/listing_core.h"
 #include "navigation/file_list.h"
@@ -26,6 +27,7 @@
 #include "app/wait_dialog.h"
 #include "fs/volumes.h"
 
+#include <QInputDialog>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -33,8 +35,11 @@
 #include <memory>
 #include <optional>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QMenu;
+class QMimeData;
 class QPrinter;
 class QTimer;
 
@@ -101,7 +106,9 @@ public:
 
     // Menu tree: the menu bar, and `testo`, the parent of the pop-up menu.
     QAction *awp = nullptr, *Adir = nullptr, *CUC = nullptr, *about = nullptr;
-    QAction *Stampa = nullptr, *Anteprima = nullptr; // after the four: print, print preview
+    // After the four, the menu of what goes further: sub-folders, a folder by its path, printing.
+    QMenu *Elenco = nullptr;
+    QAction *Sottocartelle = nullptr, *VaiCartella = nullptr, *Stampa = nullptr, *Anteprima = nullptr;
     QMenu *testo = nullptr;
     QAction *Stutto = nullptr, *Copia = nullptr, *Incolla = nullptr, *due = nullptr, *rinomina = nullptr,
             *CoFi = nullptr, *AprFil = nullptr, *sepa = nullptr, *CerEv = nullptr;
@@ -168,6 +175,15 @@ public:
     void rinomina_Click();
     void Stampa_Click();
     void Anteprima_Click();
+    void Sottocartelle_Click();
+    void VaiCartella_Click();
+
+    // Whether listings hold the whole tree below the folder.
+    bool includesSubfolders() const;
+    // The box "Vai alla cartella…" shows while it is open; null otherwise.
+    QInputDialog *goToFolderBox() const { return goToBox_; }
+    // Lists the folder a file manager dropped on the window.
+    bool dropFolder(const QMimeData *data);
 
     // A print job is being painted.
     bool isPrinting() const;
@@ -184,6 +200,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -192,6 +210,8 @@ private:
     void connectHandlers();
     void showStartFolder();
     void resetForBuild();
+    // The caption with the last listing's counts.
+    QString countsCaption() const;
     void buildListing();
     void folderLoaded(const fs::Path &folder, const fs::FolderContents &contents,
                       navigation::FolderLoader::Purpose purpose);
@@ -222,6 +242,9 @@ private:
     void printFinished(int outcome, const QString &failure);
     void stopPrinting();
     void forgetOneJobChoices();
+    // The walk of a tree under way: its counts in the caption.
+    void showWalkProgress();
+    void reportSkipped(const fs::FolderContents &contents);
 
     std::unique_ptr<app::Desktop> ownDesktop_;
     std::unique_ptr<fs::PrivateFolder> tempFolder_; // this window's own, for dvftmp.txt
@@ -258,6 +281,9 @@ private:
     QPointer<printing::PrintRun> printRun_;
     std::function<bool(QWidget *, QPrinter &, bool)> printDialog_;
     std::function<void(QWidget *, QPrinter &, const std::function<void(QPrinter *)> &, const QString &)> previewDialog_;
+    // Sub-folders.
+    QTimer *walkProgress_ = nullptr;
+    QPointer<QInputDialog> goToBox_;
     // The counts of the caption, for the printed header.
     qint64 presentCount_ = 0;
     QString shownCount_;
@@ -267,6 +293,9 @@ struct Form1::Services {
     app::Desktop *desktop = nullptr; // the real desktop when null
     fs::VolumeSource volumes; // the mounted volumes when empty
     navigation::FolderLoader::Reader readFolder; // fs::readFolder when empty
+    navigation::FolderLoader::TreeReader walkTree; // fs::walkTree when empty
+    // Listings hold the whole tree below the folder from the start.
+    bool includeSubfolders = false;
     // The volume a folder read is on, for what its read waits behind: fs::volumeKey when empty.
     navigation::FolderLoader::VolumeOf volumeOf;
     // How long the window waits for a file system before it shows that it waits, and gives up.

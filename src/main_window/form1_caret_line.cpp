@@ -21,7 +21,7 @@ void Form1::PulFile()
     const QList<qsizetype> found = listing::entriesShownAs(lastBuild_, listing::entryNameFor(line, numbered));
     entryTwins_ = found.size() > 1;
     entryBytes_ = found.size() == 1
-        ? fs::joinPath(lastBuildFolder_, lastBuild_.names->bytes(found.first()).toByteArray())
+        ? fs::joinPath(lastBuildFolder_, lastBuild_.names->bytes(found.first()))
         : fs::joinPath(File1.pathBytes(), fs::pathOf(listing::entryNameFor(line, numbered)));
 }
 

@@ -12,12 +12,21 @@ void Form1::Dravina()
 {
     // No failure leaves a build: it ends where it happened and what was done stays done.
     inherited::guarded("Dravina", [&] {
-        resetForBuild();
-        // The old names go first: a big folder is not held twice while it is read again.
-        File1.clearNames();
+        // A tree's walk may be stopped, and the listing then stays: it goes once the walk is over.
+        if (!loader_->trees()) {
+            resetForBuild();
+            // The old names go first: a big folder is not held twice while it is read again.
+            File1.clearNames();
+        }
         // The read answers with the names the build lists (folderLoaded).
         loader_->request(File1.pathBytes(), navigation::FolderLoader::Purpose::Refresh);
     });
+}
+
+QString Form1::countsCaption() const
+{
+    return AppCaption + QStringLiteral(" | Presenti:") + QString::number(presentCount_)
+        + QStringLiteral(" - Visualizzati:") + shownCount_;
 }
 
 void Form1::resetForBuild()
@@ -80,8 +89,7 @@ void Form1::buildListing()
         // The counts in the caption (kept for the printed header too).
         presentCount_ = r.present;
         shownCount_ = r.finalNumber.minusOne();
-        captions_->setNow(AppCaption + QStringLiteral(" | Presenti:") + QString::number(r.present)
-                          + QStringLiteral(" - Visualizzati:") + r.finalNumber.minusOne());
+        captions_->setNow(countsCaption());
         // The number the next build would start from.
         Text1->setText(r.finalNumber.text());
         // From now on a change on disk of what was listed lights the refresh signal.

@@ -46,8 +46,11 @@ void Form1::openFolder(const fs::Path &folder, Purpose purpose)
 void Form1::folderLoaded(const fs::Path &folder, const fs::FolderContents &contents, Purpose purpose)
 {
     if (purpose == Purpose::Refresh) {
+        if (loader_->trees())
+            resetForBuild(); // the listing the walk replaces
         File1.set(folder, contents.files);
         buildListing();
+        reportSkipped(contents);
         return;
     }
     // A start folder other than the process's own becomes the start-up drive's current folder;
@@ -64,10 +67,24 @@ void Form1::folderLoaded(const fs::Path &folder, const fs::FolderContents &conte
     Dir1_Change();
     if (purpose == Purpose::Start && startError_)
         reportFolderError(*std::exchange(startError_, std::nullopt));
+    reportSkipped(contents);
 }
 
 void Form1::folderFailed(const fs::Path &folder, const inherited::DvfError &error, Purpose purpose)
 {
+    // A walk the user stopped leaves everything as it was; at the start, where nothing was
+    // listed yet, the folder's own files are.
+    if (error.cause() == inherited::Cause::Cancelled) {
+        if (purpose == Purpose::Start || purpose == Purpose::Argument) {
+            loader_->setTrees(false);
+            loader_->request(folder, purpose);
+            loader_->setTrees(includesSubfolders());
+            return;
+        }
+        restoreWatch();
+        captions_->setNow(hasListed_ ? countsCaption() : AppCaption);
+        return;
+    }
     switch (purpose) {
     case Purpose::Argument: {
         // Said, and the home folder listed instead, as the start goes on from there.

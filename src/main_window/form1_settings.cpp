@@ -16,6 +16,7 @@ void Form1::Form_Unload()
         store.beginGroup(settings::GroupKey);
         for (auto *box : Check2)
             store.setValue(box->text(), QString::number(box->value()));
+        store.setValue(settings::SubfoldersKey, QString::number(int(includesSubfolders())));
         store.setValue(settings::DriveKey, Drive1->drive());
         settings::writePath(store, File1.pathBytes());
         store.endGroup();
@@ -48,6 +49,11 @@ void Form1::CUC_Click()
         for (auto *box : Check2)
             store.setValue(box->text(), QString::number(box->value()));
         store.sync();
+        // Anything but "1" is the first level only, as before the choice existed.
+        const bool subfolders =
+            settings::textValue(store, settings::SubfoldersKey, QStringLiteral("0")).trimmed() == QLatin1String("1");
+        Sottocartelle->setChecked(subfolders);
+        loader_->setTrees(subfolders);
 
         const QString rootDrive = Drive1->driveTextFor(fs::systemRoot());
         Drive1->setDrive(settings::textValue(store, settings::DriveKey, rootDrive));

@@ -44,7 +44,7 @@ void DirListBox::showFolder(const fs::Path &folder, const fs::FolderEntries &sub
     setCurrentRow(count() - 1);
     for (qsizetype i = 0; i < subs.size(); ++i) {
         auto *it = new QListWidgetItem(QString(depth * 2, u' ') + subs.shown(i), this);
-        it->setData(PathRole, fs::joinPath(folder, subs.bytes(i).toByteArray()));
+        it->setData(PathRole, fs::joinPath(folder, subs.bytes(i)));
     }
     path_ = folder;
 }

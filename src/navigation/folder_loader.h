@@ -1,6 +1,7 @@
 #pragma once
 #include "background/may_hang.h"
 #include "fs/folder_read.h"
+#include "fs/tree_walk.h"
 #include "inherited/errors.h"
 
 #include <QObject>
@@ -38,6 +39,16 @@ public:
     explicit FolderLoader(QObject *parent = nullptr, Reader reader = {}, const background::Limits &limits = {},
                           VolumeOf volumeOf = {});
 
+    // Reads a folder's whole tree: fs::walkTree when empty.
+    using TreeReader = std::function<fs::FolderContents(const fs::Path &, fs::WalkControl &)>;
+    void setTreeReader(TreeReader reader) { treeReader_ = std::move(reader); }
+    // Whether a request reads the folder's whole tree. A walk has no deadline of its own: each of
+    // its folders has, and the user may stop it (cancel()), which fails it with error 0 (Cancelled).
+    void setTrees(bool on) { trees_ = on; }
+    bool trees() const { return trees_; }
+    // The walk waited for, for its progress; null when none is.
+    const fs::WalkControl *walk() const { return isWaiting() ? walk_.get() : nullptr; }
+
     // Asks for `folder` (absolute and clean).
     void request(const fs::Path &folder, Purpose purpose);
     // Gives up the read waited for, as at its deadline.
@@ -55,7 +66,12 @@ signals:
     void requested(const fs::Path &folder);
 
 private:
+    void stopWalk();
+
     Reader reader_;
+    TreeReader treeReader_;
+    bool trees_ = false;
+    std::shared_ptr<fs::WalkControl> walk_;
     VolumeOf volumeOf_;
     background::Limits limits_;
     quint64 generation_ = 0;

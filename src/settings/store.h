@@ -12,6 +12,8 @@ namespace settings {
 // The store's group and keys, named once. The option keys are the check boxes' captions.
 inline const QString GroupKey = QStringLiteral("Settaggio");
 inline const QString DriveKey = QStringLiteral("Drive");
+// Listings hold the whole tree below the folder: "1", else "0".
+inline const QString SubfoldersKey = QStringLiteral("Includi le sottocartelle");
 inline const QString PathKey = QStringLiteral("Path");
 // A folder whose path is not valid text, percent-encoded; older versions skip this key.
 inline const QString PathBytesKey = QStringLiteral("PathBytes");
