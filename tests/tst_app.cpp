@@ -184,6 +184,8 @@ void TestApp::theProgramAnswers_data()
 
     QTest::newRow("--help") << QStringList{"--help"} << 0
                             << "Uso: dravina-files [opzioni] [CARTELLA]\n"
+                               "       dravina-files --elenco [--sottocartelle] [--numera N] [--nascondi-estensioni]\n"
+                               "                   [--estensione EST] [CARTELLA]\n"
                                "Elenca in un testo semplice i nomi dei file di una cartella.\n"
                             << QString();
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "Dravina Files " DRAVINA_VERSION "\n" << QString();

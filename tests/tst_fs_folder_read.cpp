@@ -113,7 +113,7 @@ Names bytesOf(const FolderEntries &entries)
 {
     Names out;
     for (qsizetype i = 0; i < entries.size(); ++i)
-        out.append(entries.bytes(i).toByteArray());
+        out.append(entries.bytes(i));
     return out;
 }
 
@@ -338,7 +338,7 @@ void TestFolderRead::hostileFixture()
     // Every entry's bytes reach its file.
     for (qsizetype i = 0; i < entries.size(); ++i) {
         struct stat st;
-        QCOMPARE(::stat(pathOf(dir, entries.bytes(i).toByteArray()).constData(), &st), 0);
+        QCOMPARE(::stat(pathOf(dir, entries.bytes(i)).constData(), &st), 0);
         QVERIFY(S_ISREG(st.st_mode));
     }
 

@@ -1,10 +1,12 @@
 // The file operations under the window on Windows: the rename that never replaces (MoveFileExW),
 // the move to another drive by copy, the check that keeps the caret-line actions off folders, the
-// private temporary file, Win32's error codes, and names between WTF-8 and UTF-16.
+// private temporary file, Win32's error codes, names between WTF-8 and UTF-16, and the walk of a
+// folder tree past junctions and links.
 #include "fs/file_ops.h"
 #include "fs/file_ops_testing.h"
 #include "fs/folder_read.h"
 #include "fs/paths.h"
+#include "fs/tree_walk.h"
 #include "fs/wide_win.h"
 #include "fs/winerror_win.h"
 #include "inherited/errors.h"
@@ -16,8 +18,10 @@
 #include <QProcess>
 #include <QCoreApplication>
 #include <QTest>
+#include <QThread>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 
 using inherited::DvfError;
@@ -61,6 +65,83 @@ QByteArray bigContent(int size)
     return b;
 }
 
+// What `program` wrote, when it ended well.
+std::optional<QString> runOf(const QString &program, const QStringList &arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// `path` as the host names it, under Wine.
+QString hostPath(const QString &path)
+{
+    return runOf("winepath", {"-u", QDir::toNativeSeparators(path)}).value_or(QString());
+}
+
+// Runs a host program under Wine, which gives no handle to wait on for it, until `done` holds.
+bool runOnHost(const QString &program, const QStringList &arguments, const std::function<bool()> &done)
+{
+    if (!QProcess::startDetached(program, arguments))
+        return false;
+    for (int waited = 0; !done(); waited += 20) {
+        if (waited > 10000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A link at `link` to `target`, of the kind asked: "junction", "symlink" (to a folder) and "file"
+// (a link made as a file's, whatever it leads to) as mklink makes them (a link needs the right to
+// make links, or the developer mode), "posix" a host link under Wine, which shows it as a plain
+// folder. Empty when made; else why not. removeLink takes it away, before the fixture goes: the
+// fixture's removal would follow it.
+QString makeLink(const QString &kind, const QString &link, const QString &target)
+{
+    if (kind == u"posix") {
+        if (!testing::underWine())
+            return QStringLiteral("a host link is made only under Wine");
+        const QString hostLink = hostPath(link), hostTarget = hostPath(target);
+        if (hostLink.isEmpty() || hostTarget.isEmpty()
+            || !runOnHost("Z:/bin/ln", {"-s", hostTarget, hostLink}, [&] { return QFileInfo(link).isDir(); }))
+            return QStringLiteral("no host link made through Wine");
+        return {};
+    }
+    QStringList arguments{"/c", "mklink"};
+    if (kind != u"file")
+        arguments.append(kind == u"junction" ? "/J" : "/D");
+    runOf("cmd", arguments << QDir::toNativeSeparators(link) << QDir::toNativeSeparators(target));
+    // Wine's mklink says it made the link, and makes nothing.
+    const QFileInfo made(link);
+    if (kind == u"junction" ? !made.isJunction() : !made.isSymLink())
+        return QStringLiteral("this system made no %1 (Wine makes no reparse points)")
+            .arg(kind == u"junction"   ? "junction"
+                     : kind == u"file" ? "file link"
+                                       : "folder link");
+    return {};
+}
+
+void removeLink(const QString &kind, const QString &link)
+{
+    if (kind == u"posix")
+        runOnHost("Z:/bin/rm", {"-f", hostPath(link)}, [&] { return !QFileInfo::exists(link); });
+    else if (kind == u"file")
+        QFile::remove(link);
+    else
+        QDir().rmdir(link); // the link alone, not where it leads
+}
+
+QStringList bytesOf(const fs::FolderEntries &entries)
+{
+    QStringList list;
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        list.append(QString::fromUtf8(entries.bytes(i)));
+    return list;
+}
+
 } // namespace
 
 class TestWindowsFileOps : public QObject {
@@ -87,6 +168,14 @@ private slots:
     void wideNames();
     void systemPaths_data();
     void systemPaths();
+    void walkTreePaths_data();
+    void walkTreePaths();
+    void walkTreeLinks_data();
+    void walkTreeLinks();
+    void walkTreeFileLinks_data();
+    void walkTreeFileLinks();
+    void walkTreeRootErrors_data();
+    void walkTreeRootErrors();
 };
 
 void TestWindowsFileOps::renameOnOneDrive_data()
@@ -595,6 +684,169 @@ void TestWindowsFileOps::systemPaths()
     const fs::Path back = fs::win::fromSystemPath(wide.data(), wide.size());
     if (path.startsWith("C:/") || path.startsWith("//"))
         QCOMPARE(back, path == "C:" ? QByteArray("C:/") : path);
+}
+
+void TestWindowsFileOps::walkTreePaths_data()
+{
+    QTest::addColumn<QStringList>("names"); // makeFiles: a leading dot hides
+    QTest::addColumn<QStringList>("system"); // names given the system mark
+    QTest::addColumn<QStringList>("files"); // relative paths with "/", in walked order
+    QTest::addColumn<QStringList>("folders"); // the root's own sub-folders
+    QTest::newRow("own files first, then each sub-folder, depth first")
+        << QStringList{"b.txt", "a.txt", "sub/x.txt", "sub/deeper/y.txt", "other/z.txt", "empty/"} << QStringList{}
+        << QStringList{"a.txt", "b.txt", "other/z.txt", "sub/x.txt", "sub/deeper/y.txt"}
+        << QStringList{"empty", "other", "sub"};
+    QTest::newRow("hidden and system names left out, with all below them")
+        << QStringList{"a.txt", ".h.txt", ".hid/", ".hid/x.txt", "sub/.h2.txt", "sub/y.txt", "sys.txt", "sysdir/z.txt"}
+        << QStringList{"sys.txt", "sysdir"} << QStringList{"a.txt", "sub/y.txt"} << QStringList{"sub"};
+    QTest::newRow("names that are not ASCII")
+        << QStringList{"città/è.txt", "ü.txt", "日本/語/文.txt"} << QStringList{}
+        << QStringList{"ü.txt", "città/è.txt", "日本/語/文.txt"} << QStringList{"città", "日本"};
+}
+
+void TestWindowsFileOps::walkTreePaths()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, system);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QTemporaryDir dir;
+    testing::makeFiles(dir.path(), names);
+    for (const QString &n : system)
+        QVERIFY(testing::setSystemAttribute(dir.filePath(n)));
+
+    fs::WalkControl control;
+    const fs::FolderContents tree = fs::walkTree(testing::pathBytes(dir.path()), control);
+
+    QCOMPARE(bytesOf(*tree.files), files);
+    QStringList shown = files;
+    for (QString &f : shown)
+        f.replace(u'/', u'\\');
+    QCOMPARE(tree.files->shownList(), shown);
+    QCOMPARE(tree.folders->shownList(), folders);
+    QVERIFY(!tree.skipped || tree.skipped->empty());
+    QCOMPARE(control.files.load(), qint64(files.size()));
+}
+
+void TestWindowsFileOps::walkTreeLinks_data()
+{
+    // The tree is a.txt, sub/x.txt, sub/deeper/y.txt; "outside" is a folder beside it.
+    QTest::addColumn<QString>("kind"); // makeLink's
+    QTest::addColumn<QString>("link"); // in the tree
+    QTest::addColumn<QString>("target"); // "" the tree's root, or relative to it
+    QTest::addColumn<QStringList>("skipped"); // as shown
+    QTest::newRow("junction to the root") << "junction"
+                                          << "sub/deeper/back"
+                                          << "" << QStringList{};
+    QTest::newRow("junction to a folder above") << "junction"
+                                                << "sub/deeper/up"
+                                                << "sub" << QStringList{};
+    QTest::newRow("junction to a folder outside") << "junction"
+                                                  << "sub/away"
+                                                  << "../outside" << QStringList{};
+    QTest::newRow("junction among the root's own folders") << "junction"
+                                                           << "away"
+                                                           << "../outside" << QStringList{};
+    QTest::newRow("directory link to the root") << "symlink"
+                                                << "sub/deeper/back"
+                                                << "" << QStringList{};
+    QTest::newRow("directory link to a folder outside") << "symlink"
+                                                        << "away"
+                                                        << "../outside" << QStringList{};
+    // A host link is a plain folder to Windows' calls: it is the folder's id that tells it is
+    // already listed, as a bind mount is on POSIX.
+    QTest::newRow("host link to the root, under Wine") << "posix"
+                                                       << "sub/deeper/back"
+                                                       << "" << QStringList{"sub\\deeper\\back"};
+    QTest::newRow("host link to a folder above, under Wine") << "posix"
+                                                             << "sub/deeper/up"
+                                                             << "sub" << QStringList{"sub\\deeper\\up"};
+}
+
+void TestWindowsFileOps::walkTreeLinks()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    QFETCH(QStringList, skipped);
+    QTemporaryDir dir;
+    testing::makeFiles(dir.path(), {"tree/a.txt", "tree/sub/x.txt", "tree/sub/deeper/y.txt", "outside/o.txt"});
+    const QString root = dir.filePath("tree");
+    const QString linkPath = root + u'/' + link;
+    const testing::ScopeExit unlink{[&] { removeLink(kind, linkPath); }};
+    const QString why = makeLink(kind, linkPath, QDir::cleanPath(root + u'/' + target));
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    fs::WalkControl control;
+    const fs::FolderContents tree = fs::walkTree(testing::pathBytes(root), control);
+
+    QCOMPARE(bytesOf(*tree.files), (QStringList{"a.txt", "sub/x.txt", "sub/deeper/y.txt"}));
+    QCOMPARE(tree.files->shownList(), (QStringList{"a.txt", "sub\\x.txt", "sub\\deeper\\y.txt"}));
+    QCOMPARE(tree.folders->shownList(), QStringList{"sub"});
+    QStringList said;
+    for (const fs::SkippedFolder &s : tree.skipped ? *tree.skipped : std::vector<fs::SkippedFolder>{}) {
+        said.append(s.shown);
+        QVERIFY(!s.why.isEmpty());
+    }
+    QCOMPARE(said, skipped);
+}
+
+void TestWindowsFileOps::walkTreeFileLinks_data()
+{
+    // A link made as a file's, at the root beside a.txt, with sub/x.txt and a folder "empty".
+    QTest::addColumn<QString>("target"); // relative to the root
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("to a file: a file") << "sub/x.txt" << true;
+    QTest::newRow("to nothing: left out") << "gone.txt" << false;
+    QTest::newRow("to a folder: left out") << "empty" << false;
+}
+
+void TestWindowsFileOps::walkTreeFileLinks()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, listed);
+    QTemporaryDir dir;
+    testing::makeFiles(dir.path(), {"a.txt", "sub/x.txt", "empty/"});
+    const QString linkPath = dir.filePath("l.txt");
+    const testing::ScopeExit unlink{[&] { removeLink("file", linkPath); }};
+    const QString why = makeLink("file", linkPath, dir.filePath(target));
+    if (!why.isEmpty())
+        QSKIP(qPrintable(why));
+
+    fs::WalkControl control;
+    const fs::FolderContents tree = fs::walkTree(testing::pathBytes(dir.path()), control);
+
+    QCOMPARE(bytesOf(*tree.files),
+             listed ? QStringList({"a.txt", "l.txt", "sub/x.txt"}) : QStringList({"a.txt", "sub/x.txt"}));
+    QCOMPARE(tree.folders->shownList(), (QStringList{"empty", "sub"}));
+}
+
+void TestWindowsFileOps::walkTreeRootErrors_data()
+{
+    // The same error as a read of the one folder gives.
+    QTest::addColumn<QString>("root"); // relative to a fixture holding "file.txt"
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing") << "nowhere" << 76;
+    QTest::newRow("under a missing folder") << "nowhere/deeper" << 76;
+    QTest::newRow("a file") << "file.txt" << 76;
+}
+
+void TestWindowsFileOps::walkTreeRootErrors()
+{
+    QFETCH(QString, root);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    testing::makeFiles(dir.path(), {"file.txt"});
+    const fs::Path path = testing::pathBytes(dir.filePath(root));
+
+    fs::WalkControl control;
+    const DvfError walked = errorOf([&] { fs::walkTree(path, control); });
+    const DvfError read = errorOf([&] { fs::readFolder(path); });
+
+    QCOMPARE(walked.number(), error);
+    QCOMPARE(walked.number(), read.number());
+    QCOMPARE(walked.description(), read.description());
 }
 
 DVF_TEST_CLASS(TestWindowsFileOps);

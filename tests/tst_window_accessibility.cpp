@@ -187,14 +187,14 @@ void TestAccessibility::everyTextBoxHasTheBoundedInterface()
 
 // What a screen reader can reach from the window: nothing that no user ever sees. The only
 // hidden objects in the tree are those the window shows at times: the hit stepper before a search
-// finds something, the scroll bars of a list or of the view while all of it fits, and the drive
-// box's list while it is closed.
+// finds something, the scroll bars of a list or of the view while all of it fits, the drive
+// box's list while it is closed, and the "Elenco" menu while it is closed.
 void TestAccessibility::nothingNeverShownIsInTheTree()
 {
     auto f = open();
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-    QList<const QObject *> shownAtTimes{f->VScroll1};
+    QList<const QObject *> shownAtTimes{f->VScroll1, static_cast<const QObject *>(f->Elenco)};
     for (QAbstractScrollArea *area : f->findChildren<QAbstractScrollArea *>())
         shownAtTimes << area->verticalScrollBar()->parentWidget() << area->horizontalScrollBar()->parentWidget();
     for (QComboBox *box : f->findChildren<QComboBox *>())

@@ -397,8 +397,9 @@ void TestSettingsLayout::settingsFileKeys()
 #endif
     QSettings s = store();
     s.beginGroup(QStringLiteral("Settaggio"));
-    QCOMPARE(s.childKeys().size(), 6);
+    QCOMPARE(s.childKeys().size(), 7);
     QCOMPARE(s.value(QStringLiteral("Estensioni Minuscolo= Maiuscolo")).toString(), QStringLiteral("1"));
+    QCOMPARE(s.value(QStringLiteral("Includi le sottocartelle")).toString(), QStringLiteral("0"));
     QCOMPARE(s.value(QStringLiteral("Nascondi le estensioni")).toString(), QStringLiteral("0"));
     QCOMPARE(s.value(QStringLiteral("Drive")).toString(), f->Drive1->drive());
     QCOMPARE(s.value(QStringLiteral("Path")).toString(), testing::asShown(dir_->filePath("elsewhere")));

@@ -99,8 +99,8 @@ void TestMainWindow::controlsAndMenus()
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
 
-    // The menu bar holds the four commands, then the two print commands, and nothing hidden:
-    // the pop-up menu `testo` is no entry of it.
+    // The menu bar holds the four commands, then the one menu of what goes further, and nothing
+    // hidden: the pop-up menu `testo` is no entry of it.
     QStringList bar;
     for (QAction *a : f->menuBar()->actions())
         if (a->isVisible())
@@ -108,7 +108,17 @@ void TestMainWindow::controlsAndMenus()
     QCOMPARE(f->menuBar()->actions().size(), bar.size());
     QCOMPARE(bar,
              (QStringList{"Apri testo in WordPad", "Apri Directory con Explorer", "Carica Ultima Configurazione",
-                          "Vai al sito del programma", "Stampa l'elenco…", "Anteprima di stampa…"}));
+                          "Vai al sito del programma", "Elenco"}));
+    QCOMPARE(f->menuBar()->actions().last()->menu(), f->Elenco);
+    QStringList further;
+    for (QAction *a : f->Elenco->actions())
+        further << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(further,
+             (QStringList{"Includi le sottocartelle", "Vai alla cartella…", "-", "Stampa l'elenco…",
+                          "Anteprima di stampa…"}));
+    QVERIFY(f->Sottocartelle->isCheckable());
+    QVERIFY(!f->Sottocartelle->isChecked()); // one folder at a time, until asked
+    QCOMPARE(f->VaiCartella->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
     QCOMPARE(f->Stampa->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
     QVERIFY(f->Anteprima->shortcut().isEmpty());
     QVERIFY(!f->testo->menuAction()->isVisible());

@@ -41,6 +41,9 @@ public:
     bool isEmpty() const { return byteEnds_.empty(); }
     // Whether entries are paths in a folder tree.
     bool isTree() const { return folders_ != nullptr; }
+    // A tree's folders, each a relative path ending in "/" (the first, empty, is the top); null
+    // for one folder's names.
+    const std::shared_ptr<const FolderEntries> &folders() const { return folders_; }
     // The exact bytes of entry i: its name, or in a tree its relative path with "/".
     QByteArray bytes(qsizetype i) const;
     // The exact bytes of entry i's own name, without any folder.

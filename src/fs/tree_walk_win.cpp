@@ -90,6 +90,18 @@ FolderId identify(const std::wstring &folder, bool isRoot)
     return id;
 }
 
+// Whether the link at `link` leads to a file. GetFileAttributesW would tell of the link itself:
+// what it leads to is asked of a handle opened through it.
+bool leadsToFile(const std::wstring &link)
+{
+    Handle h;
+    h.handle = ::CreateFileW(link.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info;
+    return h.handle != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(h.handle, &info)
+        && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 // One pass of FindFirstFileExW, which gives each entry's attributes and reparse tag: nothing
 // is asked of each name but of a link that is not a folder, to see that it leads to a file.
 void readEntries(const std::wstring &folder, FolderRead &read)
@@ -127,8 +139,7 @@ void readEntries(const std::wstring &folder, FolderRead &read)
             // A link to a file is a file; one that leads nowhere, or to a folder, is not a line.
             linkPath.assign(pattern, 0, namesFrom);
             linkPath.append(data.cFileName, length);
-            const DWORD target = ::GetFileAttributesW(linkPath.c_str());
-            if (target == INVALID_FILE_ATTRIBUTES || (target & FILE_ATTRIBUTE_DIRECTORY))
+            if (!leadsToFile(linkPath))
                 continue;
         }
         read.files.append(QByteArrayView(win::fromWide(data.cFileName, length)));

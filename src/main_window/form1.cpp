@@ -374,6 +374,12 @@ void Form1::connectHandlers()
     connect(watch_, &navigation::FolderWatch::changed, this,
             [this] { guarded("folder changed", [&] { Timer2->start(); }); });
     connect(folderWaitDialog_, &app::WaitDialog::canceled, loader_, &navigation::FolderLoader::cancel);
+    connect(watch_, &navigation::FolderWatch::notAllWatched, this, [this] {
+        desktop_->criticalBox(
+            this, QStringLiteral("Dravina Files"),
+            QStringLiteral("La cartella ha più sottocartelle di quante il sistema ne lasci sorvegliare: "
+                           "le modifiche nelle più interne non accendono il segnale di aggiornamento."));
+    });
     connect(fileWaitDialog_, &app::WaitDialog::canceled, this, [this] {
         if (actionWait_)
             actionWait_->cancel();
@@ -404,14 +410,15 @@ bool Form1::eventFilter(QObject *watched, QEvent *e)
 {
     // A folder dropped on the listing is listed, as one dropped anywhere else on the window; the
     // view still takes dropped text.
-    if (watched == RichTextBox1->viewport() && (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove)) {
+    const bool onView = RichTextBox1 && watched == RichTextBox1->viewport(); // the view is made after the client
+    if (onView && (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove)) {
         auto *drag = static_cast<QDragMoveEvent *>(e);
         if (drag->mimeData()->hasUrls()) {
             dragEnterEvent(static_cast<QDragEnterEvent *>(e));
             return true;
         }
     }
-    if (watched == RichTextBox1->viewport() && e->type() == QEvent::Drop) {
+    if (onView && e->type() == QEvent::Drop) {
         auto *drop = static_cast<QDropEvent *>(e);
         if (drop->mimeData()->hasUrls()) {
             dropEvent(drop);

@@ -1,4 +1,5 @@
 #include "navigation/folder_watch.h"
+#include "fs/tree_walk.h"
 #include "fs/paths.h"
 #include "fs/volumes.h"
 #include "inherited/errors.h"
@@ -48,7 +49,7 @@ void WatchRelay::watchOnly(const QStringList &paths, quint64 ticket)
     if (!watcher_->directories().isEmpty())
         watcher_->removePaths(watcher_->directories());
     const QStringList failed = paths.isEmpty() ? QStringList() : watcher_->addPaths(paths);
-    emit watching(ticket, !paths.isEmpty() && !failed.contains(paths.first()));
+    emit watching(ticket, !paths.isEmpty() && !failed.contains(paths.first()), int(failed.size()));
 }
 
 } // namespace detail
@@ -157,9 +158,13 @@ void FolderWatch::setWatches(const fs::Path &folder)
             firstLookDue_ = true;
             setWatches(folder_);
         });
-        connect(relay_, &detail::WatchRelay::watching, this, [this](quint64 ticket, bool folderWatched) {
+        connect(relay_, &detail::WatchRelay::watching, this, [this](quint64 ticket, bool folderWatched, int failed) {
             if (ticket != ticket_)
                 return;
+            if (folderWatched && failed > 0 && !saidPartial_) {
+                saidPartial_ = true;
+                emit notAllWatched();
+            }
             deadline_.stop();
             state_ = folderWatched ? State::Watching : State::Idle;
             lookIfDue();
@@ -181,6 +186,14 @@ void FolderWatch::setWatches(const fs::Path &folder)
         if (parent != folder)
             paths.append(fs::textOf(parent));
 #endif
+        // A tree's every folder, as far as the system lets it watch them.
+        if (listed_ && listed_->isTree() && folder == folder_) {
+            const fs::FolderEntries &folders = *listed_->folders();
+            for (qsizetype k = 1; k < folders.size(); ++k) {
+                const QByteArrayView relative = folders.nameBytes(k);
+                paths.append(fs::textOf(fs::joinPath(folder, relative.chopped(1).toByteArray())));
+            }
+        }
     }
     QMetaObject::invokeMethod(relay_, [relay = relay_, paths, ticket] { relay->watchOnly(paths, ticket); });
     deadline_.start(limits_.deadlineMs);
@@ -210,6 +223,8 @@ void FolderWatch::watch(const fs::Path &folder, std::shared_ptr<const fs::Folder
         setWatches(folder);
     }
     listed_ = std::move(listed);
+    if (listed_ && listed_->isTree())
+        setWatches(folder); // its sub-folders too, now that they are known
     lookIfDue();
 }
 
@@ -228,7 +243,7 @@ void FolderWatch::changeIn(const QString &path)
 {
     if (said_ || folder_.isEmpty())
         return;
-    const bool parent = path != fs::textOf(folder_);
+    const bool parent = path != fs::textOf(folder_) && path == fs::textOf(fs::parentFolder(folder_));
     if (!listed_) {
         changedMeanwhile_ = true; // looked at once the listing is there
         return;
@@ -278,10 +293,19 @@ void FolderWatch::look(bool first)
         return;
     looking_ = true;
     const quint64 asked = generation_;
-    auto compare = [scanner = scanner_, folder = folder_, listed = listed_]() -> bool {
+    auto compare = [scanner = scanner_, folder = folder_, listed = listed_, deadline = limits_.deadlineMs]() -> bool {
         Fingerprint now;
         try {
-            scanner(folder, [&](QByteArrayView name) { now.add(name); });
+            if (listed->isTree()) {
+                // A tree is walked again as its listing was: the same paths, the same folders left out.
+                fs::WalkControl control;
+                control.folderDeadlineMs = deadline;
+                const fs::FolderContents again = fs::walkTree(folder, control);
+                for (qsizetype i = 0; i < again.files->size(); ++i)
+                    now.add(again.files->bytes(i));
+            } else {
+                scanner(folder, [&](QByteArrayView name) { now.add(name); });
+            }
         } catch (...) {
             return true; // the folder is gone, or can no longer be read
         }

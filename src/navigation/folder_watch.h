@@ -25,7 +25,7 @@ public:
     void watchOnly(const QStringList &paths, quint64 ticket);
 
 signals:
-    void watching(quint64 ticket, bool folderWatched);
+    void watching(quint64 ticket, bool folderWatched, int notWatched);
     void changed(const QString &path);
     // The system dropped the watch of `path`: the folder was removed or moved away.
     void lost(const QString &path);
@@ -35,7 +35,7 @@ private:
 };
 } // namespace detail
 
-// Watches the listed folder, one at a time, and says when the files a rebuild would list are no
+// Watches the listed folder (with a tree's listing, every folder of the tree), one at a time, and says when the files a rebuild would list are no
 // longer the files listed: a name added, removed or renamed, or the folder itself gone, renamed
 // away (but on Windows) or made again. A hidden file, a sub-folder or a change of a file's contents says nothing.
 // A burst of changes is looked at once it settles, by comparing names off the window's thread.
@@ -77,6 +77,9 @@ signals:
     void changed();
     // A look at the folder is over, with what it found.
     void looked(bool differs);
+    // A tree has more folders than the system lets the program watch: changes in those left out
+    // are not said. Said once.
+    void notAllWatched();
 
 private:
     void setWatches(const fs::Path &folder);
@@ -114,6 +117,7 @@ private:
     bool looking_ = false;
     bool lookAgain_ = false;
     bool said_ = false;
+    bool saidPartial_ = false;
 };
 
 } // namespace navigation
