@@ -8,6 +8,7 @@
 #include "accessibility/line_edit_accessible.h"
 #include "view/rich_text_box.h"
 
+#include <QMenu>
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAbstractItemView>
@@ -194,7 +195,7 @@ void TestAccessibility::nothingNeverShownIsInTheTree()
     auto f = open();
     f->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.get()));
-    QList<const QObject *> shownAtTimes{f->VScroll1, static_cast<const QObject *>(f->Elenco)};
+    QList<const QObject *> shownAtTimes{f->VScroll1, f->Elenco};
     for (QAbstractScrollArea *area : f->findChildren<QAbstractScrollArea *>())
         shownAtTimes << area->verticalScrollBar()->parentWidget() << area->horizontalScrollBar()->parentWidget();
     for (QComboBox *box : f->findChildren<QComboBox *>())
