@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace fs {
@@ -25,20 +26,22 @@ inline constexpr char16_t ShownSeparator = u'/';
 // of printable ASCII is shown as itself, and its text is not stored a second time.
 //
 // The files of a folder tree are entries too: each is then its sub-folder's path (relative to
-// the listed folder, kept once per folder, ending in a separator) followed by its own name.
+// the listed folder, kept once per folder, ending in a separator) followed by its own name. A
+// tree's entries are its folders' own entries, one part each, never copied into one.
 class FolderEntries {
 public:
     FolderEntries() = default;
     // Entry i is bytes[byteEnds[i-1], byteEnds[i]) and shown[shownEnds[i-1], shownEnds[i]); where
     // that span is empty, its bytes are printable ASCII and are its shown text.
     FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QString shown, std::vector<quint32> shownEnds);
-    // The same, each entry in the folder `folderOf[i]` of `folders`: entry k of `folders` is a
-    // relative path ending in "/" (bytes) and in ShownSeparator (text), or empty for the top.
-    FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QString shown, std::vector<quint32> shownEnds,
-                  std::shared_ptr<const FolderEntries> folders, std::vector<quint32> folderOf);
+    // A tree's files: the entries of each part in turn, each part's in the folder its number names
+    // in `folders`: entry k of `folders` is a relative path ending in "/" (bytes) and in
+    // ShownSeparator (text), or empty for the top.
+    using Part = std::pair<std::shared_ptr<const FolderEntries>, quint32>;
+    FolderEntries(std::vector<Part> parts, std::shared_ptr<const FolderEntries> folders);
 
-    qsizetype size() const { return qsizetype(byteEnds_.size()); }
-    bool isEmpty() const { return byteEnds_.empty(); }
+    qsizetype size() const { return folders_ ? total_ : qsizetype(byteEnds_.size()); }
+    bool isEmpty() const { return size() == 0; }
     // Whether entries are paths in a folder tree.
     bool isTree() const { return folders_ != nullptr; }
     // A tree's folders, each a relative path ending in "/" (the first, empty, is the top); null
@@ -56,20 +59,26 @@ public:
     qsizetype shownSize(qsizetype i) const;
     // Every shown text, in order: a copy, for lists that want their own strings.
     QStringList shownList() const;
-    // The bytes of every own name together, and the text stored for those not shown as their bytes.
-    qsizetype nameByteSize() const { return bytes_.size(); }
-    qsizetype ownShownTextSize() const { return shown_.size(); }
 
 private:
     QStringView ownShown(qsizetype i, QString &scratch) const;
     qsizetype ownShownSize(qsizetype i) const;
+    // Where a tree's entry i is: its part's entries, its place among them, and its folder.
+    struct Place {
+        const FolderEntries *names;
+        qsizetype at;
+        quint32 folder;
+    };
+    Place place(qsizetype i) const;
 
     QByteArray bytes_; // every name, back to back, in listed order
     QString shown_; // every shown text, back to back, in listed order
     std::vector<quint32> byteEnds_; // entry i ends at byteEnds_[i] in bytes_
     std::vector<quint32> shownEnds_; // and at shownEnds_[i] in shown_
     std::shared_ptr<const FolderEntries> folders_; // a tree's folders, each once
-    std::vector<quint32> folderOf_; // entry i is in folders_'s entry folderOf_[i]
+    std::vector<Part> parts_; // a tree's entries, by folder
+    std::vector<qsizetype> partStarts_; // the index of each part's first entry
+    qsizetype total_ = 0;
 };
 
 // A folder a walk of a tree left out, and why.

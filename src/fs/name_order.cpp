@@ -19,17 +19,31 @@ FolderEntries::FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QS
 {
 }
 
-FolderEntries::FolderEntries(QByteArray bytes, std::vector<quint32> byteEnds, QString shown,
-                             std::vector<quint32> shownEnds, std::shared_ptr<const FolderEntries> folders,
-                             std::vector<quint32> folderOf)
-    : FolderEntries(std::move(bytes), std::move(byteEnds), std::move(shown), std::move(shownEnds))
+FolderEntries::FolderEntries(std::vector<Part> parts, std::shared_ptr<const FolderEntries> folders)
+    : folders_(std::move(folders))
 {
-    folders_ = std::move(folders);
-    folderOf_ = std::move(folderOf);
+    std::erase_if(parts, [](const Part &p) { return !p.first || p.first->isEmpty(); });
+    parts_ = std::move(parts);
+    partStarts_.reserve(parts_.size());
+    for (const Part &p : parts_) {
+        partStarts_.push_back(total_);
+        total_ += p.first->size();
+    }
+}
+
+FolderEntries::Place FolderEntries::place(qsizetype i) const
+{
+    const auto after = std::upper_bound(partStarts_.begin(), partStarts_.end(), i);
+    const size_t part = size_t(after - partStarts_.begin()) - 1;
+    return {parts_[part].first.get(), i - partStarts_[part], parts_[part].second};
 }
 
 QByteArrayView FolderEntries::nameBytes(qsizetype i) const
 {
+    if (folders_) {
+        const Place p = place(i);
+        return p.names->nameBytes(p.at);
+    }
     const quint32 from = i == 0 ? 0 : byteEnds_[size_t(i - 1)];
     return QByteArrayView(bytes_.constData() + from, byteEnds_[size_t(i)] - from);
 }
@@ -38,8 +52,9 @@ QByteArray FolderEntries::bytes(qsizetype i) const
 {
     if (!folders_)
         return nameBytes(i).toByteArray();
-    QByteArray path = folders_->nameBytes(folderOf_[size_t(i)]).toByteArray();
-    path += nameBytes(i);
+    const Place p = place(i);
+    QByteArray path = folders_->nameBytes(p.folder).toByteArray();
+    path += p.names->nameBytes(p.at);
     return path;
 }
 
@@ -60,24 +75,15 @@ QStringView FolderEntries::shown(qsizetype i, QString &scratch) const
 {
     if (!folders_)
         return ownShown(i, scratch);
+    const Place p = place(i);
     QString own;
-    const QStringView folder = folders_->ownShown(folderOf_[size_t(i)], own);
+    const QStringView folder = folders_->ownShown(p.folder, own);
     if (folder.isEmpty())
-        return ownShown(i, scratch);
-    // The folder's text is stored whole; the name's may need the scratch, so it goes second.
-    const qsizetype at = folder.size();
-    scratch.resize(at);
-    std::copy(folder.begin(), folder.end(), scratch.begin());
-    const quint32 from = i == 0 ? 0 : shownEnds_[size_t(i - 1)];
-    if (const quint32 end = shownEnds_[size_t(i)]; end != from) {
-        scratch.append(QStringView(shown_.constData() + from, end - from));
-    } else {
-        const QByteArrayView ascii = nameBytes(i);
-        scratch.resize(at + ascii.size());
-        QChar *out = scratch.data() + at;
-        for (qsizetype k = 0; k < ascii.size(); ++k)
-            out[k] = QLatin1Char(ascii[k]);
-    }
+        return p.names->ownShown(p.at, scratch);
+    // The folder's text is stored whole; the name's may need a scratch of its own.
+    scratch.resize(0);
+    scratch.append(folder);
+    scratch.append(p.names->ownShown(p.at, own));
     return scratch;
 }
 
@@ -96,7 +102,10 @@ qsizetype FolderEntries::ownShownSize(qsizetype i) const
 
 qsizetype FolderEntries::shownSize(qsizetype i) const
 {
-    return ownShownSize(i) + (folders_ ? folders_->ownShownSize(folderOf_[size_t(i)]) : 0);
+    if (!folders_)
+        return ownShownSize(i);
+    const Place p = place(i);
+    return p.names->ownShownSize(p.at) + folders_->ownShownSize(p.folder);
 }
 
 QStringList FolderEntries::shownList() const
@@ -113,7 +122,12 @@ void RawNames::append(QByteArrayView name)
     // Offsets are 32-bit: four gigabytes of names in one folder is past any real one.
     if (size_t(bytes.size()) + size_t(name.size()) > std::numeric_limits<quint32>::max())
         inherited::raise(inherited::err::OutOfMemory);
-    bytes.append(name);
+    // By hand: a folder read appends every name, and QByteArray::append is slow per call.
+    const qsizetype at = bytes.size();
+    if (bytes.capacity() < at + name.size())
+        bytes.reserve(std::max<qsizetype>(2 * bytes.capacity(), at + name.size() + 4096));
+    bytes.resize(at + name.size());
+    std::memcpy(bytes.data() + at, name.data(), size_t(name.size()));
     ends.push_back(quint32(bytes.size()));
 }
 
@@ -173,21 +187,26 @@ public:
         });
 
         const size_t count = plain_.size() + other_.size();
-        bytes.reserve(raw_.bytes.size());
+        bytes.resize(raw_.bytes.size()); // every name, in a new order
+        char *out = bytes.data();
         byteEnds.reserve(count);
         shownEnds.reserve(count);
         shown.reserve(otherShown_.size());
 
         // A plain name's shown text is its bytes: only the others keep a text of their own.
         auto emitPlain = [&](size_t i) {
-            bytes.append(raw_.at(plain_[i].slot));
-            byteEnds.push_back(quint32(bytes.size()));
+            const QByteArrayView name = raw_.at(plain_[i].slot);
+            std::memcpy(out, name.data(), size_t(name.size()));
+            out += name.size();
+            byteEnds.push_back(quint32(out - bytes.constData()));
             shownEnds.push_back(quint32(shown.size()));
         };
         auto emitOther = [&](const OtherName &o) {
-            bytes.append(raw_.at(o.slot));
+            const QByteArrayView name = raw_.at(o.slot);
+            std::memcpy(out, name.data(), size_t(name.size()));
+            out += name.size();
             shown.append(QStringView(otherShown_.constData() + o.shownFrom, o.shownEnd - o.shownFrom));
-            byteEnds.push_back(quint32(bytes.size()));
+            byteEnds.push_back(quint32(out - bytes.constData()));
             shownEnds.push_back(quint32(shown.size()));
         };
 

@@ -1,7 +1,6 @@
 #include "fs/tree_walk.h"
 #include "fs/tree_walk_system.h"
 #include "inherited/errors.h"
-#include "text/shown_name.h"
 
 #include <algorithm>
 #include <chrono>
@@ -169,26 +168,8 @@ FolderContents assemble(const Shared &s)
     std::vector<quint32> prefixByteEnds{0}, prefixShownEnds{0};
     std::vector<quint32> prefixOf(s.nodes.size(), 0);
 
-    qsizetype total = 0, totalBytes = 0, totalShown = 0;
-    for (const Node &n : s.nodes) {
-        if (n.files && !n.skipped) {
-            total += n.files->size();
-            totalBytes += n.files->nameByteSize();
-            totalShown += n.files->ownShownTextSize();
-        }
-    }
-    // Offsets are 32-bit: four gigabytes of names is past any real tree.
-    if (std::max(totalBytes, totalShown) > qsizetype(std::numeric_limits<quint32>::max()))
-        inherited::raise(inherited::Cause::OutOfMemory);
-
-    QByteArray bytes;
-    QString shown;
-    std::vector<quint32> byteEnds, shownEnds, folderOf;
-    bytes.reserve(totalBytes);
-    shown.reserve(totalShown);
-    byteEnds.reserve(size_t(total));
-    shownEnds.reserve(size_t(total));
-    folderOf.reserve(size_t(total));
+    std::vector<FolderEntries::Part> parts;
+    parts.reserve(s.nodes.size());
     auto skipped = std::make_shared<std::vector<SkippedFolder>>();
 
     QString scratch;
@@ -220,18 +201,8 @@ FolderContents assemble(const Shared &s)
             prefixShownEnds.push_back(quint32(prefixShown.size()));
             prefixOf[size_t(at)] = quint32(prefixByteEnds.size() - 1);
         }
-        if (!n.files)
-            continue;
-        const FolderEntries &f = *n.files;
-        for (qsizetype i = 0; i < f.size(); ++i) {
-            bytes += f.nameBytes(i);
-            byteEnds.push_back(quint32(bytes.size()));
-            // A name shown as its own bytes keeps no text of its own here either.
-            if (!text::isPlainAscii(f.nameBytes(i)))
-                shown += f.shown(i, scratch);
-            shownEnds.push_back(quint32(shown.size()));
-            folderOf.push_back(prefixOf[size_t(at)]);
-        }
+        if (n.files && !n.files->isEmpty())
+            parts.emplace_back(n.files, prefixOf[size_t(at)]);
         for (qint32 k = n.childCount - 1; k >= 0; --k)
             stack.push_back(n.firstChild + k);
     }
@@ -239,8 +210,7 @@ FolderContents assemble(const Shared &s)
     FolderContents contents;
     auto folders = std::make_shared<const FolderEntries>(std::move(prefixBytes), std::move(prefixByteEnds),
                                                          std::move(prefixShown), std::move(prefixShownEnds));
-    contents.files = std::make_shared<const FolderEntries>(std::move(bytes), std::move(byteEnds), std::move(shown),
-                                                           std::move(shownEnds), folders, std::move(folderOf));
+    contents.files = std::make_shared<const FolderEntries>(std::move(parts), folders);
     contents.folders = s.nodes.front().subs;
     contents.skipped = std::move(skipped);
     return contents;
