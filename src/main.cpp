@@ -151,10 +151,13 @@ int main(int argc, char *argv[])
     services.startFolder = request.folder;
     services.includeSubfolders = request.subfolders;
     try {
-        if (request.folder.isEmpty())
-            services.readFolder = navigation::readEarly(fs::currentFolder());
-        else if (fs::rootLength(request.folder) > 0)
-            services.readFolder = navigation::readEarly(request.folder);
+        const fs::Path early = request.folder.isEmpty() ? fs::currentFolder()
+            : fs::rootLength(request.folder) > 0        ? request.folder
+                                                        : fs::Path();
+        if (!early.isEmpty() && request.subfolders)
+            services.walkTree = navigation::walkEarly(early);
+        else if (!early.isEmpty())
+            services.readFolder = navigation::readEarly(early);
     } catch (const inherited::DvfError &) {
         // The current folder is gone: the window finds the nearest one it can list.
     }

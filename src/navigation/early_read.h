@@ -10,4 +10,8 @@ namespace navigation {
 // folder that does not answer holds no more than the loader's deadline.
 FolderLoader::Reader readEarly(const fs::Path &folder, FolderLoader::Reader fallback = {});
 
+// The same for the walk of the start-up folder's tree: the first walk of it asked for takes the
+// early one's progress and answer, and stopping it stops the early walk.
+FolderLoader::TreeReader walkEarly(const fs::Path &folder);
+
 } // namespace navigation
