@@ -1,5 +1,6 @@
 #include "navigation/folder_watch.h"
 #include "fs/tree_walk.h"
+#include "navigation/subtree_watch.h"
 #include "fs/paths.h"
 #include "fs/volumes.h"
 #include "inherited/errors.h"
@@ -35,8 +36,13 @@ struct Fingerprint {
 
 namespace detail {
 
-void WatchRelay::watchOnly(const QStringList &paths, quint64 ticket)
+void WatchRelay::watchOnly(const QStringList &paths, quint64 ticket, bool subtree)
 {
+    delete std::exchange(subtree_, nullptr);
+    if (subtree && !paths.isEmpty()) {
+        const QString top = paths.first();
+        subtree_ = watchSubtree(top, this, [this, top] { emit changed(top); });
+    }
     if (!watcher_) {
         watcher_ = new QFileSystemWatcher(this);
         connect(watcher_, &QFileSystemWatcher::directoryChanged, this, [this](const QString &path) {
@@ -179,6 +185,7 @@ void FolderWatch::setWatches(const fs::Path &folder)
     // watched folder keeps the folders above it from being renamed: there the watch of the folder
     // itself is all.
     QStringList paths;
+    bool subtree = false;
     if (!folder.isEmpty()) {
         paths.append(fs::textOf(folder));
 #ifndef Q_OS_WIN
@@ -186,16 +193,21 @@ void FolderWatch::setWatches(const fs::Path &folder)
         if (parent != folder)
             paths.append(fs::textOf(parent));
 #endif
-        // A tree's every folder, as far as the system lets it watch them.
+        // A tree's every folder, as far as the system lets it watch them; on Windows one watch
+        // of the whole tree does it.
         if (listed_ && listed_->isTree() && folder == folder_) {
+            subtree = true;
+#ifndef Q_OS_WIN
             const fs::FolderEntries &folders = *listed_->folders();
             for (qsizetype k = 1; k < folders.size(); ++k) {
                 const QByteArrayView relative = folders.nameBytes(k);
                 paths.append(fs::textOf(fs::joinPath(folder, relative.chopped(1).toByteArray())));
             }
+#endif
         }
     }
-    QMetaObject::invokeMethod(relay_, [relay = relay_, paths, ticket] { relay->watchOnly(paths, ticket); });
+    QMetaObject::invokeMethod(relay_,
+                              [relay = relay_, paths, ticket, subtree] { relay->watchOnly(paths, ticket, subtree); });
     deadline_.start(limits_.deadlineMs);
 }
 

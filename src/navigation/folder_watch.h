@@ -21,8 +21,9 @@ namespace detail {
 class WatchRelay : public QObject {
     Q_OBJECT
 public:
-    // Watches `paths` and nothing else; says watching() once done.
-    void watchOnly(const QStringList &paths, quint64 ticket);
+    // Watches `paths` and nothing else, and with `subtree` every folder below the first where the
+    // system has one watch for a whole tree; says watching() once done.
+    void watchOnly(const QStringList &paths, quint64 ticket, bool subtree);
 
 signals:
     void watching(quint64 ticket, bool folderWatched, int notWatched);
@@ -32,6 +33,7 @@ signals:
 
 private:
     QFileSystemWatcher *watcher_ = nullptr;
+    QObject *subtree_ = nullptr;
 };
 } // namespace detail
 
