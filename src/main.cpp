@@ -188,6 +188,9 @@ int main(int argc, char *argv[])
     const QString shot = qEnvironmentVariable("DRAVINA_FILES_SCREENSHOT");
     const bool endsByItself = !shot.isEmpty() || qEnvironmentVariableIsSet("DRAVINA_FILES_REPORT_LISTED");
     std::unique_ptr<Form1> window;
+    // The two modes that end by themselves say skipped folders where nobody has to close a box.
+    if (endsByItself)
+        services.reportSkipped = [](const QString &message) { print(stderr, message + u'\n'); };
     services.reportStartProblem = [&window, endsByItself](const QString &problem) {
         print(stderr, problem + u'\n');
         if (!endsByItself)

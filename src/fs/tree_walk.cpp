@@ -37,7 +37,10 @@ struct Node {
     std::shared_ptr<const FolderEntries> subs;
     std::optional<QString> skipped; // why it is not listed
     bool silent = false; // skipped without a word: it was gone by the time it was read
+    walk::FolderId id;
 };
+
+const QString AlreadyListed = QStringLiteral("è già nell'elenco per un'altra strada (un collegamento o un montaggio)");
 
 // A folder waiting to be read.
 struct Task {
@@ -61,7 +64,6 @@ struct Shared {
     std::condition_variable changed;
     std::deque<Node> nodes;
     std::vector<Task> waiting; // a stack: the open folders kept are those along a few paths
-    std::unordered_set<walk::FolderId, FolderIdHash> seen;
     std::vector<std::shared_ptr<Slot>> readers;
     int underWay = 0;
     bool over = false; // the walk has ended, or was given up: readers leave
@@ -106,10 +108,16 @@ void readOne(Shared &s, Slot &slot, Task task)
         node.skipped = error->description();
         return;
     }
-    if (!s.seen.insert(read.id).second) {
-        node.skipped = QStringLiteral("è già nell'elenco per un'altra strada (un collegamento o un montaggio)");
-        return;
+    // A folder that is one of its own ancestors (a bind mount of a folder above it) would never
+    // end. One met twice elsewhere is walked twice, and listed once, where the listing's order
+    // meets it first: which reader gets there first says nothing.
+    for (qint32 up = node.parent; up >= 0; up = s.nodes[size_t(up)].parent) {
+        if (s.nodes[size_t(up)].id == read.id) {
+            node.skipped = AlreadyListed;
+            return;
+        }
     }
+    node.id = read.id;
     ++s.folders;
     s.files += files->size();
     node.files = std::move(files);
@@ -172,6 +180,7 @@ FolderContents assemble(const Shared &s)
     parts.reserve(s.nodes.size());
     auto skipped = std::make_shared<std::vector<SkippedFolder>>();
 
+    std::unordered_set<walk::FolderId, FolderIdHash> listed;
     QString scratch;
     std::vector<qint32> stack{0};
     while (!stack.empty()) {
@@ -186,9 +195,10 @@ FolderContents assemble(const Shared &s)
             const QByteArray parentBytes = prefixBytes.mid(pbFrom, prefixByteEnds[pp] - pbFrom);
             const QString parentShown = prefixShown.mid(psFrom, prefixShownEnds[pp] - psFrom);
             const QStringView name = p.subs->shown(n.inParent, scratch);
-            if (n.skipped) {
+            const bool again = !n.skipped && listed.contains(n.id);
+            if (n.skipped || again) {
                 if (!n.silent)
-                    skipped->push_back({parentShown + name.toString(), *n.skipped});
+                    skipped->push_back({parentShown + name.toString(), again ? AlreadyListed : *n.skipped});
                 continue;
             }
             prefixBytes += parentBytes;
@@ -201,6 +211,7 @@ FolderContents assemble(const Shared &s)
             prefixShownEnds.push_back(quint32(prefixShown.size()));
             prefixOf[size_t(at)] = quint32(prefixByteEnds.size() - 1);
         }
+        listed.insert(n.id);
         if (n.files && !n.files->isEmpty())
             parts.emplace_back(n.files, prefixOf[size_t(at)]);
         for (qint32 k = n.childCount - 1; k >= 0; --k)

@@ -68,6 +68,7 @@ Form1::Form1(const Services &services)
     printDialog_ = services.printDialog;
     previewDialog_ = services.previewDialog;
     reportStartProblem_ = services.reportStartProblem;
+    reportSkipped_ = services.reportSkipped;
     loader_ = new navigation::FolderLoader(this, services.readFolder, waits_, services.volumeOf);
     if (services.walkTree)
         loader_->setTreeReader(services.walkTree);

@@ -283,6 +283,7 @@ private:
     std::function<void(QWidget *, QPrinter &, const std::function<void(QPrinter *)> &, const QString &)> previewDialog_;
     // Sub-folders.
     QTimer *walkProgress_ = nullptr;
+    std::function<void(const QString &message)> reportSkipped_;
     QPointer<QInputDialog> goToBox_;
     // The counts of the caption, for the printed header.
     qint64 presentCount_ = 0;
@@ -306,6 +307,8 @@ struct Form1::Services {
     // How it is told that the folder named on the command line cannot be listed (the home folder
     // is listed instead): in a box of the window when empty.
     std::function<void(const QString &problem)> reportStartProblem;
+    // How it is told which folders of a tree could not be read: in a box of the window when empty.
+    std::function<void(const QString &message)> reportSkipped;
     // The current printer and the installed ones: the application's when null.
     common_dialogs::PrinterRuntime *printers = nullptr;
     // The print dialog, Qt's when empty: shows the printer's settings, keeps the choices on it

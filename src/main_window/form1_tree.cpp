@@ -51,7 +51,8 @@ void Form1::VaiCartella_Click()
         });
     });
     goToBox_ = box;
-    box->open();
+    box->setModal(false); // the window stays usable while a path is being typed
+    box->show();
 }
 
 bool Form1::dropFolder(const QMimeData *data)
@@ -86,6 +87,16 @@ void Form1::showWalkProgress()
 
 void Form1::reportSkipped(const fs::FolderContents &contents)
 {
-    if (contents.skipped && !contents.skipped->empty())
-        app::showError(*desktop_, this, QStringLiteral("cartelle non lette"), fs::skippedMessage(*contents.skipped));
+    if (!contents.skipped || contents.skipped->empty())
+        return;
+    const QString message = fs::skippedMessage(*contents.skipped);
+    if (reportSkipped_) {
+        reportSkipped_(message);
+        return;
+    }
+    // Once the listing shows, and the window with it: the start's own walk may answer before.
+    QTimer::singleShot(0, this, [this, message] {
+        inherited::guarded("skipped folders",
+                           [&] { app::showError(*desktop_, this, QStringLiteral("cartelle non lette"), message); });
+    });
 }

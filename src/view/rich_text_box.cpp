@@ -1,5 +1,8 @@
 #include "view/rich_text_box.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
 #include <QStringDecoder>
 #include "text/line_ends.h"
 #include "inherited/key_codes.h"
@@ -50,6 +53,9 @@ RichTextBox::RichTextBox(QWidget *parent) : QsciScintilla(parent)
     // Context menu events still come: Windows reports Shift+F10 and the Menu key as one
     // (WM_CONTEXTMENU), not as the key press.
     SendScintilla(SCI_USEPOPUP, long(SC_POPUP_NEVER));
+    // Ctrl+L is the window's "Vai alla cartella…", not the editor's "cut the line".
+    if (QsciCommand *cutLine = standardCommands()->boundTo((Qt::CTRL | Qt::Key_L).toCombined()))
+        cutLine->setKey(0);
 
     SendScintilla(SCI_INDICSETSTYLE, HitIndicator, long(INDIC_TEXTFORE));
     // QScintilla's name for Scintilla's "value gives the foreground colour" flag.
