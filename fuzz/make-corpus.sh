@@ -59,6 +59,21 @@ seed listing_build dash-in-name '\x02\x00\x00a - b.txt\x00- x\x00-\x00'
 seed listing_build accents '\x0f 1\x00\x00\xc3\x89clair.txt\x00\xc3\xa9clair.TXT\x00zebra\x00'
 seed listing_build emoji '\x02\x00\x00\xf0\x9f\x98\x80.png\x00a\xf0\x9f\x98\x80\x00'
 
+# tree_lines: options (1 hide, 2 numbers, 4 groups, 8 fold, 16 filter, 32 the folder "/", 64 empty
+# parts), filter, relative paths.
+seed tree_lines plain '\x00\x00a.txt\x00sub/b.txt\x00sub/deeper/c.txt\x00z/d\x00'
+seed tree_lines numbered-groups '\x06\x00a\x00s/b\x00s/c\x00s/d\x00t/e\x00t/u/f\x00t/u/g\x00h\x00i\x00j\x00k\x00l\x00'
+seed tree_lines hide-dotted-folders '\x01\x00v1.2/notes.txt\x00v1.2/README\x00a.b/c.d/e\x00dir.tar/x.tar.gz\x00.bashrc\x00x/.profile\x00'
+seed tree_lines filter-own-name '\x10.txt\x00x.txt/readme.md\x00x.txt/a.txt\x00b.txt\x00notes.txt.d/c\x00'
+seed tree_lines filter-folded '\x18.txt\x00DIR.TXT/A.TXT\x00DIR.TXT/b.doc\x00'
+seed tree_lines twins '\x00\x00caf\xe9/a\x00caf\xff/a\x00caf\xef\xbf\xbd/a\x00d/x\xe9\x00d/x\xfe\x00'
+seed tree_lines twins-hidden '\x01\x00sub/a.txt\x00sub/a.md\x00sub/a\x00a.txt\x00'
+seed tree_lines root-folder '\x22\x00a\x00b/c\x00'
+seed tree_lines empty-parts '\x40\x00a\x00b/c\x00d/e/f\x00'
+seed tree_lines odd-paths '\x00\x00//a//b\x00./c/../d\x00..\x00.\x00'
+seed tree_lines line-breaks '\x02\x00a\nb/c\rd\x00\xe2\x80\xaex/y\x00'
+seed tree_lines dashes '\x03\x00a - b/c - d.txt\x00- /x\x00'
+
 # name_order: names.
 seed name_order cases 'readme\x00Readme\x00README\x00ReadMe\x00'
 seed name_order accents 'zebra.txt\x00\xc3\xa9clair.txt\x00Eclair.txt\x00ebano.txt\x00\xc3\x96lma\xc3\x9f.txt\x00olio.txt\x00'

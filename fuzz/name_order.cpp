@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK_EQ(qint64(entries.size()), qint64(given.size()));
     QList<QByteArray> listed;
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        listed.append(entries.bytes(i).toByteArray());
+        listed.append(entries.bytes(i));
         FUZZ_CHECK_EQ(entries.shown(i), text::shownName(entries.bytes(i)));
     }
     QList<QByteArray> sortedGiven = given, sortedListed = listed;

@@ -26,7 +26,9 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QUrl>
+#include <QStandardPaths>
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -61,6 +63,10 @@ private slots:
     void initTestCase();
     void commandLine_data();
     void commandLine();
+    void listingOptions_data();
+    void listingOptions();
+    void typedFolder_data();
+    void typedFolder();
     void programNameInTheUsage_data();
     void programNameInTheUsage();
 #ifdef Q_OS_UNIX
@@ -68,6 +74,11 @@ private slots:
 #endif
     void theProgramAnswers_data();
     void theProgramAnswers();
+#ifdef Q_OS_UNIX
+    void theProgramLists_data();
+    void theProgramLists();
+    void theProgramSaysWhatItSkipped();
+#endif
     void qtSpeaksItalian();
     void printDialogSpeaksItalian();
     void designFontFitsTheCaptions_data();
@@ -114,6 +125,143 @@ void TestApp::commandLine_data()
         << QStringList{"-h", dir_.filePath("cartella")} << Action::Help << QString() << "Opzioni:";
     QTest::newRow("--version") << QStringList{"--version"} << Action::Version << QString()
                                << "Dravina Files " DRAVINA_VERSION "\n";
+    QTest::newRow("--elenco of a folder")
+        << QStringList{"--elenco", dir_.filePath("cartella")} << Action::List << "cartella" << QString();
+    QTest::newRow("--elenco of the current folder")
+        << QStringList{"--elenco"} << Action::List << QString() << QString();
+    QTest::newRow("--elenco of two folders") << QStringList{"--elenco", dir_.filePath("cartella"), dir_.path()}
+                                             << Action::UsageError << QString() << "si può indicare una sola cartella";
+    QTest::newRow("--sottocartelle for the window")
+        << QStringList{"--sottocartelle", dir_.filePath("cartella")} << Action::Run << "cartella" << QString();
+    // The listing's own options ask for a listing.
+    QTest::newRow("--numera without --elenco") << QStringList{"--numera", "3"} << Action::UsageError << QString()
+                                               << "--numera, --nascondi-estensioni e --estensione valgono con --elenco";
+    QTest::newRow("--nascondi-estensioni without --elenco")
+        << QStringList{"--nascondi-estensioni", "--sottocartelle"} << Action::UsageError << QString()
+        << "valgono con --elenco";
+    QTest::newRow("--estensione without --elenco") << QStringList{"--estensione", "txt", dir_.filePath("cartella")}
+                                                   << Action::UsageError << QString() << "valgono con --elenco";
+    QTest::newRow("--numera of letters") << QStringList{"--elenco", "--numera", "abc"} << Action::UsageError
+                                         << QString() << "--numera vuole un numero intero: abc";
+    QTest::newRow("--numera of a fraction") << QStringList{"--elenco", "--numera", "1.5"} << Action::UsageError
+                                            << QString() << "--numera vuole un numero intero: 1.5";
+    QTest::newRow("--numera of a sign alone") << QStringList{"--elenco", "--numera=-"} << Action::UsageError
+                                              << QString() << "--numera vuole un numero intero: -";
+    QTest::newRow("--numera of nothing") << QStringList{"--elenco", "--numera="} << Action::UsageError << QString()
+                                         << "--numera vuole un numero intero";
+    QTest::newRow("--numera with no value")
+        << QStringList{"--elenco", "--numera"} << Action::UsageError << QString() << "manca il valore di un'opzione";
+    QTest::newRow("--estensione of a dot alone") << QStringList{"--elenco", "--estensione", "."} << Action::UsageError
+                                                 << QString() << "--estensione vuole un'estensione, come .txt";
+    QTest::newRow("--estensione of blanks") << QStringList{"--elenco", "--estensione", "  "} << Action::UsageError
+                                            << QString() << "--estensione vuole un'estensione";
+}
+
+void TestApp::listingOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's name
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<bool>("subfolders");
+    QTest::addColumn<QString>("numberFrom"); // null: no numbering
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QString>("extension");
+
+    QTest::newRow("--elenco alone") << QStringList{"--elenco"} << Action::List << false << QString() << false
+                                    << QString();
+    QTest::newRow("every option") << QStringList{"--elenco", "--sottocartelle",       "--numera",
+                                                 "5",        "--nascondi-estensioni", "--estensione",
+                                                 "txt"}
+                                  << Action::List << true << "5" << true << ".txt";
+    QTest::newRow("options after the folder")
+        << QStringList{dir_.path(), "--numera=007", "--elenco"} << Action::List << false << "007" << false << QString();
+    QTest::newRow("a negative start, after its option")
+        << QStringList{"--elenco", "--numera", "-3"} << Action::List << false << "-3" << false << QString();
+    QTest::newRow("a negative start") << QStringList{"--elenco", "--numera=-3"} << Action::List << false << "-3"
+                                      << false << QString();
+    QTest::newRow("a plus sign and blanks")
+        << QStringList{"--elenco", "--numera", " +12 "} << Action::List << false << "+12" << false << QString();
+    QTest::newRow("an extension with its dot")
+        << QStringList{"--elenco", "--estensione", ".md"} << Action::List << false << QString() << false << ".md";
+    QTest::newRow("an extension in capitals, not text of ASCII")
+        << QStringList{"--elenco", "--estensione=TXT", "--estensione", "è"} << Action::List << false << QString()
+        << false << ".è";
+    QTest::newRow("--sottocartelle alone: the window")
+        << QStringList{"--sottocartelle"} << Action::Run << true << QString() << false << QString();
+    QTest::newRow("no options: the window") << QStringList{} << Action::Run << false << QString() << false << QString();
+}
+
+void TestApp::listingOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(bool, subfolders);
+    QFETCH(QString, numberFrom);
+    QFETCH(bool, hide);
+    QFETCH(QString, extension);
+    QList<QByteArray> raw{"dravina-files"};
+    for (const QString &a : arguments)
+        raw.append(testing::pathBytes(a));
+    const StartRequest r = app::parseCommandLine(raw);
+    QVERIFY2(r.message.isEmpty(), qPrintable(r.message));
+    QCOMPARE(r.action, action);
+    QCOMPARE(r.subfolders, subfolders);
+    QCOMPARE(r.numberFrom.has_value(), !numberFrom.isNull());
+    if (r.numberFrom)
+        QCOMPARE(*r.numberFrom, numberFrom);
+    QCOMPARE(r.hideExtensions, hide);
+    QCOMPARE(r.extension, extension);
+}
+
+void TestApp::typedFolder_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("folder"); // "~" at its start stands for the home folder
+    QTest::newRow("as typed") << "/tmp/a"
+                              << "/tmp/a";
+    QTest::newRow("blanks around") << " \t /tmp/a b \n"
+                                   << "/tmp/a b";
+    QTest::newRow("in double quotes") << "\"/tmp/a b\""
+                                      << "/tmp/a b";
+    QTest::newRow("in single quotes") << "'/tmp/a b'"
+                                      << "/tmp/a b";
+    QTest::newRow("blanks around and inside the quotes") << "  \" /tmp/a \"  "
+                                                         << "/tmp/a";
+    QTest::newRow("quotes that do not match") << "\"/tmp/a'"
+                                              << "\"/tmp/a'";
+    QTest::newRow("one quote") << "\""
+                               << "\"";
+    QTest::newRow("empty quotes") << "''" << QString();
+    QTest::newRow("the home folder") << "~"
+                                     << "~";
+    QTest::newRow("below the home folder") << "~/x y"
+                                           << "~/x y";
+    QTest::newRow("the home folder, quoted") << "\"~/x\""
+                                             << "~/x";
+    QTest::newRow("a tilde that names no home folder") << "/tmp/~/a"
+                                                       << "/tmp/~/a";
+    QTest::newRow("a URL with an escaped blank") << "file:///tmp/a%20b"
+                                                 << "/tmp/a b";
+    QTest::newRow("a URL in capitals, quoted") << "'FILE:///tmp/x'"
+                                               << "/tmp/x";
+    QTest::newRow("a URL with its path not escaped") << "file:///tmp/a b"
+                                                     << "/tmp/a b";
+    QTest::newRow("a web address is no folder") << "https://example.org/x"
+                                                << "https://example.org/x";
+    QTest::newRow("empty") << "" << QString();
+    QTest::newRow("only blanks") << " \t  " << QString();
+}
+
+void TestApp::typedFolder()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, folder);
+    if (folder.startsWith(u'~'))
+        folder = QDir::homePath() + folder.mid(1);
+    QCOMPARE(app::typedFolder(typed), fs::pathOf(folder));
+#ifdef Q_OS_UNIX
+    // A URL names bytes that are not text too: the path is those bytes.
+    QCOMPARE(app::typedFolder(QStringLiteral("file:///tmp/caf%E9")), QByteArray("/tmp/caf\xE9"));
+#endif
 }
 
 void TestApp::programNameInTheUsage_data()
@@ -239,6 +387,147 @@ void TestApp::theProgramAnswers()
     else
         QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// Runs the built program in `folder` with no window system, as a terminal would; `user` other
+// than empty runs it as that user id through setpriv.
+struct Ran {
+    int status = -1;
+    QByteArray out;
+    QString err;
+};
+
+Ran runProgram(const QStringList &arguments, const QString &folder, const QStringList &asUser = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("LANGUAGE", "en");
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QString::fromLatin1(name));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    if (asUser.isEmpty())
+        p.start(QStringLiteral(DRAVINA_FILES_BINARY), arguments);
+    else
+        p.start(asUser.first(), asUser.mid(1) + QStringList{QStringLiteral(DRAVINA_FILES_BINARY)} + arguments);
+    Ran r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.status = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace
+
+void TestApp::theProgramLists_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" at the start stands for the fixture's path
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out"); // the whole standard output
+    QTest::addColumn<QString>("err"); // a part of the standard error; empty: nothing there
+
+    QTest::newRow("the current folder's own files")
+        << QStringList{"--elenco"} << 0 << QByteArray("a.md\r\nb.txt\r\n") << QString();
+    QTest::newRow("the whole tree") << QStringList{"--elenco", "--sottocartelle", "@"} << 0
+                                    << QByteArray("a.md\r\nb.txt\r\nsub/c.txt\r\nsub/caf\xEF\xBF\xBD.txt\r\n"
+                                                  "sub/deeper/d.txt\r\nv1.2/notes.txt\r\nv1.2/README\r\n")
+                                    << QString();
+    QTest::newRow("numbered from 9, extensions hidden")
+        << QStringList{"--elenco", "--sottocartelle", "--numera", "9", "--nascondi-estensioni"} << 0
+        << QByteArray("9 - a\r\n10 - b\r\n11 - sub/c\r\n12 - sub/caf\xEF\xBF\xBD\r\n13 - sub/deeper/d\r\n"
+                      "14 - v1.2/notes\r\n15 - v1.2/README\r\n")
+        << QString();
+    QTest::newRow("one extension, in the own names")
+        << QStringList{"--elenco", "--sottocartelle", "--estensione", "txt", "sub"} << 0
+        << QByteArray("c.txt\r\ncaf\xEF\xBF\xBD.txt\r\ndeeper/d.txt\r\n") << QString();
+    QTest::newRow("a tree with no files")
+        << QStringList{"--elenco", "--sottocartelle", "@/vuota"} << 0 << QByteArray() << QString();
+    QTest::newRow("a missing folder") << QStringList{"--elenco", "@/manca"} << 1 << QByteArray()
+                                      << "dravina-files: impossibile elencare \"@/manca\": Impossibile trovare il "
+                                         "percorso";
+    QTest::newRow("a missing tree") << QStringList{"--elenco", "--sottocartelle", "@/manca"} << 1 << QByteArray()
+                                    << "dravina-files: impossibile elencare \"@/manca\": Impossibile trovare il "
+                                       "percorso";
+    QTest::newRow("a file, not a folder") << QStringList{"--elenco", "--sottocartelle", "@/b.txt"} << 1 << QByteArray()
+                                          << "dravina-files: impossibile elencare \"@/b.txt\": ";
+    QTest::newRow("--numera without --elenco") << QStringList{"--numera", "3"} << 2 << QByteArray()
+                                               << "dravina-files: --numera, --nascondi-estensioni e --estensione "
+                                                  "valgono con --elenco\nUso: dravina-files";
+    QTest::newRow("--numera of letters") << QStringList{"--elenco", "--numera", "abc"} << 2 << QByteArray()
+                                         << "dravina-files: --numera vuole un numero intero: abc\nUso: dravina-files";
+}
+
+void TestApp::theProgramLists()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, err);
+    QTemporaryDir tree;
+    testing::makeFiles(tree.path(),
+                       {"b.txt", "a.md", ".nascosto.txt", "sub/c.txt", "sub/deeper/d.txt", "sub/.git/config",
+                        "v1.2/README", "v1.2/notes.txt", "vuota/"});
+    const QByteArray notText = testing::pathBytes(tree.path()) + "/sub/caf\xE9.txt";
+    const int fd = ::open(notText.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    for (QString &a : arguments)
+        if (a.startsWith(u'@'))
+            a = tree.path() + a.mid(1);
+    err.replace(u'@', tree.path());
+
+    const Ran ran = runProgram(arguments, tree.path());
+    ::unlink(notText.constData());
+
+    QCOMPARE(ran.status, status);
+    QCOMPARE(ran.out, out);
+    if (err.isEmpty())
+        QCOMPARE(ran.err, QString());
+    else
+        QVERIFY2(ran.err.contains(err), qPrintable(ran.err));
+}
+
+void TestApp::theProgramSaysWhatItSkipped()
+{
+    // A folder of the tree it may not read: listed without it, named on standard error, status 1.
+    // Root reads every folder: there the program runs as "nobody".
+    QStringList asUser;
+    if (::geteuid() == 0) {
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("running as root, and no setpriv to run the program as another user");
+        asUser = QStringList{setpriv, "--reuid=65534", "--regid=65534", "--clear-groups"};
+    }
+    QTemporaryDir tree;
+    QVERIFY(QFile::setPermissions(tree.path(),
+                                  QFile::permissions(tree.path()) | QFile::ReadOther | QFile::ExeOther
+                                      | QFile::ReadGroup | QFile::ExeGroup));
+    testing::makeFiles(
+        tree.path(),
+        {"a.txt", "chiusa/segreto.txt", "chiusa/dentro/x.txt", "sub/b.txt", "sub/chiusa anche/y.txt", "sub/z.txt"});
+    const QStringList locked{"chiusa", "sub/chiusa anche"};
+    for (const QString &l : locked)
+        QVERIFY(QFile::setPermissions(tree.filePath(l), {}));
+    const testing::ScopeExit unlock{[&] {
+        for (const QString &l : locked)
+            QFile::setPermissions(tree.filePath(l), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }};
+
+    const Ran ran = runProgram({"--elenco", "--sottocartelle", tree.path()}, QDir::rootPath(), asUser);
+
+    QCOMPARE(ran.status, 1);
+    QCOMPARE(ran.out, QByteArray("a.txt\r\nsub/b.txt\r\nsub/z.txt\r\n"));
+    QVERIFY2(ran.err.startsWith(QStringLiteral("2 cartelle non sono nell'elenco")), qPrintable(ran.err));
+    QVERIFY2(ran.err.contains(QStringLiteral("\nchiusa (")), qPrintable(ran.err));
+    QVERIFY2(ran.err.contains(QStringLiteral("\nsub/chiusa anche (")), qPrintable(ran.err));
+    QVERIFY2(!ran.err.contains(QStringLiteral("dentro")), qPrintable(ran.err));
+}
+#endif
 
 void TestApp::qtSpeaksItalian()
 {

@@ -1,8 +1,11 @@
 // The window-free listing core: text format, numbering, groups, hiding, folding, filter,
 // extension rows and progress.
+#include "fs/tree_walk.h"
 #include "listing/listing_core.h"
 #include "test_support.h"
 #include "text/shown_name.h"
+
+#include <QMap>
 
 using listing::RunningNumber;
 
@@ -39,6 +42,51 @@ std::shared_ptr<const fs::FolderEntries> entriesOf(const QStringList &names)
     }
     return std::make_shared<const fs::FolderEntries>(std::move(bytes), std::move(byteEnds), std::move(shown),
                                                      std::move(shownEnds));
+}
+
+// A path with "/" as a tree's listing shows it: with the system's separator.
+QString treeShown(QString path)
+{
+    return path.replace(u'/', QChar(fs::ShownSeparator));
+}
+
+// A tree's entries holding these relative paths, in this order, each folder's path kept once as a
+// walk keeps it, and the names of a run of paths in one folder as one part; a plain ASCII name
+// keeps no text of its own.
+std::shared_ptr<const fs::FolderEntries> treeOf(const QStringList &paths)
+{
+    QByteArray folderBytes;
+    QString folderShown;
+    std::vector<quint32> folderByteEnds{0}, folderShownEnds{0};
+    QMap<QString, quint32> folderIndex{{QString(), 0}};
+    std::vector<fs::FolderEntries::Part> parts;
+    for (qsizetype i = 0; i < paths.size();) {
+        const QString folder = paths[i].left(paths[i].lastIndexOf(u'/') + 1);
+        if (!folderIndex.contains(folder)) {
+            folderIndex.insert(folder, quint32(folderByteEnds.size()));
+            folderBytes += folder.toUtf8();
+            folderShown += treeShown(folder);
+            folderByteEnds.push_back(quint32(folderBytes.size()));
+            folderShownEnds.push_back(quint32(folderShown.size()));
+        }
+        QByteArray bytes;
+        QString shown;
+        std::vector<quint32> byteEnds, shownEnds;
+        for (; i < paths.size() && paths[i].left(paths[i].lastIndexOf(u'/') + 1) == folder; ++i) {
+            const QByteArray name = paths[i].mid(folder.size()).toUtf8();
+            bytes += name;
+            byteEnds.push_back(quint32(bytes.size()));
+            if (!text::isPlainAscii(name))
+                shown += text::shownName(name);
+            shownEnds.push_back(quint32(shown.size()));
+        }
+        parts.emplace_back(std::make_shared<const fs::FolderEntries>(std::move(bytes), std::move(byteEnds),
+                                                                     std::move(shown), std::move(shownEnds)),
+                           folderIndex.value(folder));
+    }
+    auto folders = std::make_shared<const fs::FolderEntries>(std::move(folderBytes), std::move(folderByteEnds),
+                                                             std::move(folderShown), std::move(folderShownEnds));
+    return std::make_shared<const fs::FolderEntries>(std::move(parts), std::move(folders));
 }
 
 struct Opts {
@@ -80,6 +128,11 @@ private slots:
     void entriesShownAs();
     void textInPieces_data();
     void textInPieces();
+    void treeListing_data();
+    void treeListing();
+    void treeEntriesShownAs_data();
+    void treeEntriesShownAs();
+    void treeFromAWalk();
 };
 
 void TestListingCore::text_data()
@@ -391,6 +444,138 @@ void TestListingCore::textInPieces()
     QCOMPARE(streamed.extensionCut, whole.extensionCut);
     // The view takes the room once: never less than the text.
     QVERIFY(listing::textSizeHint(in) >= whole.text.size());
+}
+
+void TestListingCore::treeListing_data()
+{
+    QTest::addColumn<QStringList>("paths"); // relative, with "/"
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("opts"); // bit 0 hide, 1 number, 2 groups, 3 fold
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("expected"); // lines with "/", as the system shows them
+    QTest::addColumn<QStringList>("rows"); // the extension rows after " Non filtrare"
+    QTest::addColumn<bool>("cut");
+
+    QTest::newRow("numbering goes on across folders")
+        << QStringList{"a.txt", "sub/b.txt", "sub/deeper/c.txt", "z/d"} << QString() << 2 << QString()
+        << QStringList{"1 - a.txt", "2 - sub/b.txt", "3 - sub/deeper/c.txt", "4 - z/d"} << QStringList{".txt"} << false;
+    QTest::newRow("groups of ten across folders")
+        << QStringList{"a", "s/b", "s/c", "t/u/d"} << "9" << 6 << QString()
+        << QStringList{"9 - a", "10 - s/b", "", "11 - s/c", "12 - t/u/d"} << QStringList{} << false;
+    QTest::newRow("hidden extensions cut the own name alone")
+        << QStringList{"v1.2/notes.txt", "v1.2/README", "a.b/c.d/e", "dir.tar/archive.tar.gz", "x.y/z."} << QString()
+        << 1 << QString() << QStringList{"v1.2/notes", "v1.2/README", "a.b/c.d/e", "dir.tar/archive.tar", "x.y/z"}
+        << QStringList{".txt", ".gz", "."} << true;
+    QTest::newRow("no extension cut when only folders have dots")
+        << QStringList{"v1.2/README", "a.b/c"} << QString() << 1 << QString() << QStringList{"v1.2/README", "a.b/c"}
+        << QStringList{} << false;
+    QTest::newRow("extension rows from the own names")
+        << QStringList{"v1.2/README", "x.txt/readme.md", "a.tar/b"} << QString() << 0 << QString()
+        << QStringList{"v1.2/README", "x.txt/readme.md", "a.tar/b"} << QStringList{".md"} << false;
+    QTest::newRow("the filter looks at the own name")
+        << QStringList{"x.txt/readme.md", "x.txt/a.txt", "b.txt", "notes.txt.d/c"} << QString() << 0 << ".txt"
+        << QStringList{"x.txt/a.txt", "b.txt"} << QStringList{".md", ".txt"} << false;
+    QTest::newRow("a filter met only in a folder's name")
+        << QStringList{"sub/a.txt", "sub/b.doc"} << QString() << 0 << "sub" << QStringList{}
+        << QStringList{".txt", ".doc"} << false;
+    QTest::newRow("folded case, capitals in the folder too")
+        << QStringList{"DIR.TXT/A.TXT", "DIR.TXT/b.doc"} << QString() << 8 << ".txt" << QStringList{"DIR.TXT/A.TXT"}
+        << QStringList{".txt", ".doc"} << false;
+    QTest::newRow("hidden, numbered and filtered")
+        << QStringList{"a.b/c.txt", "a.b/d", "e.txt"} << QString() << 3 << ".txt" << QStringList{"1 - a.b/c", "2 - e"}
+        << QStringList{".txt"} << true;
+}
+
+void TestListingCore::treeListing()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QString, start);
+    QFETCH(int, opts);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, cut);
+    listing::Input in;
+    in.names = treeOf(paths);
+    if (!start.isEmpty())
+        in.start = *RunningNumber::parse(start);
+    in.options = {bool(opts & 1), bool(opts & 2), bool(opts & 4), bool(opts & 8)};
+    in.filter = filter;
+    const listing::Result r = listing::build(in);
+    QStringList shown;
+    for (const QString &line : std::as_const(expected))
+        shown << treeShown(line);
+    QCOMPARE(r.text, lines(shown));
+    QCOMPARE(r.extensionRows, QStringList{listing::NoFilterRow} + rows);
+    QCOMPARE(r.extensionCut, cut);
+}
+
+void TestListingCore::treeEntriesShownAs_data()
+{
+    QTest::addColumn<Opts>("options");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("line"); // with "/"
+    QTest::addColumn<QList<qsizetype>>("entries");
+    const Opts hide{true, false, false, false};
+    QTest::newRow("a path") << Opts{} << ""
+                            << "sub/a.txt" << QList<qsizetype>{1};
+    QTest::newRow("the top's own file, not the folders' namesakes") << Opts{} << ""
+                                                                    << "a.txt" << QList<qsizetype>{0};
+    QTest::newRow("a deeper path") << Opts{} << ""
+                                   << "sub/deeper/a.txt" << QList<qsizetype>{6};
+    QTest::newRow("hidden extensions: one folder's two files") << hide << ""
+                                                               << "sub/a" << QList<qsizetype>{1, 2};
+    QTest::newRow("hidden extensions, filtered") << hide << ".md"
+                                                 << "sub/a" << QList<qsizetype>{2};
+    QTest::newRow("a dotted folder is no extension") << hide << ""
+                                                     << "v1.2/README" << QList<qsizetype>{4};
+    QTest::newRow("nor is the folder's dot cut") << hide << ""
+                                                 << "v1" << QList<qsizetype>{};
+    QTest::newRow("the own name's extension") << hide << ""
+                                              << "v1.2/notes" << QList<qsizetype>{5};
+    QTest::newRow("a name without its folder") << Opts{} << ""
+                                               << "notes.txt" << QList<qsizetype>{};
+}
+
+void TestListingCore::treeEntriesShownAs()
+{
+    QFETCH(Opts, options);
+    QFETCH(QString, filter);
+    QFETCH(QString, line);
+    QFETCH(QList<qsizetype>, entries);
+    listing::Input in;
+    in.names =
+        treeOf({"a.txt", "sub/a.txt", "sub/a.md", "other/a.txt", "v1.2/README", "v1.2/notes.txt", "sub/deeper/a.txt"});
+    in.options = {options.hide, options.num, options.groups, options.fold};
+    in.filter = filter;
+    QCOMPARE(listing::entriesShownAs(in, treeShown(line)), entries);
+    const QStringList built = listing::build(in).text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(built.contains(treeShown(line)), !entries.isEmpty());
+}
+
+void TestListingCore::treeFromAWalk()
+{
+    // The entries a walk makes: a folder's text is stored once, a plain name's never; each line
+    // of the listing finds its own file again.
+    QTemporaryDir dir;
+    testing::makeFiles(dir.path(), {"v1.2/notes.txt", "v1.2/README", "città/a.txt", "città/è.txt", "top.md"});
+    fs::WalkControl control;
+    listing::Input in;
+    in.names = fs::walkTree(testing::pathBytes(dir.path()), control).files;
+    in.options.hideExtensions = true;
+    in.options.numbering = true;
+    const listing::Result r = listing::build(in);
+    const QStringList expected{"1 - top", "2 - città/a", "3 - città/è", "4 - v1.2/notes", "5 - v1.2/README"};
+    QStringList shown;
+    for (const QString &line : expected)
+        shown << treeShown(line);
+    QCOMPARE(r.text, lines(shown));
+    QCOMPARE(r.extensionRows, (QStringList{listing::NoFilterRow, ".md", ".txt"}));
+    for (qsizetype i = 0; i < in.names->size(); ++i) {
+        const QString name = shown[i].mid(shown[i].indexOf(QStringLiteral(" - ")) + 3);
+        QCOMPARE(listing::entriesShownAs(in, name), QList<qsizetype>{i});
+        QVERIFY(QFile::exists(dir.path() + u'/' + testing::pathText(in.names->bytes(i))));
+    }
 }
 
 DVF_TEST_CLASS(TestListingCore);

@@ -402,12 +402,12 @@ void TestWindowTree::foldersLeftOutAreSaidOnce_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("folders that cannot be read")
         << false << QStringList{"a.txt", "A/x.txt", "b/y.txt"}
-        << QStringLiteral("2 cartelle non sono nell'elenco: non si sono potute leggere.\n\n"
+        << QStringLiteral("2 cartelle non sono nell'elenco:\n\n"
                           "A/chiusa (Autorizzazione negata)\nb/chiusa2 (Autorizzazione negata)");
     QTest::newRow("the listed folder mounted again inside it")
         << true << QStringList{"a.txt", "A/x.txt", "A/chiusa/segreto.txt", "b/y.txt", "b/chiusa2/s.txt"}
-        << QStringLiteral("1 cartella non è nell'elenco: non si è potuta leggere.\n\n"
-                          "A/giro (è già nell'elenco per un'altra strada (un collegamento o un montaggio))");
+        << QStringLiteral("1 cartella non è nell'elenco:\n\n"
+                          "A/giro (è già nell'elenco per un'altra strada: un collegamento o un montaggio)");
 }
 
 void TestWindowTree::foldersLeftOutAreSaidOnce()
@@ -497,7 +497,7 @@ void TestWindowTree::deadShareInsideTheTree()
     QTRY_COMPARE_WITH_TIMEOUT(desktop_.messages.size(), 1, 5 * DeadlineMs);
     QCOMPARE(desktop_.messages[0].title, QStringLiteral("Errore: cartelle non lette"));
     QCOMPARE(desktop_.messages[0].text,
-             QStringLiteral("1 cartella non è nell'elenco: non si è potuta leggere.\n\n"
+             QStringLiteral("1 cartella non è nell'elenco:\n\n"
                             "share (Periferica non disponibile)"));
     const QString rest = lines({"a.txt", "A/x.txt", "z/last.txt"});
     QCOMPARE(listedWhenSaid, rest);

@@ -4,7 +4,8 @@
 # Qt Concurrent); and the system's own headers are included only by the bodies of fs/ written for
 # that system (fs/*_unix.cpp and their private fs/*_unix.h; fs/*_win.cpp and fs/*_win.h), and on
 # Windows by app/*_win.cpp, the name order's, text/collation_win.cpp, the registry store's,
-# settings/store_win.cpp, and UI Automation's announcement, accessibility/system_announcement_win.cpp.
+# settings/store_win.cpp, UI Automation's announcement, accessibility/system_announcement_win.cpp, and
+# the watch of a whole tree, navigation/subtree_watch_win.cpp.
 set -euo pipefail
 SRC="${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../src" && pwd)}"
 cd "$SRC"
@@ -74,11 +75,12 @@ while IFS=: read -r file header; do
 done < <(grep -rHoE --include='*.h' --include='*.cpp' '^#include <(unistd\.h|fcntl\.h|dirent\.h|sys/[^>]*|linux/[^>]*)>' .)
 
 # Windows headers: only in fs/*_win.cpp, fs/*_win.h, app/*_win.cpp (the console, the shell and the
-# clipboard), text/collation_win.cpp and the registry store, settings/store_win.cpp. Their names are not case-sensitive there.
+# clipboard), text/collation_win.cpp, the registry store, settings/store_win.cpp, the announcement and
+# the watch of a whole tree. Their names are not case-sensitive there.
 while IFS=: read -r file header; do
   case "$file" in
-    ./fs/*_win.cpp|./fs/*_win.h|./text/collation_win.cpp|./settings/store_win.cpp|./app/*_win.cpp|./accessibility/system_announcement_win.cpp) ;;
-    *) echo "${file#./}: includes ${header#\#include }, which only fs/*_win.cpp, fs/*_win.h, app/*_win.cpp, text/collation_win.cpp, settings/store_win.cpp and accessibility/system_announcement_win.cpp may"; status=1 ;;
+    ./fs/*_win.cpp|./fs/*_win.h|./text/collation_win.cpp|./settings/store_win.cpp|./app/*_win.cpp|./accessibility/system_announcement_win.cpp|./navigation/subtree_watch_win.cpp) ;;
+    *) echo "${file#./}: includes ${header#\#include }, which only fs/*_win.cpp, fs/*_win.h, app/*_win.cpp, text/collation_win.cpp, settings/store_win.cpp, accessibility/system_announcement_win.cpp and navigation/subtree_watch_win.cpp may"; status=1 ;;
   esac
 done < <(grep -rHoiE --include='*.h' --include='*.cpp' \
   '^#include <(windows|windef|winbase|winnt|winerror|winioctl|winternl|winuser|winreg|winnetwk|ntdef|ntstatus|fileapi|handleapi|processenv|errhandlingapi|securitybaseapi|sddl|aclapi|accctrl|shlobj|shellapi|shlwapi|shobjidl|knownfolders|objbase|combaseapi|lm|lmcons|lmshare|lmaccess|lmapibuf|io|direct|share|ole2|uiautomation[a-z]*)\.h>' .)

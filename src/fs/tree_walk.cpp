@@ -35,12 +35,13 @@ struct Node {
     qint32 childCount = 0;
     std::shared_ptr<const FolderEntries> files;
     std::shared_ptr<const FolderEntries> subs;
+    std::shared_ptr<const FolderEntries> shownSubs; // the top's: with the links to folders, for its folder list
     std::optional<QString> skipped; // why it is not listed
     bool silent = false; // skipped without a word: it was gone by the time it was read
     walk::FolderId id;
 };
 
-const QString AlreadyListed = QStringLiteral("è già nell'elenco per un'altra strada (un collegamento o un montaggio)");
+const QString AlreadyListed = QStringLiteral("è già nell'elenco per un'altra strada: un collegamento o un montaggio");
 
 // A folder waiting to be read.
 struct Task {
@@ -76,12 +77,19 @@ void readOne(Shared &s, Slot &slot, Task task)
 {
     std::optional<inherited::DvfError> error;
     walk::FolderRead read;
-    std::shared_ptr<const FolderEntries> files, subs;
+    std::shared_ptr<const FolderEntries> files, subs, shownSubs;
     try {
         read = walk::readFolder(task.parent, task.name, task.path);
         task.parent.reset(); // a folder stays open only while a sub-folder of it waits
         files = std::make_shared<const FolderEntries>(inListedOrder(read.files));
         subs = std::make_shared<const FolderEntries>(inListedOrder(read.folders));
+        // The top's folder list offers every folder, links too, as a read of one folder does.
+        if (task.node == 0 && read.linkedFolders.size() > 0) {
+            RawNames all = read.folders;
+            for (qsizetype k = 0; k < read.linkedFolders.size(); ++k)
+                all.append(read.linkedFolders.at(quint32(k)));
+            shownSubs = std::make_shared<const FolderEntries>(inListedOrder(all));
+        }
         read.files = {};
         read.folders = {};
     } catch (const inherited::DvfError &e) {
@@ -122,6 +130,7 @@ void readOne(Shared &s, Slot &slot, Task task)
     s.files += files->size();
     node.files = std::move(files);
     node.subs = std::move(subs);
+    node.shownSubs = shownSubs ? std::move(shownSubs) : node.subs;
     node.firstChild = qint32(s.nodes.size());
     node.childCount = qint32(node.subs->size());
     // `node` is not used past here: making its children may move the deque's blocks.
@@ -222,7 +231,7 @@ FolderContents assemble(const Shared &s)
     auto folders = std::make_shared<const FolderEntries>(std::move(prefixBytes), std::move(prefixByteEnds),
                                                          std::move(prefixShown), std::move(prefixShownEnds));
     contents.files = std::make_shared<const FolderEntries>(std::move(parts), folders);
-    contents.folders = s.nodes.front().subs;
+    contents.folders = s.nodes.front().shownSubs;
     contents.skipped = std::move(skipped);
     return contents;
 }
@@ -288,9 +297,8 @@ QString skippedMessage(const std::vector<SkippedFolder> &skipped, int named)
     if (skipped.empty())
         return {};
     const qsizetype count = qsizetype(skipped.size());
-    QString text = count == 1
-        ? QStringLiteral("1 cartella non è nell'elenco: non si è potuta leggere.\n")
-        : QStringLiteral("%1 cartelle non sono nell'elenco: non si sono potute leggere.\n").arg(count);
+    QString text = count == 1 ? QStringLiteral("1 cartella non è nell'elenco:\n")
+                              : QStringLiteral("%1 cartelle non sono nell'elenco:\n").arg(count);
     for (qsizetype i = 0; i < count && i < named; ++i)
         text += QStringLiteral("\n%1 (%2)").arg(skipped[size_t(i)].shown, skipped[size_t(i)].why);
     if (count > named)

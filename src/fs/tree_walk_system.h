@@ -28,6 +28,7 @@ struct FolderRead {
     FolderId id;
     RawNames files; // regular files and links to files, hidden ones left out
     RawNames folders; // the sub-folders to enter: no link, junction or mount point of a link
+    RawNames linkedFolders; // the links, junctions and mount points that lead to a folder
 };
 
 // Reads the folder at `path` (absolute). With `parent`, it is `parent`'s sub-folder `name`, and

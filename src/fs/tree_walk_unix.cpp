@@ -63,7 +63,11 @@ void readEntries(int fd, FolderRead &read)
             }
             if (type == DT_LNK) {
                 // A link to a file is a file; a link to a folder is not entered, nor is it a line.
-                if (::fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode))
+                if (::fstatat(fd, name, &st, 0) != 0)
+                    continue;
+                if (S_ISDIR(st.st_mode))
+                    read.linkedFolders.append(QByteArrayView(name, qsizetype(std::strlen(name))));
+                if (!S_ISREG(st.st_mode))
                     continue;
                 type = DT_REG;
             }

@@ -131,8 +131,8 @@ void readEntries(const std::wstring &folder, FolderRead &read)
         const DWORD tag = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? data.dwReserved0 : 0;
         const size_t length = std::wcslen(data.cFileName);
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!standsForAnother(attributes, tag))
-                read.folders.append(QByteArrayView(win::fromWide(data.cFileName, length)));
+            (standsForAnother(attributes, tag) ? read.linkedFolders : read.folders)
+                .append(QByteArrayView(win::fromWide(data.cFileName, length)));
             continue;
         }
         if (standsForAnother(attributes, tag)) {
