@@ -282,8 +282,7 @@ void TestUiAutomation::everyControlNamedWithItsRole_data()
     QTest::newRow("menu: file manager") << "Apri Directory con Explorer" << int(uia::typeMenuItem);
     QTest::newRow("menu: last options") << "Carica Ultima Configurazione" << int(uia::typeMenuItem);
     QTest::newRow("menu: web site") << "Vai al sito del programma" << int(uia::typeMenuItem);
-    QTest::newRow("menu: print") << "Stampa l'elenco…" << int(uia::typeMenuItem);
-    QTest::newRow("menu: preview") << "Anteprima di stampa…" << int(uia::typeMenuItem);
+    QTest::newRow("menu: Elenco") << "Elenco" << int(uia::typeMenuItem);
     QTest::newRow("hit stepper, once shown") << "Parola trovata precedente o successiva" << int(uia::typeScrollBar);
 }
 

@@ -1,4 +1,6 @@
 #include "common_dialogs/printer_runtime.h"
+
+#include <memory>
 #include "common_dialogs/print_codes.h"
 #include "inherited/errors.h"
 
@@ -18,23 +20,23 @@ namespace {
 
 class QtPrinterRuntime : public PrinterRuntime {
 public:
-    QtPrinterRuntime() : printer_(QPrinter::HighResolution) {}
+    QtPrinterRuntime() = default;
 
     QString deviceName() const override { return info().printerName(); }
     QString driverName() const override { return info().makeAndModel(); }
     QString port() const override { return info().location(); }
 
-    int orientation() const override { return orientationCodeOf(printer_.pageLayout().orientation()); }
+    int orientation() const override { return orientationCodeOf(printer().pageLayout().orientation()); }
     void setOrientation(int v) override
     {
         const int orientation = qtOrientationOf(v);
         if (orientation < 0)
             refuse();
-        printer_.setPageOrientation(QPageLayout::Orientation(orientation));
+        printer().setPageOrientation(QPageLayout::Orientation(orientation));
     }
     int paperSize() const override
     {
-        const int code = paperCodeOf(printer_.pageLayout().pageSize().id());
+        const int code = paperCodeOf(printer().pageLayout().pageSize().id());
         if (code < 0)
             refuse();
         return code;
@@ -42,14 +44,14 @@ public:
     void setPaperSize(int v) override
     {
         const int id = qtPageSizeIdOf(v);
-        if (id < 0 || !printer_.setPageSize(QPageSize(QPageSize::PageSizeId(id))))
+        if (id < 0 || !printer().setPageSize(QPageSize(QPageSize::PageSizeId(id))))
             refuse();
     }
     int paperWidth() const override
     {
-        return qRound(printer_.pageLayout().pageSize().size(QPageSize::Millimeter).width() * 10);
+        return qRound(printer().pageLayout().pageSize().size(QPageSize::Millimeter).width() * 10);
     }
-    int duplex() const override { return duplexCodeOf(printer_.duplex()); }
+    int duplex() const override { return duplexCodeOf(printer().duplex()); }
     void setDuplex(int v) override
     {
         if (qtDuplexOf(v) < 0)
@@ -58,33 +60,33 @@ public:
         const QList<QPrinter::DuplexMode> supported = info().supportedDuplexModes();
         if (mode != QPrinter::DuplexNone && !supported.isEmpty() && !supported.contains(mode))
             refuse();
-        printer_.setDuplex(mode);
+        printer().setDuplex(mode);
     }
-    int copies() const override { return printer_.copyCount(); }
+    int copies() const override { return printer().copyCount(); }
     void setCopies(int v) override
     {
         if (v < 1)
             refuse();
-        printer_.setCopyCount(v);
+        printer().setCopyCount(v);
     }
-    int printQuality() const override { return printer_.resolution(); }
+    int printQuality() const override { return printer().resolution(); }
     void setPrintQuality(int v) override
     {
         static const int draftDpi[] = {150, 300, 600, 1200}; // draft, low, medium, high
         if (v == 0 || v < -4)
             refuse();
-        printer_.setResolution(v > 0 ? v : draftDpi[-v - 1]);
+        printer().setResolution(v > 0 ? v : draftDpi[-v - 1]);
     }
-    int colorMode() const override { return printer_.colorMode() == QPrinter::Color ? 2 : 1; }
+    int colorMode() const override { return printer().colorMode() == QPrinter::Color ? 2 : 1; }
     void setColorMode(int v) override
     {
         if (v != 1 && v != 2)
             refuse();
-        printer_.setColorMode(v == 2 ? QPrinter::Color : QPrinter::GrayScale);
+        printer().setColorMode(v == 2 ? QPrinter::Color : QPrinter::GrayScale);
     }
     int paperBin() const override
     {
-        const int code = binCodeOf(printer_.paperSource());
+        const int code = binCodeOf(printer().paperSource());
         if (code < 0)
             refuse();
         return code;
@@ -94,7 +96,7 @@ public:
         const int source = qtPaperSourceOf(v);
         if (source < 0)
             refuse();
-        printer_.setPaperSource(QPrinter::PaperSource(source));
+        printer().setPaperSource(QPrinter::PaperSource(source));
     }
     QStringList installedPrinters() const override { return QPrinterInfo::availablePrinterNames(); }
     void makeCurrent(int index) override
@@ -102,17 +104,17 @@ public:
         const QStringList names = installedPrinters();
         if (index < 0 || index >= names.size())
             refuse();
-        printer_.setPrinterName(names.at(index));
+        printer().setPrinterName(names.at(index));
     }
     std::unique_ptr<QPrinter> printerCopy() const override
     {
         auto copy = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (!printer_.printerName().isEmpty())
-            copy->setPrinterName(printer_.printerName());
-        copy->setPageLayout(printer_.pageLayout());
-        copy->setCopyCount(printer_.copyCount());
-        copy->setDuplex(printer_.duplex());
-        copy->setColorMode(printer_.colorMode());
+        if (!printer().printerName().isEmpty())
+            copy->setPrinterName(printer().printerName());
+        copy->setPageLayout(printer().pageLayout());
+        copy->setCopyCount(printer().copyCount());
+        copy->setDuplex(printer().duplex());
+        copy->setColorMode(printer().colorMode());
         return copy;
     }
 
@@ -120,12 +122,20 @@ private:
     // The current printer's description; with no printer installed there is none to read.
     QPrinterInfo info() const
     {
-        const QPrinterInfo i = QPrinterInfo::printerInfo(printer_.printerName());
-        if (printer_.printerName().isEmpty() || i.isNull())
+        const QPrinterInfo i = QPrinterInfo::printerInfo(printer().printerName());
+        if (printer().printerName().isEmpty() || i.isNull())
             inherited::raise(inherited::err::PrinterError);
         return i;
     }
-    mutable QPrinter printer_;
+    // Made on first use: a printer loads the system's print support and asks it for its queues,
+    // which no start needs.
+    QPrinter &printer() const
+    {
+        if (!printer_)
+            printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        return *printer_;
+    }
+    mutable std::unique_ptr<QPrinter> printer_;
 };
 
 } // namespace

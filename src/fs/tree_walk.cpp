@@ -133,9 +133,9 @@ void readOne(Shared &s, Slot &slot, Task task)
     node.shownSubs = shownSubs ? std::move(shownSubs) : node.subs;
     node.firstChild = qint32(s.nodes.size());
     node.childCount = qint32(node.subs->size());
-    // `node` is not used past here: making its children may move the deque's blocks.
-    const qint32 first = qint32(s.nodes.size()), count = qint32(s.nodes[size_t(task.node)].subs->size());
-    const std::shared_ptr<const FolderEntries> names = s.nodes[size_t(task.node)].subs;
+    const std::shared_ptr<const FolderEntries> names = node.subs;
+    const qint32 first = node.firstChild, count = node.childCount;
+    // A deque keeps `node` where it is while its children are added.
     for (qint32 k = 0; k < count; ++k) {
         Node child;
         child.parent = task.node;

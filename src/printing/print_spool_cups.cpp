@@ -1,6 +1,7 @@
 #include "printing/print_spool.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QPageLayout>
 #include <QPrintEngine>
 #include <QPrinter>
@@ -14,6 +15,27 @@ namespace {
 
 // Where Qt's CUPS engine keeps the options the print dialog's properties set (Qt's PPK_CupsOptions).
 constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+// The two calls of libcups a job needs, looked up when the first job is sent: loading libcups and
+// the twenty libraries it needs at every start would cost each start some 3 ms and 3 MB.
+struct Cups {
+    decltype(&::cupsPrintFile) printFile = nullptr;
+    decltype(&::cupsLastErrorString) lastErrorString = nullptr;
+};
+
+const Cups &cups()
+{
+    static const Cups loaded = [] {
+        Cups c;
+        QLibrary library(QStringLiteral("cups"), 2);
+        if (library.load()) { // never unloaded: Qt's own print support uses it too
+            c.printFile = reinterpret_cast<decltype(c.printFile)>(library.resolve("cupsPrintFile"));
+            c.lastErrorString = reinterpret_cast<decltype(c.lastErrorString)>(library.resolve("cupsLastErrorString"));
+        }
+        return c;
+    }();
+    return loaded;
+}
 
 } // namespace
 
@@ -50,11 +72,14 @@ QString submitToQueue(const QPrinter &printer, const QString &file)
         list.push_back(cups_option_t{name.data(), value.data()});
     // A queue's instance ("queue/instance") names its settings; the job goes to the queue.
     const QByteArray queue = printer.printerName().section(u'/', 0, 0).toUtf8();
-    const int job = cupsPrintFile(queue.constData(), QFile::encodeName(file).constData(),
-                                  printer.docName().toUtf8().constData(), int(list.size()), list.data());
+    const Cups &c = cups();
+    if (!c.printFile || !c.lastErrorString)
+        return QStringLiteral("la libreria di stampa CUPS (libcups) non si può caricare");
+    const int job = c.printFile(queue.constData(), QFile::encodeName(file).constData(),
+                                printer.docName().toUtf8().constData(), int(list.size()), list.data());
     if (job > 0)
         return {};
-    const QString why = QString::fromUtf8(cupsLastErrorString());
+    const QString why = QString::fromUtf8(c.lastErrorString());
     return why.isEmpty() ? QStringLiteral("la coda di stampa non ha accettato il lavoro") : why;
 }
 
