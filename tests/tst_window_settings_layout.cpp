@@ -21,36 +21,10 @@
 
 namespace {
 
-#ifdef Q_OS_WIN
-// Where the platform's classic per-user settings functions keep this program's settings. The
-// tests clear it: they run in a Wine prefix of their own.
-QSettings store()
-{
-    return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Dravina Files"),
-                     QSettings::NativeFormat);
-}
-
-void clearStore()
-{
-    QSettings s = store();
-    s.clear();
-    s.sync();
-}
-#else
-QString settingsFile()
-{
-    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Dravina Files/Dravina Files.ini");
-}
-
-QSettings store()
-{
-    return QSettings(settingsFile(), QSettings::IniFormat);
-}
-
-void clearStore()
-{
-    QFile::remove(settingsFile());
-}
+using testing::clearStore;
+using testing::store;
+#ifndef Q_OS_WIN
+using testing::settingsFile;
 #endif
 
 // The layout over plain numbers; heights are rounded to whole "rows" of 100 twips, as a

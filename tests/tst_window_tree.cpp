@@ -71,33 +71,8 @@ bool pickExtension(Form1 &f, const QString &text)
     return true;
 }
 
-// Where the stored configuration is, to read what the window wrote.
-#ifdef Q_OS_WIN
-QSettings store()
-{
-    return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Dravina Files"),
-                     QSettings::NativeFormat);
-}
-void clearStore()
-{
-    QSettings s = store();
-    s.clear();
-    s.sync();
-}
-#else
-QString settingsFile()
-{
-    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Dravina Files/Dravina Files.ini");
-}
-QSettings store()
-{
-    return QSettings(settingsFile(), QSettings::IniFormat);
-}
-void clearStore()
-{
-    QFile::remove(settingsFile());
-}
-#endif
+using testing::clearStore;
+using testing::store;
 
 // The window's reads answered before the call that asked returns; listings of the whole tree
 // from the start when `trees`.

@@ -6,11 +6,46 @@
 
 #include <QColor>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
 namespace testing {
+
+// Where the window keeps its stored configuration, to read what it wrote, and to clear it.
+#ifdef Q_OS_WIN
+// Where the platform's classic per-user settings functions keep this program's settings. The
+// tests clear it: they run in a Wine prefix of their own.
+inline QSettings store()
+{
+    return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Dravina Files"),
+                     QSettings::NativeFormat);
+}
+
+inline void clearStore()
+{
+    QSettings s = store();
+    s.clear();
+    s.sync();
+}
+#else
+inline QString settingsFile()
+{
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Dravina Files/Dravina Files.ini");
+}
+
+inline QSettings store()
+{
+    return QSettings(settingsFile(), QSettings::IniFormat);
+}
+
+inline void clearStore()
+{
+    QFile::remove(settingsFile());
+}
+#endif
 
 // The real window, shown, with these services and the recording desktop.
 inline std::unique_ptr<Form1> openWindow(RecordingDesktop &desktop, Form1::Services s)

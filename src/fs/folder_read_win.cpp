@@ -1,4 +1,5 @@
 #include "fs/folder_scan.h"
+#include "fs/find_win.h"
 #include "fs/wide_win.h"
 #include "fs/winerror_win.h"
 
@@ -9,19 +10,8 @@ namespace fs {
 
 namespace {
 
-struct FindHandle {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    ~FindHandle()
-    {
-        if (handle != INVALID_HANDLE_VALUE)
-            ::FindClose(handle);
-    }
-};
-
-bool dotOrDotDot(const wchar_t *name)
-{
-    return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
-}
+using win::dotOrDotDot;
+using win::FindHandle;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "fs/tree_walk_system.h"
+#include "fs/find_win.h"
 #include "fs/wide_win.h"
 #include "fs/winerror_win.h"
 
@@ -24,19 +25,8 @@ struct Handle {
     }
 };
 
-struct FindHandle {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    ~FindHandle()
-    {
-        if (handle != INVALID_HANDLE_VALUE)
-            ::FindClose(handle);
-    }
-};
-
-bool dotOrDotDot(const wchar_t *name)
-{
-    return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
-}
+using win::dotOrDotDot;
+using win::FindHandle;
 
 // A junction, a mount point and a link (IsReparseTagNameSurrogate) stand for another folder:
 // entering them would list it twice, or forever when it is above. Any other reparse point on a
