@@ -910,6 +910,21 @@ void TestFolderRead::walkTreeGivesUpAFolderThatDoesNotAnswer()
     QCOMPARE(skippedShown(tree), QStringList{"share"});
     QCOMPARE(tree.skipped->front().why, inherited::errorFor(inherited::Cause::NoAnswer).description());
     QCOMPARE(control.folders.load(), qint64(3));
+
+    // Walked again while the first read of the share has not come back: no second reader is sent
+    // after it, and the walk does not wait for its deadline again.
+    fs::WalkControl again;
+    again.folderDeadlineMs = 3600 * 1000;
+    auto second = std::async(std::launch::async, [&] { return fs::walkTree(base + "/tree", again); });
+    QVERIFY2(second.wait_for(std::chrono::seconds(60)) == std::future_status::ready,
+             "the second walk waits for the share");
+    QCOMPARE(skippedShown(second.get()), QStringList{"share"});
+
+    // Once the share answers and its read has come back, it is walked as any folder.
+    share.resume();
+    fs::FolderContents third;
+    QTRY_VERIFY_WITH_TIMEOUT((third = fs::walkTree(base + "/tree", again), third.skipped->empty()), 30000);
+    QCOMPARE(bytesOf(*third.files), (Names{"a.txt", "later/z.txt", "share/s.txt", "zz/w.txt"}));
 }
 
 void TestFolderRead::walkTreeRootErrors_data()

@@ -55,8 +55,39 @@ struct Task {
 struct Slot {
     qint32 node = -1;
     Clock::time_point since;
+    Path path; // the folder under way
     bool abandoned = false;
 };
+
+// Folders whose read was given up and has not come back yet, in every walk of the process: a
+// later walk does not send another reader after them (a dead share met on every refresh would
+// hold one more thread each time, and make each refresh wait for its deadline).
+struct Held {
+    std::mutex lock;
+    std::vector<Path> folders;
+    bool holds(const Path &path)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        return std::any_of(folders.begin(), folders.end(), [&](const Path &f) { return isWithin(path, f); });
+    }
+    void add(const Path &path)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        folders.push_back(path);
+    }
+    void remove(const Path &path)
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        if (const auto at = std::find(folders.begin(), folders.end(), path); at != folders.end())
+            folders.erase(at);
+    }
+};
+
+Held &held()
+{
+    static Held *h = new Held; // never destroyed: a reader may come back after the program's end began
+    return *h;
+}
 
 // What the walk's readers share. They outlive the walk when one does not answer: nothing here
 // refers to the caller's own objects.
@@ -79,6 +110,8 @@ void readOne(Shared &s, Slot &slot, Task task)
     walk::FolderRead read;
     std::shared_ptr<const FolderEntries> files, subs, shownSubs;
     try {
+        if (task.node != 0 && held().holds(task.path))
+            inherited::raise(inherited::Cause::NoAnswer); // an earlier read of it has not come back
         read = walk::readFolder(task.parent, task.name, task.path);
         task.parent.reset(); // a folder stays open only while a sub-folder of it waits
         files = std::make_shared<const FolderEntries>(inListedOrder(read.files));
@@ -101,7 +134,11 @@ void readOne(Shared &s, Slot &slot, Task task)
     }
 
     const std::lock_guard<std::mutex> hold(s.lock);
-    if (s.over || slot.abandoned)
+    if (slot.abandoned) {
+        held().remove(task.path); // it answered after all
+        return;
+    }
+    if (s.over)
         return;
     slot.node = -1;
     --s.underWay;
@@ -162,6 +199,7 @@ void reader(std::shared_ptr<Shared> shared, std::shared_ptr<Slot> slot)
             task = std::move(s.waiting.back());
             s.waiting.pop_back();
             slot->node = task.node;
+            slot->path = task.path;
             slot->since = Clock::now();
             ++s.underWay;
         }
@@ -278,6 +316,7 @@ FolderContents walkTree(const Path &root, WalkControl &control)
                 inherited::raise(inherited::Cause::NoAnswer);
             }
             slot->abandoned = true;
+            held().add(slot->path);
             s.nodes[size_t(slot->node)].skipped = inherited::errorFor(inherited::Cause::NoAnswer).description();
             slot->node = -1;
             --s.underWay;
