@@ -82,6 +82,12 @@ FolderWatch::FolderWatch(QObject *parent, Scanner scanner, int settleMs, const b
 FolderWatch::~FolderWatch()
 {
     dropThread(false);
+    // Threads let go earlier that have ended, or end within a moment, go now: no event loop may
+    // come to delete them. One still held is left to itself, as ever.
+    const QDeadlineTimer moment(50);
+    for (const QPointer<QThread> &thread : std::as_const(leftThreads_))
+        if (thread && thread->wait(moment))
+            delete thread.data();
 }
 
 void FolderWatch::abandonThread(bool held)
@@ -123,10 +129,13 @@ void FolderWatch::dropThread(bool stuck)
         state_ = State::Idle;
     // A thread that answers ends at once and goes; one held by a folder that stopped answering is
     // left to itself, and goes if it ever ends.
-    if (!stuck && thread->wait(QDeadlineTimer(grace)))
+    if (!stuck && thread->wait(QDeadlineTimer(grace))) {
         delete thread;
-    else
+    } else {
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        leftThreads_.removeIf([](const QPointer<QThread> &t) { return t.isNull(); });
+        leftThreads_.append(thread);
+    }
 }
 
 void FolderWatch::setWatches(const fs::Path &folder)

@@ -100,6 +100,7 @@ private:
     QTimer settle_;
     QTimer deadline_; // for the watches asked of the watch thread
     QThread *thread_ = nullptr;
+    QList<QPointer<QThread>> leftThreads_; // let go of while still running
     detail::WatchRelay *relay_ = nullptr; // lives on thread_
     // The latest request: its ticket, and the volume its thread was last sent to.
     quint64 ticket_ = 0;
