@@ -76,7 +76,17 @@ fi
 reg_has() { timeout 60 wine reg query "$1" >/dev/null 2>&1; }
 # reg_value NAME: the data of value NAME in a `reg query` listing read from standard input.
 reg_value() { sed -n "s/^ *$1 \{2,\}REG_[A-Z_]* \{2,\}//p"; }
-reg_default() { { timeout 60 wine reg query "$1" /ve 2>/dev/null || true; } | tr -d '\r' | reg_value '(Default)'; }
+# A key's default value. Wine's `reg` has been seen to answer nothing once for a key written a
+# moment before; an empty answer is asked again, twice, before it counts.
+reg_default() {
+  local value="" _
+  for _ in 1 2 3; do
+    value="$({ timeout 60 wine reg query "$1" /ve 2>/dev/null || true; } | tr -d '\r' | reg_value '(Default)')"
+    [ -n "$value" ] && break
+    sleep 1
+  done
+  printf '%s\n' "$value"
+}
 wine_env() { { timeout 60 wine cmd /c echo "%$1%" 2>/dev/null || true; } | tr -d '\r'; }
 # The host path of a path on the prefix's drive C:.
 hostpath() { local p="${1:3}"; printf '%s/%s' "$drive_c" "${p//\\//}"; }
