@@ -107,8 +107,9 @@ qsizetype ownNameStart(QStringView name)
 // The extension's dot, in the file's own name; -1 when it has none.
 qsizetype extensionDot(QStringView name)
 {
+    // Only the part after the last dot is looked through again: the build asks this of every name.
     const qsizetype dot = name.lastIndexOf(u'.');
-    return dot >= ownNameStart(name) ? dot : -1;
+    return dot >= 0 && name.indexOf(QChar(fs::ShownSeparator), dot) < 0 ? dot : -1;
 }
 
 // Whether the filter takes the name: it looks at the file's own name.
