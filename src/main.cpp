@@ -11,6 +11,8 @@
 #include "navigation/early_read.h"
 #include "fs/tree_walk.h"
 #include "listing/listing_core.h"
+#include "reports/csv_export.h"
+#include "reports/extension_summary.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,19 +76,25 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 }
 
 // --elenco: the listing the window would build for the same folder and options, on standard
-// output as the window's text holds it (UTF-8, CR LF). Folders of the tree that could not be read
-// are said on standard error, and the status is then 1, as for a folder that cannot be listed.
+// output as the window's text holds it (UTF-8, CR LF); --csv: the CSV "Esporta in CSV…" writes;
+// --riepilogo: the totals per extension as "Copia" copies them. Folders of the tree that could
+// not be read are said on standard error, and the status is then 1, as for a folder that cannot
+// be listed or a file whose facts could not be read.
 int printListing(const app::StartRequest &request)
 {
+    using Output = app::StartRequest::Output;
     const QString program = QStringLiteral("dravina-files");
     fs::Path folder = request.folder;
     listing::Input in;
     fs::FolderContents contents;
+    const bool facts = request.output != Output::Listing;
     try {
         if (folder.isEmpty())
             folder = fs::currentFolder();
-        if (request.subfolders) {
+        if (request.subfolders || facts) {
             fs::WalkControl control;
+            control.facts = facts;
+            control.descend = request.subfolders;
             contents = fs::walkTree(folder, control);
         } else {
             contents = fs::readFolder(folder);
@@ -107,18 +115,41 @@ int printListing(const app::StartRequest &request)
     in.filter = request.extension;
     in.rebuildExtensions = false;
     bool written = true;
-    listing::build(in, {}, [&written](QStringView piece) { written = written && app::writeOutput(piece.toUtf8()); });
+    qint64 unread = 0;
+    if (request.output == Output::Listing) {
+        listing::build(in, {},
+                       [&written](QStringView piece) { written = written && app::writeOutput(piece.toUtf8()); });
+    } else {
+        const std::vector<fs::ListedFacts> &read = *contents.facts;
+        QString scratch, folded;
+        for (qsizetype i = 0; i < in.names->size(); ++i)
+            unread +=
+                !read[size_t(i)].known() && listing::takes(in.names->shown(i, scratch), in.options, in.filter, folded);
+        if (request.output == Output::Csv)
+            written = reports::writeCsv(*in.names, read, in.options, in.filter,
+                                        [](const QByteArray &piece) { return app::writeOutput(piece); });
+        else
+            written = app::writeOutput(
+                reports::summaryText(reports::summarize(*in.names, read, in.options, in.filter)).toUtf8());
+    }
     written = app::flushOutput() && written;
     if (!written) {
         app::answerCommandLine(app::Stream::Error,
                                QStringLiteral("%1: impossibile scrivere l'elenco sull'uscita standard\n").arg(program));
         return 1;
     }
+    int status = 0;
     if (contents.skipped && !contents.skipped->empty()) {
         app::answerCommandLine(app::Stream::Error, fs::skippedMessage(*contents.skipped) + u'\n');
-        return 1;
+        status = 1;
     }
-    return 0;
+    if (unread > 0) {
+        app::answerCommandLine(
+            app::Stream::Error,
+            QStringLiteral("%1: di %2 file non si sono potuti leggere dimensione e data\n").arg(program).arg(unread));
+        status = 1;
+    }
+    return status;
 }
 
 // Calls `then` from the event loop once the window has shown its first listing.

@@ -27,8 +27,9 @@ declare -A allowed=(
   [file_actions]="app background fs text inherited"
   [common_dialogs]="inherited"
   [printing]=""
-  [main_window]="app background fs text inherited settings listing navigation view accessibility file_actions common_dialogs printing"
-  [main]="main_window app background fs text inherited settings listing navigation view accessibility file_actions common_dialogs printing"
+  [reports]="background fs listing text inherited"
+  [main_window]="app background fs text inherited settings listing navigation view accessibility file_actions common_dialogs printing reports"
+  [main]="main_window app background fs text inherited settings listing navigation view accessibility file_actions common_dialogs printing reports"
 )
 
 for dir in */; do

@@ -26,6 +26,8 @@ QString helpText(const QString &program)
     return QStringLiteral("Uso: %1 [opzioni] [CARTELLA]\n"
                           "       %1 --elenco [--sottocartelle] [--numera N] [--nascondi-estensioni]\n"
                           "                   [--estensione EST] [CARTELLA]\n"
+                          "       %1 --csv [--sottocartelle] [--estensione EST] [CARTELLA]\n"
+                          "       %1 --riepilogo [--sottocartelle] [--estensione EST] [CARTELLA]\n"
                           "Elenca in un testo semplice i nomi dei file di una cartella.\n"
                           "\n"
                           "Opzioni:\n"
@@ -37,13 +39,21 @@ QString helpText(const QString &program)
                           "                           lo costruirebbe, ed esce senza aprire la finestra.\n"
                           "  --numera N               Con --elenco: numera le righe a partire da N.\n"
                           "  --nascondi-estensioni    Con --elenco: nasconde le estensioni.\n"
-                          "  --estensione EST         Con --elenco: solo i file con l'estensione EST.\n"
+                          "  --estensione EST         Con --elenco, --csv o --riepilogo: solo i file con\n"
+                          "                           l'estensione EST.\n"
+                          "  --csv                    Scrive sull'uscita standard i file elencati in CSV,\n"
+                          "                           come \"Esporta in CSV…\": UTF-8 con BOM, campi separati\n"
+                          "                           da \";\", colonne Percorso, Nome, Estensione, Byte,\n"
+                          "                           Modificato (ISO 8601) e Attributi.\n"
+                          "  --riepilogo              Scrive sull'uscita standard il riepilogo per\n"
+                          "                           estensione, in colonne separate da tabulazioni.\n"
                           "\n"
                           "Argomenti:\n"
                           "  CARTELLA                 La cartella da elencare; senza, la cartella corrente.\n"
                           "\n"
-                          "Con --elenco l'uscita è 0 se l'elenco è completo, 1 se qualche cartella non si\n"
-                          "è potuta leggere o la cartella non si può elencare, 2 per un errore d'uso.\n")
+                          "Con --elenco, --csv e --riepilogo l'uscita è 0 se l'elenco è completo, 1 se\n"
+                          "qualche cartella o qualche file non si è potuto leggere o la cartella non si\n"
+                          "può elencare, 2 per un errore d'uso.\n")
         .arg(program);
 }
 
@@ -80,7 +90,9 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments)
     const QCommandLineOption number(QStringLiteral("numera"), QString(), QStringLiteral("N"));
     const QCommandLineOption hide(QStringLiteral("nascondi-estensioni"));
     const QCommandLineOption extension(QStringLiteral("estensione"), QString(), QStringLiteral("EST"));
-    parser.addOptions({help, version, list, subfolders, number, hide, extension});
+    const QCommandLineOption csv(QStringLiteral("csv"));
+    const QCommandLineOption summary(QStringLiteral("riepilogo"));
+    parser.addOptions({help, version, list, subfolders, number, hide, extension, csv, summary});
     parser.addPositionalArgument(QStringLiteral("CARTELLA"), QStringLiteral("La cartella da elencare all'avvio."),
                                  QStringLiteral("[CARTELLA]"));
 
@@ -108,7 +120,15 @@ StartRequest parseCommandLine(const QList<QByteArray> &arguments)
         return r;
     }
     r.subfolders = parser.isSet(subfolders);
-    if (parser.isSet(list)) {
+    if (int(parser.isSet(list)) + int(parser.isSet(csv)) + int(parser.isSet(summary)) > 1)
+        return usageError(program, QStringLiteral("--elenco, --csv e --riepilogo non vanno insieme"));
+    if (parser.isSet(csv) || parser.isSet(summary)) {
+        if (parser.isSet(number) || parser.isSet(hide))
+            return usageError(program, QStringLiteral("--numera e --nascondi-estensioni valgono con --elenco"));
+        r.action = StartRequest::Action::List;
+        r.output = parser.isSet(csv) ? StartRequest::Output::Csv : StartRequest::Output::Summary;
+    }
+    if (parser.isSet(list) || r.action == StartRequest::Action::List) {
         r.action = StartRequest::Action::List;
         if (parser.isSet(number)) {
             const QString n = parser.value(number).trimmed();

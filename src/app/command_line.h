@@ -12,7 +12,8 @@ namespace app {
 
 // What the command line asks of the program. `dravina-files [FOLDER]`: the window starts by
 // listing FOLDER, which then becomes the current folder. `dravina-files --elenco ... FOLDER`:
-// the listing the window would build goes to standard output, and no window is made.
+// the listing the window would build goes to standard output, and no window is made; so do the
+// CSV export (--csv) and the totals per extension (--riepilogo).
 struct StartRequest {
     enum class Action {
         Run, // open the window in `folder`
@@ -30,6 +31,13 @@ struct StartRequest {
     QString message;
     // Run and List: listings hold the whole tree below the folder.
     bool subfolders = false;
+    // List only: what goes to standard output.
+    enum class Output {
+        Listing, // --elenco: the listing's text
+        Csv, // --csv: the listed files as the CSV export writes them
+        Summary, // --riepilogo: the totals per extension, tab-separated
+    };
+    Output output = Output::Listing;
     // List only: numbering from this start (as typed, a whole number), hidden extensions, and
     // the files of one extension (".txt", as the extension list shows it) when not empty.
     std::optional<QString> numberFrom;

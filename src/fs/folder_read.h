@@ -81,6 +81,15 @@ private:
     qsizetype total_ = 0;
 };
 
+// What a walk that was asked for them knows of one file besides its name.
+struct ListedFacts {
+    enum Attribute : quint8 { Hidden = 1, ReadOnly = 2, System = 4, Link = 8 };
+    qint64 size = -1; // in bytes, of what a link leads to; -1 when the file could not be read
+    qint64 modified = 0; // last change of its contents, in seconds since 1970 UTC
+    quint8 attributes = 0;
+    bool known() const { return size >= 0; }
+};
+
 // A folder a walk of a tree left out, and why.
 struct SkippedFolder {
     QString shown; // its path relative to the walked folder, as shown
@@ -95,6 +104,8 @@ struct FolderContents {
     std::shared_ptr<const FolderEntries> files = std::make_shared<const FolderEntries>();
     std::shared_ptr<const FolderEntries> folders = std::make_shared<const FolderEntries>();
     std::shared_ptr<const std::vector<SkippedFolder>> skipped;
+    // A walk asked for them: the facts of each of `files`, in the same order.
+    std::shared_ptr<const std::vector<ListedFacts>> facts;
 };
 
 // Reads one folder, in one pass over its names, each sort in listed order. Throws DvfError when

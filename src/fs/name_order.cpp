@@ -171,7 +171,8 @@ public:
     }
 
     // Fills the result with the names in listed order.
-    void finish(QByteArray &bytes, std::vector<quint32> &byteEnds, QString &shown, std::vector<quint32> &shownEnds)
+    void finish(QByteArray &bytes, std::vector<quint32> &byteEnds, QString &shown, std::vector<quint32> &shownEnds,
+                std::vector<quint32> *order)
     {
         std::sort(plain_.begin(), plain_.end(), [this](const PlainName &a, const PlainName &b) {
             if (a.head != b.head)
@@ -192,6 +193,8 @@ public:
         byteEnds.reserve(count);
         shownEnds.reserve(count);
         shown.reserve(otherShown_.size());
+        if (order)
+            order->reserve(count);
 
         // A plain name's shown text is its bytes: only the others keep a text of their own.
         auto emitPlain = [&](size_t i) {
@@ -200,6 +203,8 @@ public:
             out += name.size();
             byteEnds.push_back(quint32(out - bytes.constData()));
             shownEnds.push_back(quint32(shown.size()));
+            if (order)
+                order->push_back(plain_[i].slot);
         };
         auto emitOther = [&](const OtherName &o) {
             const QByteArrayView name = raw_.at(o.slot);
@@ -208,6 +213,8 @@ public:
             shown.append(QStringView(otherShown_.constData() + o.shownFrom, o.shownEnd - o.shownFrom));
             byteEnds.push_back(quint32(out - bytes.constData()));
             shownEnds.push_back(quint32(shown.size()));
+            if (order)
+                order->push_back(o.slot);
         };
 
         // The two sorted runs are merged: each other name finds its place among the plain ones by a
@@ -306,13 +313,13 @@ private:
 
 } // namespace
 
-FolderEntries inListedOrder(const RawNames &raw)
+FolderEntries inListedOrder(const RawNames &raw, std::vector<quint32> *order)
 {
     QByteArray bytes;
     std::vector<quint32> byteEnds;
     QString shown;
     std::vector<quint32> shownEnds;
-    Sorter(raw).finish(bytes, byteEnds, shown, shownEnds);
+    Sorter(raw).finish(bytes, byteEnds, shown, shownEnds, order);
     return FolderEntries(std::move(bytes), std::move(byteEnds), std::move(shown), std::move(shownEnds));
 }
 

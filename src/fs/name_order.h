@@ -23,7 +23,8 @@ struct RawNames {
     void append(QByteArrayView name);
 };
 
-// The names in listed order, each with the text it is shown as.
-FolderEntries inListedOrder(const RawNames &raw);
+// The names in listed order, each with the text it is shown as; with `order`, the slot in `raw`
+// of each, in that order.
+FolderEntries inListedOrder(const RawNames &raw, std::vector<quint32> *order = nullptr);
 
 } // namespace fs

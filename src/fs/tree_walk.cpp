@@ -34,6 +34,7 @@ struct Node {
     qint32 firstChild = 0;
     qint32 childCount = 0;
     std::shared_ptr<const FolderEntries> files;
+    std::shared_ptr<const std::vector<ListedFacts>> facts; // of `files`, when asked for
     std::shared_ptr<const FolderEntries> subs;
     std::shared_ptr<const FolderEntries> shownSubs; // the top's: with the links to folders, for its folder list
     std::optional<QString> skipped; // why it is not listed
@@ -102,6 +103,8 @@ struct Shared {
     std::optional<inherited::DvfError> rootError;
     qint64 folders = 0;
     qint64 files = 0;
+    bool facts = false; // WalkControl's, for the readers
+    bool descend = true;
 };
 
 void readOne(Shared &s, Slot &slot, Task task)
@@ -109,12 +112,22 @@ void readOne(Shared &s, Slot &slot, Task task)
     std::optional<inherited::DvfError> error;
     walk::FolderRead read;
     std::shared_ptr<const FolderEntries> files, subs, shownSubs;
+    std::shared_ptr<std::vector<ListedFacts>> facts;
     try {
         if (task.node != 0 && held().holds(task.path))
             inherited::raise(inherited::Cause::NoAnswer); // an earlier read of it has not come back
-        read = walk::readFolder(task.parent, task.name, task.path);
+        read = walk::readFolder(task.parent, task.name, task.path, s.facts);
         task.parent.reset(); // a folder stays open only while a sub-folder of it waits
-        files = std::make_shared<const FolderEntries>(inListedOrder(read.files));
+        if (s.facts) {
+            std::vector<quint32> order;
+            files = std::make_shared<const FolderEntries>(inListedOrder(read.files, &order));
+            facts = std::make_shared<std::vector<ListedFacts>>();
+            facts->reserve(order.size());
+            for (const quint32 slot : order)
+                facts->push_back(read.facts[slot]);
+        } else {
+            files = std::make_shared<const FolderEntries>(inListedOrder(read.files));
+        }
         subs = std::make_shared<const FolderEntries>(inListedOrder(read.folders));
         // The top's folder list offers every folder, links too, as a read of one folder does.
         if (task.node == 0 && read.linkedFolders.size() > 0) {
@@ -166,10 +179,11 @@ void readOne(Shared &s, Slot &slot, Task task)
     ++s.folders;
     s.files += files->size();
     node.files = std::move(files);
+    node.facts = std::move(facts);
     node.subs = std::move(subs);
     node.shownSubs = shownSubs ? std::move(shownSubs) : node.subs;
     node.firstChild = qint32(s.nodes.size());
-    node.childCount = qint32(node.subs->size());
+    node.childCount = s.descend ? qint32(node.subs->size()) : 0;
     const std::shared_ptr<const FolderEntries> names = node.subs;
     const qint32 first = node.firstChild, count = node.childCount;
     // A deque keeps `node` where it is while its children are added.
@@ -225,6 +239,11 @@ FolderContents assemble(const Shared &s)
 
     std::vector<FolderEntries::Part> parts;
     parts.reserve(s.nodes.size());
+    std::shared_ptr<std::vector<ListedFacts>> facts;
+    if (s.facts) {
+        facts = std::make_shared<std::vector<ListedFacts>>();
+        facts->reserve(size_t(s.files));
+    }
     auto skipped = std::make_shared<std::vector<SkippedFolder>>();
 
     std::unordered_set<walk::FolderId, FolderIdHash> listed;
@@ -259,8 +278,11 @@ FolderContents assemble(const Shared &s)
             prefixOf[size_t(at)] = quint32(prefixByteEnds.size() - 1);
         }
         listed.insert(n.id);
-        if (n.files && !n.files->isEmpty())
+        if (n.files && !n.files->isEmpty()) {
             parts.emplace_back(n.files, prefixOf[size_t(at)]);
+            if (facts)
+                facts->insert(facts->end(), n.facts->begin(), n.facts->end());
+        }
         for (qint32 k = n.childCount - 1; k >= 0; --k)
             stack.push_back(n.firstChild + k);
     }
@@ -271,6 +293,7 @@ FolderContents assemble(const Shared &s)
     contents.files = std::make_shared<const FolderEntries>(std::move(parts), folders);
     contents.folders = s.nodes.front().shownSubs;
     contents.skipped = std::move(skipped);
+    contents.facts = std::move(facts);
     return contents;
 }
 
@@ -281,6 +304,8 @@ FolderContents walkTree(const Path &root, WalkControl &control)
     auto shared = std::make_shared<Shared>();
     Shared &s = *shared;
     std::unique_lock<std::mutex> hold(s.lock);
+    s.facts = control.facts;
+    s.descend = control.descend;
     s.nodes.emplace_back();
     s.waiting.push_back({0, nullptr, {}, root});
     const int workers = control.workers > 0 ? control.workers : 2;

@@ -13,6 +13,8 @@ struct WalkControl {
     std::atomic<qint64> files{0}; // files found so far
     int folderDeadlineMs = 10000; // a sub-folder not read by then does not answer, and is skipped
     int workers = 2; // folders read side by side
+    bool facts = false; // each file's size, time and attributes are read too (FolderContents::facts)
+    bool descend = true; // false: the root's own files alone, with no sub-folder entered
 };
 
 // Reads `root` and every folder below it: `files` holds every file of the tree, each as its path

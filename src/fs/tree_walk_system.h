@@ -1,6 +1,7 @@
 #pragma once
 // The part of a walk of a folder tree that each system does its own way (tree_walk_unix.cpp,
 // tree_walk_win.cpp): opening and reading one folder with the system's bulk call.
+#include "fs/folder_read.h"
 #include "fs/name_order.h"
 #include "fs/paths.h"
 
@@ -29,10 +30,12 @@ struct FolderRead {
     RawNames files; // regular files and links to files, hidden ones left out
     RawNames folders; // the sub-folders to enter: no link, junction or mount point of a link
     RawNames linkedFolders; // the links, junctions and mount points that lead to a folder
+    std::vector<ListedFacts> facts; // when asked for: one per entry of `files`, in its order
 };
 
 // Reads the folder at `path` (absolute). With `parent`, it is `parent`'s sub-folder `name`, and
-// a system that can opens it relative to `parent` without following a link. Throws DvfError.
-FolderRead readFolder(const OpenFolderPtr &parent, QByteArrayView name, const Path &path);
+// a system that can opens it relative to `parent` without following a link. With `facts`, each
+// file's facts are read too. Throws DvfError.
+FolderRead readFolder(const OpenFolderPtr &parent, QByteArrayView name, const Path &path, bool facts = false);
 
 } // namespace fs::walk

@@ -33,9 +33,21 @@ void allowEveryOpenFolder()
     (void)raised;
 }
 
+ListedFacts factsOf(const struct stat &st, bool link)
+{
+    ListedFacts f;
+    f.size = qint64(st.st_size);
+    f.modified = qint64(st.st_mtim.tv_sec);
+    if ((st.st_mode & 0222) == 0)
+        f.attributes |= ListedFacts::ReadOnly;
+    if (link)
+        f.attributes |= ListedFacts::Link;
+    return f;
+}
+
 // The folder's entries in batches of 64 KiB, each with its type: no call per name but where the
-// file system does not say the type, or the name is a link.
-void readEntries(int fd, FolderRead &read)
+// file system does not say the type, the name is a link, or the file's facts are wanted.
+void readEntries(int fd, FolderRead &read, bool facts)
 {
     constexpr size_t BufferSize = 64 * 1024;
     thread_local const std::unique_ptr<char[]> buffer(new char[BufferSize]);
@@ -56,7 +68,9 @@ void readEntries(int fd, FolderRead &read)
                 continue; // hidden names, "." and ".."
             unsigned char type = entry->d_type;
             struct stat st;
+            bool statted = false; // `st` is the file's own
             if (type == DT_UNKNOWN) {
+                statted = true;
                 if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                     continue; // gone since
                 type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : 0;
@@ -69,11 +83,22 @@ void readEntries(int fd, FolderRead &read)
                     read.linkedFolders.append(QByteArrayView(name, qsizetype(std::strlen(name))));
                 if (!S_ISREG(st.st_mode))
                     continue;
-                type = DT_REG;
-            }
-            if (type == DT_REG)
+                if (facts)
+                    read.facts.push_back(factsOf(st, true));
                 read.files.append(QByteArrayView(name, qsizetype(std::strlen(name))));
-            else if (type == DT_DIR)
+                continue;
+            }
+            if (type == DT_REG) {
+                if (facts) {
+                    // A file whose facts cannot be read (a folder that may be listed but not
+                    // searched) is still listed, its facts unknown.
+                    if (statted || ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                        read.facts.push_back(factsOf(st, false));
+                    else
+                        read.facts.emplace_back();
+                }
+                read.files.append(QByteArrayView(name, qsizetype(std::strlen(name))));
+            } else if (type == DT_DIR)
                 read.folders.append(QByteArrayView(name, qsizetype(std::strlen(name))));
         }
     }
@@ -81,7 +106,7 @@ void readEntries(int fd, FolderRead &read)
 
 } // namespace
 
-FolderRead readFolder(const OpenFolderPtr &parent, QByteArrayView name, const Path &path)
+FolderRead readFolder(const OpenFolderPtr &parent, QByteArrayView name, const Path &path, bool facts)
 {
     allowEveryOpenFolder();
     // A sub-folder is opened from its parent, never through a link: one swapped for a link since
@@ -97,7 +122,7 @@ FolderRead readFolder(const OpenFolderPtr &parent, QByteArrayView name, const Pa
     if (::fstat(fd, &st) != 0)
         throw fromErrno(errno);
     read.id = {quint64(st.st_dev), quint64(st.st_ino), 0};
-    readEntries(fd, read);
+    readEntries(fd, read, facts);
     return read;
 }
 

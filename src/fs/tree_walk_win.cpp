@@ -94,7 +94,23 @@ bool leadsToFile(const std::wstring &link)
 
 // One pass of FindFirstFileExW, which gives each entry's attributes and reparse tag: nothing
 // is asked of each name but of a link that is not a folder, to see that it leads to a file.
-void readEntries(const std::wstring &folder, FolderRead &read)
+// The facts a folder's search gives with each name: no call of its own per file.
+ListedFacts factsOf(const WIN32_FIND_DATAW &data, bool link)
+{
+    ListedFacts f;
+    f.size = qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+    const quint64 ticks = (quint64(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+    constexpr quint64 TicksTo1970 = 116444736000000000ull; // 100 ns ticks from 1601 to 1970
+    f.modified = ticks >= TicksTo1970 ? qint64((ticks - TicksTo1970) / 10000000u)
+                                      : -qint64((TicksTo1970 - ticks + 9999999u) / 10000000u);
+    const DWORD a = data.dwFileAttributes;
+    f.attributes = quint8(((a & FILE_ATTRIBUTE_HIDDEN) ? ListedFacts::Hidden : 0)
+                          | ((a & FILE_ATTRIBUTE_READONLY) ? ListedFacts::ReadOnly : 0)
+                          | ((a & FILE_ATTRIBUTE_SYSTEM) ? ListedFacts::System : 0) | (link ? ListedFacts::Link : 0));
+    return f;
+}
+
+void readEntries(const std::wstring &folder, FolderRead &read, bool facts)
 {
     std::wstring pattern = folder;
     if (!pattern.empty() && pattern.back() != L'\\')
@@ -125,13 +141,16 @@ void readEntries(const std::wstring &folder, FolderRead &read)
                 .append(QByteArrayView(win::fromWide(data.cFileName, length)));
             continue;
         }
-        if (standsForAnother(attributes, tag)) {
+        const bool link = standsForAnother(attributes, tag);
+        if (link) {
             // A link to a file is a file; one that leads nowhere, or to a folder, is not a line.
             linkPath.assign(pattern, 0, namesFrom);
             linkPath.append(data.cFileName, length);
             if (!leadsToFile(linkPath))
                 continue;
         }
+        if (facts)
+            read.facts.push_back(factsOf(data, link));
         read.files.append(QByteArrayView(win::fromWide(data.cFileName, length)));
     } while (::FindNextFileW(find.handle, &data));
     const DWORD e = ::GetLastError();
@@ -141,14 +160,14 @@ void readEntries(const std::wstring &folder, FolderRead &read)
 
 } // namespace
 
-FolderRead readFolder(const OpenFolderPtr &parent, QByteArrayView /*name*/, const Path &path)
+FolderRead readFolder(const OpenFolderPtr &parent, QByteArrayView /*name*/, const Path &path, bool facts)
 {
     const QuietDrives quiet;
     const std::wstring folder = win::systemPath(path);
     FolderRead read;
     read.folder = std::make_shared<OpenFolder>();
     read.id = identify(folder, parent == nullptr);
-    readEntries(folder, read);
+    readEntries(folder, read, facts);
     return read;
 }
 

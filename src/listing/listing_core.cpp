@@ -126,6 +126,27 @@ QStringView lineTextOf(QStringView name, const Options &o)
 }
 } // namespace
 
+bool takes(QStringView name, const Options &options, const QString &filter, QString &scratch)
+{
+    return filter.isEmpty() || passes(keyOf(name, options, scratch), filter);
+}
+
+QStringView extensionOf(QStringView name, const Options &options, QString &scratch)
+{
+    const qsizetype dot = extensionDot(name);
+    if (dot < 0)
+        return {};
+    if (!options.foldExtensionCase)
+        return name.mid(dot);
+    scratch = name.mid(dot).toString().toLower();
+    return scratch;
+}
+
+qsizetype extensionDotOf(QStringView name)
+{
+    return extensionDot(name);
+}
+
 QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName)
 {
     const fs::FolderEntries &names = *in.names;

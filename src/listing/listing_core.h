@@ -77,4 +77,16 @@ qsizetype textSizeHint(const Input &in);
 // cannot tell them apart.
 QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName);
 
+// Whether a build with these options and filter lists the entry shown as `name`; `scratch`
+// holds a folded copy when extension case is folded.
+bool takes(QStringView name, const Options &options, const QString &filter, QString &scratch);
+
+// The extension of the entry shown as `name` as the extension list shows it (".txt", in small
+// letters when extension case is folded); empty when its own name has none.
+QStringView extensionOf(QStringView name, const Options &options, QString &scratch);
+
+// Where the extension's dot is in the entry shown as `name`, -1 when its own name has none: a
+// dot in a folder's name is not one.
+qsizetype extensionDotOf(QStringView name);
+
 } // namespace listing

@@ -69,6 +69,8 @@ Form1::Form1(const Services &services)
     previewDialog_ = services.previewDialog;
     reportStartProblem_ = services.reportStartProblem;
     reportSkipped_ = services.reportSkipped;
+    reportWalk_ = services.reportWalk ? services.reportWalk : navigation::FolderLoader::TreeReader(fs::walkTree);
+    fileDialog_ = services.fileDialog;
     loader_ = new navigation::FolderLoader(this, services.readFolder, waits_, services.volumeOf);
     if (services.walkTree)
         loader_->setTreeReader(services.walkTree);
@@ -277,7 +279,14 @@ void Form1::createMenus()
     Stampa = entry(QStringLiteral("Stampa l'elenco…"), "Stampa");
     Stampa->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     Anteprima = entry(QStringLiteral("Anteprima di stampa…"), "Anteprima");
+    Riepilogo = entry(QStringLiteral("Riepilogo per estensione…"), "Riepilogo");
+    SalvaElenco = entry(QStringLiteral("Salva l'elenco…"), "SalvaElenco");
+    SalvaElenco->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EsportaCsv = entry(QStringLiteral("Esporta in CSV…"), "EsportaCsv");
+    Confronta = entry(QStringLiteral("Confronta con un elenco salvato…"), "Confronta");
     Elenco->addActions({Sottocartelle, VaiCartella});
+    Elenco->addSeparator();
+    Elenco->addActions({Riepilogo, SalvaElenco, EsportaCsv, Confronta});
     Elenco->addSeparator();
     Elenco->addActions({Stampa, Anteprima});
 
@@ -315,6 +324,10 @@ void Form1::connectHandlers()
     on(Anteprima, &Form1::Anteprima_Click, "Anteprima_Click");
     on(Sottocartelle, &Form1::Sottocartelle_Click, "Sottocartelle_Click");
     on(VaiCartella, &Form1::VaiCartella_Click, "VaiCartella_Click");
+    on(Riepilogo, &Form1::Riepilogo_Click, "Riepilogo_Click");
+    on(SalvaElenco, &Form1::SalvaElenco_Click, "SalvaElenco_Click");
+    on(EsportaCsv, &Form1::EsportaCsv_Click, "EsportaCsv_Click");
+    on(Confronta, &Form1::Confronta_Click, "Confronta_Click");
     on(Stutto, &Form1::Stutto_Click, "Stutto_Click");
     on(Copia, &Form1::Copia_Click, "Copia_Click");
     on(Incolla, &Form1::Incolla_Click, "Incolla_Click");

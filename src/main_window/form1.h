@@ -14,6 +14,8 @@
 //   form1_layout.cpp        Form_Resize
 //   form1_print.cpp         Stampa_Click, Anteprima_Click: the listing on paper or in a PDF
 //   form1_tree.cpp          the "Elenco" menu: sub-folders included, a folder by its path or dropped
+//   form1_reports.cpp       the "Elenco" menu: totals per extension, the listing saved, a CSV,
+//                           a saved listing compared with the folder
 #include "file_actions/form2.h"
 #include "listing/listing_core.h"
 #include "navigation/file_list.h"
@@ -52,6 +54,9 @@ class PrintRun;
 struct PageTexts;
 } // namespace printing
 
+namespace reports {
+class ReportJob;
+}
 namespace navigation {
 class DirListBox;
 class DriveListBox;
@@ -109,6 +114,7 @@ public:
     // After the four, the menu of what goes further: sub-folders, a folder by its path, printing.
     QMenu *Elenco = nullptr;
     QAction *Sottocartelle = nullptr, *VaiCartella = nullptr, *Stampa = nullptr, *Anteprima = nullptr;
+    QAction *Riepilogo = nullptr, *SalvaElenco = nullptr, *EsportaCsv = nullptr, *Confronta = nullptr;
     QMenu *testo = nullptr;
     QAction *Stutto = nullptr, *Copia = nullptr, *Incolla = nullptr, *due = nullptr, *rinomina = nullptr,
             *CoFi = nullptr, *AprFil = nullptr, *sepa = nullptr, *CerEv = nullptr;
@@ -177,6 +183,12 @@ public:
     void Anteprima_Click();
     void Sottocartelle_Click();
     void VaiCartella_Click();
+    void Riepilogo_Click();
+    void SalvaElenco_Click();
+    void EsportaCsv_Click();
+    void Confronta_Click();
+    // A job of the four above under way: its result comes when it ends.
+    bool isReporting() const { return !report_.isNull(); }
 
     // Whether listings hold the whole tree below the folder.
     bool includesSubfolders() const;
@@ -226,6 +238,8 @@ private:
     // Runs `action` with the caret line's file once it is known to be a file that can be used;
     // the check may wait for a file system, off the window's thread.
     void withCaretEntry(std::function<void(const fs::Path &file)> action);
+    // The same for a file named otherwise.
+    void withUsableFile(const fs::Path &file, std::function<void(const fs::Path &file)> action);
     void sendKeyToView(int key);
     void popUpViewMenu(QPoint globalPos);
     void applyViewMenuRules();
@@ -237,14 +251,26 @@ private:
     QPrinter *printerForCommand();
     void adoptChosenPrinter(const QPrinter &printer);
     printing::PageTexts pageTexts() const;
-    std::shared_ptr<const printing::ListingPrint> layOutListing(QPrinter &printer, bool selectionOnly);
-    void startPrint(QPrinter &printer, bool selectionOnly);
+    // The listing as the view holds it, or `other` lines in its place (a comparison's list).
+    std::shared_ptr<const printing::ListingPrint> layOutListing(QPrinter &printer, bool selectionOnly,
+                                                                const std::optional<QString> &other = {});
+    void startPrint(QPrinter &printer, bool selectionOnly, const std::optional<QString> &other = {});
     void printFinished(int outcome, const QString &failure);
     void stopPrinting();
     void forgetOneJobChoices();
     // The walk of a tree under way: its counts in the caption.
     void showWalkProgress();
     void reportSkipped(const fs::FolderContents &contents);
+    // The reports: a file chosen in the open or save dialog (empty when none), a job off the
+    // window's thread, and the lists of a comparison saved or printed.
+    QString askFile(bool save, const QString &title, const QString &filter, const QString &defExt);
+    void runReport(const QString &title, std::function<std::function<void()>(fs::WalkControl &)> work);
+    // Walks a folder (its tree when `tree`) with every file's facts; safe on any thread.
+    using FactsWalk = std::function<fs::FolderContents(const fs::Path &folder, bool tree, fs::WalkControl &)>;
+    FactsWalk factsWalk() const;
+    void saveText(const QString &title, const QString &text);
+    void printText(const QString &text);
+    void reportWritten(const QString &path, int outcome, const QString &why);
 
     std::unique_ptr<app::Desktop> ownDesktop_;
     std::unique_ptr<fs::PrivateFolder> tempFolder_; // this window's own, for dvftmp.txt
@@ -285,6 +311,10 @@ private:
     QTimer *walkProgress_ = nullptr;
     std::function<void(const QString &message)> reportSkipped_;
     QPointer<QInputDialog> goToBox_;
+    // Reports.
+    QPointer<reports::ReportJob> report_;
+    navigation::FolderLoader::TreeReader reportWalk_;
+    std::function<QString(QWidget *, bool, const QString &, const QString &, const QString &)> fileDialog_;
     // The counts of the caption, for the printed header.
     qint64 presentCount_ = 0;
     QString shownCount_;
@@ -309,6 +339,12 @@ struct Form1::Services {
     std::function<void(const QString &problem)> reportStartProblem;
     // How it is told which folders of a tree could not be read: in a box of the window when empty.
     std::function<void(const QString &message)> reportSkipped;
+    // How the reports walk the listed folder with every file's facts: fs::walkTree when empty.
+    navigation::FolderLoader::TreeReader reportWalk;
+    // The open or save dialog of the reports (clsComDlg's when empty): the chosen path, or empty.
+    std::function<QString(QWidget *owner, bool save, const QString &title, const QString &filter,
+                          const QString &defExt)>
+        fileDialog;
     // The current printer and the installed ones: the application's when null.
     common_dialogs::PrinterRuntime *printers = nullptr;
     // The print dialog, Qt's when empty: shows the printer's settings, keeps the choices on it

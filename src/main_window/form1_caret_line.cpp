@@ -38,9 +38,13 @@ void Form1::withCaretEntry(std::function<void(const fs::Path &file)> action)
                        QStringLiteral("Più file della cartella si mostrano con questo nome: nessuno è stato toccato."));
         return;
     }
+    withUsableFile(entryBytes_, std::move(action));
+}
+
+void Form1::withUsableFile(const fs::Path &file, std::function<void(const fs::Path &file)> action)
+{
     if (actionWait_)
         actionWait_->drop(); // the newer action is the one the user waits for
-    const fs::Path file = entryBytes_;
     const QString cannotUse = QStringLiteral("Impossibile usare questo file!");
     // Never opens it, only learns what it is: a FIFO would block. The file system may not answer.
     background::Answer<std::optional<inherited::DvfError>> answer;

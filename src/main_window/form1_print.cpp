@@ -149,11 +149,16 @@ printing::PageTexts Form1::pageTexts() const
     return texts;
 }
 
-std::shared_ptr<const printing::ListingPrint> Form1::layOutListing(QPrinter &printer, bool selectionOnly)
+std::shared_ptr<const printing::ListingPrint> Form1::layOutListing(QPrinter &printer, bool selectionOnly,
+                                                                   const std::optional<QString> &other)
 {
     // What the view shows, edits included, or only what is selected in it, marked as such.
-    QString text = selectionOnly ? RichTextBox1->selText() : RichTextBox1->text();
+    QString text = other ? *other : selectionOnly ? RichTextBox1->selText() : RichTextBox1->text();
     printing::PageTexts texts = pageTexts();
+    if (other) {
+        texts.present = printing::Lines(text).count();
+        texts.shown = QString::number(texts.present);
+    }
     if (selectionOnly)
         texts.selectedLines = printing::Lines(text).count();
     return std::make_shared<printing::ListingPrint>(std::move(text), RichTextBox1->font(), std::move(texts), printer);
@@ -244,9 +249,9 @@ void Form1::Anteprima_Click()
         runPreviewDialog(this, *printer, paint, title);
 }
 
-void Form1::startPrint(QPrinter &printer, bool selectionOnly)
+void Form1::startPrint(QPrinter &printer, bool selectionOnly, const std::optional<QString> &other)
 {
-    auto print = layOutListing(printer, selectionOnly);
+    auto print = layOutListing(printer, selectionOnly, other);
     const bool range = printer.printRange() == QPrinter::PageRange;
     const int pageCount = print->pageCount();
     if (range && printer.fromPage() > pageCount) {
@@ -323,4 +328,19 @@ void Form1::stopPrinting()
     Stampa->setEnabled(true);
     Anteprima->setEnabled(true);
     forgetOneJobChoices();
+}
+
+void Form1::printText(const QString &text)
+{
+    if (isPrinting())
+        return;
+    QPrinter *printer = printerForCommand();
+    if (!printer)
+        return;
+    if (printer->printRange() == QPrinter::Selection)
+        printer->setPrintRange(QPrinter::AllPages);
+    const bool confirmed = printDialog_ ? printDialog_(this, *printer, false) : runPrintDialog(this, *printer, false);
+    if (!confirmed)
+        return;
+    startPrint(*printer, false, text);
 }

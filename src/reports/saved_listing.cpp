@@ -1,0 +1,320 @@
+#include "reports/saved_listing.h"
+#include "reports/csv_export.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+namespace reports {
+
+namespace {
+
+// No file name is longer than this, in UTF-8, even as a path deep in a tree.
+constexpr qsizetype LongestLine = 32768;
+
+QString notAListing(const QString &why)
+{
+    return QStringLiteral("Il file scelto non è un elenco salvato né un CSV esportato: %1").arg(why);
+}
+
+bool isDigits(QByteArrayView text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+// "N - " at the start of a line, as the window numbers them; the number's text, or nothing.
+std::optional<QByteArrayView> numberOf(QByteArrayView line)
+{
+    const qsizetype sep = line.indexOf(" - ");
+    if (sep <= 0)
+        return std::nullopt;
+    const QByteArrayView number = line.first(sep);
+    if (!isDigits(number.front() == '-' ? number.sliced(1) : number))
+        return std::nullopt;
+    return number;
+}
+
+// Whether the lines carry the window's numbering: each starts with a number, one more than the
+// line before's; after the first (which is as the user typed it) in plain decimal.
+bool looksNumbered(const std::vector<QByteArray> &lines)
+{
+    bool known = true; // the numbers so far fit in 64 bits
+    qint64 previous = 0;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const std::optional<QByteArrayView> number = numberOf(lines[k]);
+        if (!number)
+            return false;
+        bool ok = false;
+        const qint64 n = number->toLongLong(&ok);
+        if (k > 0 && known && ok) {
+            if (n != previous + 1 || QByteArray::number(n) != *number)
+                return false;
+        }
+        known = ok;
+        previous = n;
+    }
+    return true;
+}
+
+std::variant<SavedListing, QString> readLines(QByteArrayView text)
+{
+    SavedListing saved;
+    qsizetype lineNumber = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        QByteArrayView line = text.sliced(at, end - at);
+        at = end + 1;
+        ++lineNumber;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue; // the blank line after every tenth number
+        if (line.size() > LongestLine)
+            return notAListing(QStringLiteral("la riga %1 è troppo lunga per un nome di file.").arg(lineNumber));
+        for (const char c : line)
+            if (uchar(c) < 0x20 && c != '\t')
+                return notAListing(QStringLiteral("la riga %1 contiene caratteri di controllo.").arg(lineNumber));
+        saved.entries.push_back(line.toByteArray());
+    }
+    if (saved.entries.empty())
+        return notAListing(QStringLiteral("non contiene nessun nome."));
+    if (looksNumbered(saved.entries)) {
+        saved.plain.reserve(saved.entries.size());
+        for (const QByteArray &line : saved.entries)
+            saved.plain.push_back(line.mid(line.indexOf(" - ") + 3));
+    }
+    const char separator = char(fs::ShownSeparator);
+    for (const QByteArray &line : saved.entries) {
+        if (line.contains(separator)) {
+            saved.kind = SavedListing::Kind::Paths;
+            break;
+        }
+    }
+    return saved;
+}
+
+// One record of RFC 4180 with ";" between fields, from `at`; false at a quote left open.
+bool readRecord(QByteArrayView text, qsizetype &at, std::vector<QByteArray> &fields)
+{
+    fields.clear();
+    QByteArray field;
+    for (;;) {
+        field.clear();
+        if (at < text.size() && text[at] == '"') {
+            ++at;
+            for (;;) {
+                const qsizetype quote = text.indexOf('"', at);
+                if (quote < 0)
+                    return false;
+                field += text.sliced(at, quote - at);
+                at = quote + 1;
+                if (at < text.size() && text[at] == '"') {
+                    field += '"';
+                    ++at;
+                    continue;
+                }
+                break;
+            }
+        }
+        // Unquoted text, or what follows a closing quote, up to the next separator or line end.
+        qsizetype end = at;
+        while (end < text.size() && text[end] != ';' && text[end] != '\n')
+            ++end;
+        QByteArrayView rest = text.sliced(at, end - at);
+        if (end < text.size() && text[end] == '\n' && rest.endsWith('\r'))
+            rest.chop(1);
+        field += rest;
+        fields.push_back(field);
+        at = end;
+        if (at >= text.size())
+            return true;
+        ++at;
+        if (text[at - 1] == '\n')
+            return true;
+    }
+}
+
+std::variant<SavedListing, QString> readCsv(QByteArrayView text)
+{
+    SavedListing saved;
+    saved.kind = SavedListing::Kind::Csv;
+    auto bad = [](qsizetype row, const QString &why) {
+        return QStringLiteral("Il file CSV non si può confrontare: alla riga %1 %2").arg(row).arg(why);
+    };
+    qsizetype at = text.indexOf('\n') + 1; // past the header
+    if (at == 0)
+        at = text.size();
+    std::vector<QByteArray> fields;
+    for (qsizetype row = 2; at < text.size(); ++row) {
+        if (text[at] == '\n' || text.sliced(at).startsWith("\r\n")) {
+            at += text[at] == '\n' ? 1 : 2; // an empty line
+            continue;
+        }
+        if (!readRecord(text, at, fields))
+            return bad(row, QStringLiteral("un campo tra virgolette non si chiude."));
+        if (fields.size() != 6)
+            return bad(row, QStringLiteral("ci sono %1 campi invece di 6.").arg(fields.size()));
+        if (fields[0].isEmpty())
+            return bad(row, QStringLiteral("manca il percorso."));
+        qint64 size = -1, time = 0;
+        if (!fields[3].isEmpty()) {
+            if (!isDigits(fields[3]))
+                return bad(row, QStringLiteral("i byte non sono un numero: \"%1\".").arg(QString::fromUtf8(fields[3])));
+            size = fields[3].toLongLong();
+            const std::optional<qint64> t = parseIsoTime(fields[4]);
+            if (!t)
+                return bad(
+                    row,
+                    QStringLiteral("la data non è in formato ISO 8601: \"%1\".").arg(QString::fromUtf8(fields[4])));
+            time = *t;
+        }
+        saved.entries.push_back(std::move(fields[0]));
+        saved.sizes.push_back(size);
+        saved.times.push_back(time);
+    }
+    return saved;
+}
+
+int digitsAt(QByteArrayView text, qsizetype at, qsizetype count, bool &ok)
+{
+    int n = 0;
+    for (qsizetype k = at; k < at + count; ++k) {
+        if (k >= text.size() || text[k] < '0' || text[k] > '9') {
+            ok = false;
+            return 0;
+        }
+        n = n * 10 + (text[k] - '0');
+    }
+    return n;
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+qint64 daysFromCivil(qint64 y, int m, int d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yoe = y - era * 400;
+    const qint64 doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+} // namespace
+
+std::optional<qint64> parseIsoTime(QByteArrayView text)
+{
+    bool ok = true;
+    if (text.size() < 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+        return std::nullopt;
+    const int year = digitsAt(text, 0, 4, ok), month = digitsAt(text, 5, 2, ok), day = digitsAt(text, 8, 2, ok);
+    const int hour = digitsAt(text, 11, 2, ok), minute = digitsAt(text, 14, 2, ok), second = digitsAt(text, 17, 2, ok);
+    if (!ok || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    qsizetype at = 19;
+    if (text[at] == '.' || text[at] == ',') { // a fraction of a second, not kept
+        ++at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+    }
+    qint64 offset = 0;
+    if (at < text.size() && text[at] == 'Z' && at + 1 == text.size()) {
+        offset = 0;
+    } else if (at + 6 == text.size() && (text[at] == '+' || text[at] == '-') && text[at + 3] == ':') {
+        const int oh = digitsAt(text, at + 1, 2, ok), om = digitsAt(text, at + 4, 2, ok);
+        if (!ok || oh > 23 || om > 59)
+            return std::nullopt;
+        offset = (oh * 3600 + om * 60) * (text[at] == '-' ? -1 : 1);
+    } else {
+        return std::nullopt;
+    }
+    return daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+}
+
+std::variant<SavedListing, QString> readSavedListing(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return notAListing(QStringLiteral("è vuoto."));
+    if (std::memchr(data.constData(), 0, size_t(data.size())))
+        return notAListing(QStringLiteral("contiene dati binari, non testo."));
+    if (!QByteArrayView(data).isValidUtf8())
+        return notAListing(QStringLiteral("non è un testo UTF-8."));
+    QByteArrayView text(data);
+    const bool bom = text.startsWith(CsvBom);
+    if (bom)
+        text = text.sliced(3);
+    const qsizetype lineEnd = text.indexOf('\n');
+    QByteArrayView first = lineEnd < 0 ? text : text.first(lineEnd);
+    if (first.endsWith('\r'))
+        first.chop(1);
+    if (first == CsvHeader)
+        return readCsv(text);
+    if (bom)
+        return notAListing(QStringLiteral("la prima riga non è \"%1\".").arg(QLatin1String(CsvHeader)));
+    return readLines(text);
+}
+
+Comparison compareListing(const SavedListing &saved, const fs::FolderEntries &names,
+                          const std::vector<fs::ListedFacts> *facts)
+{
+    const bool csv = saved.kind == SavedListing::Kind::Csv;
+    const qsizetype count = names.size();
+    // Each file now by the text the saved file would hold for it.
+    std::vector<QByteArray> keys(static_cast<size_t>(count));
+    std::unordered_map<std::string_view, qsizetype> now;
+    now.reserve(size_t(count));
+    QString scratch;
+    for (qsizetype i = 0; i < count; ++i) {
+        keys[size_t(i)] = csv ? realPath(names, i) : names.shown(i, scratch).toUtf8();
+        const QByteArray &k = keys[size_t(i)];
+        now.emplace(std::string_view(k.constData(), size_t(k.size())), i);
+    }
+    auto find = [&](const QByteArray &line) {
+        const auto at = now.find(std::string_view(line.constData(), size_t(line.size())));
+        return at == now.end() ? qsizetype(-1) : at->second;
+    };
+    // Lines that may be numbered are read the way more of them name a file now.
+    const std::vector<QByteArray> *lines = &saved.entries;
+    if (!saved.plain.empty()) {
+        qsizetype plainHits = 0, wholeHits = 0;
+        for (size_t k = 0; k < saved.entries.size(); ++k) {
+            plainHits += find(saved.plain[k]) >= 0;
+            wholeHits += find(saved.entries[k]) >= 0;
+        }
+        if (plainHits >= wholeHits)
+            lines = &saved.plain;
+    }
+    Comparison c;
+    std::vector<bool> matched(size_t(count), false);
+    for (size_t k = 0; k < lines->size(); ++k) {
+        const QByteArray &line = (*lines)[k];
+        const qsizetype i = find(line);
+        if (i < 0) {
+            c.removed.append(QString::fromUtf8(line));
+            continue;
+        }
+        matched[size_t(i)] = true;
+        if (!csv || !facts || saved.sizes[k] < 0)
+            continue;
+        const fs::ListedFacts &f = (*facts)[size_t(i)];
+        if (f.known() && (f.size != saved.sizes[k] || f.modified != saved.times[k])) {
+            c.changed.append(names.shown(i, scratch).toString());
+            c.changedEntries.push_back(i);
+        }
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!matched[size_t(i)]) {
+            c.added.append(names.shown(i, scratch).toString());
+            c.addedEntries.push_back(i);
+        }
+    }
+    return c;
+}
+
+} // namespace reports

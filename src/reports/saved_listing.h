@@ -1,0 +1,51 @@
+#pragma once
+// A listing saved earlier, by "Salva l'elenco…" (one name or relative path a line, perhaps
+// numbered) or by "Esporta in CSV…", read back and checked against the folder now.
+#include "fs/folder_read.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <variant>
+#include <vector>
+
+namespace reports {
+
+struct SavedListing {
+    enum class Kind {
+        Names, // one name a line: the folder alone
+        Paths, // relative paths: the folder's tree
+        Csv, // an exported table: paths, sizes and times
+    };
+    Kind kind = Kind::Names;
+    // Each entry's text as the saved file holds it (lines: the shown text, a CSV: the real path).
+    // For lines that may carry the window's numbering, `plain` holds them without it.
+    std::vector<QByteArray> entries;
+    std::vector<QByteArray> plain; // empty unless every line may be numbered
+    std::vector<qint64> sizes; // Csv: one per entry, -1 where the file had no size
+    std::vector<qint64> times; // Csv: seconds since 1970 UTC
+    bool hasSubfolders() const { return kind != Kind::Names; }
+};
+
+// Reads `data`; a text that is not a saved listing or an exported CSV gets why, in Italian.
+std::variant<SavedListing, QString> readSavedListing(const QByteArray &data);
+
+// What changed between a saved listing and the files now.
+struct Comparison {
+    QStringList added; // in the folder, not in the file
+    QStringList removed; // in the file, not in the folder
+    QStringList changed; // a CSV's files whose size or time differ
+    // The folder's entry index of each added and changed line, to reach its file.
+    std::vector<qsizetype> addedEntries, changedEntries;
+};
+
+// Compares `saved` with the files now: `names` as a walk gives them (relative paths when the
+// saved listing holds them) and, for a CSV, their facts.
+Comparison compareListing(const SavedListing &saved, const fs::FolderEntries &names,
+                          const std::vector<fs::ListedFacts> *facts);
+
+// ISO 8601 "YYYY-MM-DDTHH:MM:SS" with "Z" or an offset "+HH:MM", as seconds since 1970 UTC.
+std::optional<qint64> parseIsoTime(QByteArrayView text);
+
+} // namespace reports
