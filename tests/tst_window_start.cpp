@@ -114,12 +114,14 @@ void TestMainWindow::controlsAndMenus()
     for (QAction *a : f->Elenco->actions())
         further << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(further,
-             (QStringList{"Includi le sottocartelle", "Vai alla cartella…", "-", "Stampa l'elenco…",
-                          "Anteprima di stampa…"}));
+             (QStringList{"Includi le sottocartelle", "Vai alla cartella…", "-", "Riepilogo per estensione…",
+                          "Salva l'elenco…", "Esporta in CSV…", "Confronta con un elenco salvato…", "-",
+                          "Stampa l'elenco…", "Anteprima di stampa…"}));
     QVERIFY(f->Sottocartelle->isCheckable());
     QVERIFY(!f->Sottocartelle->isChecked()); // one folder at a time, until asked
     QCOMPARE(f->VaiCartella->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
     QCOMPARE(f->Stampa->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+    QCOMPARE(f->SalvaElenco->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
     QVERIFY(f->Anteprima->shortcut().isEmpty());
     QVERIFY(!f->testo->menuAction()->isVisible());
     QStringList popup;

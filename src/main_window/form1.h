@@ -188,7 +188,7 @@ public:
     void EsportaCsv_Click();
     void Confronta_Click();
     // A job of the four above under way: its result comes when it ends.
-    bool isReporting() const { return !report_.isNull(); }
+    bool isReporting() const;
 
     // Whether listings hold the whole tree below the folder.
     bool includesSubfolders() const;

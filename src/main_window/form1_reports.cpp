@@ -55,6 +55,11 @@ QString Form1::askFile(bool save, const QString &title, const QString &filter, c
     return save ? dialogs.ShowSave(this, title, start, filter, defExt) : dialogs.ShowOpen(this, title, start, filter);
 }
 
+bool Form1::isReporting() const
+{
+    return report_ && report_->isRunning();
+}
+
 void Form1::runReport(const QString &title, std::function<std::function<void()>(fs::WalkControl &)> work)
 {
     auto *job = new reports::ReportJob(this, title, std::move(work));

@@ -57,7 +57,8 @@ void sortRows(std::vector<ExtensionRow> &rows, Column column, bool largestFirst)
     auto first = [&](const ExtensionRow &a, const ExtensionRow &b) {
         switch (column) {
         case Column::Extension:
-            if (const int c = a.extension.compare(b.extension, Qt::CaseInsensitive))
+            if (int c = a.extension.compare(b.extension, Qt::CaseInsensitive);
+                c || (c = a.extension.compare(b.extension)))
                 return largestFirst ? c > 0 : c < 0;
             break;
         case Column::Files:

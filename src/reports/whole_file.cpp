@@ -36,13 +36,19 @@ WholeFile writeWholeFile(const QString &path, const std::function<bool(const Wri
         return result;
     }
     bool failed = false;
+    qint64 total = 0;
     const Writer write = [&](QByteArrayView bytes) {
         if (failed)
             return false;
         failed = file.write(bytes.data(), bytes.size()) != bytes.size();
+        total += bytes.size();
         return !failed;
     };
     const bool whole = fill(write);
+    // A write the system took only in part (a disk or a quota full) can pass through Qt's buffer
+    // unseen: the file itself must hold every byte before it takes the old one's place.
+    if (!failed && whole)
+        failed = !file.flush() || file.size() != total;
     if (failed) {
         file.cancelWriting();
         result.why = reasonOf(QFileDevice::WriteError, file.errorString());
