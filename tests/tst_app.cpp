@@ -127,6 +127,14 @@ void TestApp::commandLine_data()
                                << "Dravina Files " DRAVINA_VERSION "\n";
     QTest::newRow("--elenco of a folder")
         << QStringList{"--elenco", dir_.filePath("cartella")} << Action::List << "cartella" << QString();
+    QTest::newRow("--csv of a folder") << QStringList{"--csv", "--sottocartelle", dir_.filePath("cartella")}
+                                       << Action::List << "cartella" << QString();
+    QTest::newRow("--riepilogo of one extension")
+        << QStringList{"--riepilogo", "--estensione", "txt"} << Action::List << QString() << QString();
+    QTest::newRow("--csv beside --elenco") << QStringList{"--csv", "--elenco"} << Action::UsageError << QString()
+                                           << "--elenco, --csv e --riepilogo non vanno insieme";
+    QTest::newRow("--numera with --csv") << QStringList{"--csv", "--numera", "3"} << Action::UsageError << QString()
+                                         << "--numera e --nascondi-estensioni valgono con --elenco";
     QTest::newRow("--elenco of the current folder")
         << QStringList{"--elenco"} << Action::List << QString() << QString();
     QTest::newRow("--elenco of two folders") << QStringList{"--elenco", dir_.filePath("cartella"), dir_.path()}
@@ -334,6 +342,8 @@ void TestApp::theProgramAnswers_data()
                             << "Uso: dravina-files [opzioni] [CARTELLA]\n"
                                "       dravina-files --elenco [--sottocartelle] [--numera N] [--nascondi-estensioni]\n"
                                "                   [--estensione EST] [CARTELLA]\n"
+                               "       dravina-files --csv [--sottocartelle] [--estensione EST] [CARTELLA]\n"
+                               "       dravina-files --riepilogo [--sottocartelle] [--estensione EST] [CARTELLA]\n"
                                "Elenca in un testo semplice i nomi dei file di una cartella.\n"
                             << QString();
     QTest::newRow("--version") << QStringList{"--version"} << 0 << "Dravina Files " DRAVINA_VERSION "\n" << QString();

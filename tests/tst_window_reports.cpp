@@ -322,7 +322,7 @@ void TestWindowReports::saveOntoAnExistingFileThatFails()
     const QString target = dir_->filePath(QStringLiteral("salvato.txt"));
     writeFile(dir_->path(), QStringLiteral("salvato.txt"), "vecchio");
     // A disk that takes no more than 1000 bytes of any file: even root's writes fail.
-    std::signal(SIGXFSZ, SIG_IGN);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
     rlimit old{};
     ::getrlimit(RLIMIT_FSIZE, &old);
     rlimit small = old;
@@ -330,6 +330,7 @@ void TestWindowReports::saveOntoAnExistingFileThatFails()
     QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     runWithFile(*f, f->SalvaElenco, target);
     ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
     QCOMPARE(readAll(target), QByteArray("vecchio"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{QStringLiteral("salvato.txt")});
     QCOMPARE(desktop_.messages.size(), 1);

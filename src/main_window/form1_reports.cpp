@@ -183,12 +183,13 @@ void Form1::Confronta_Click()
     runReport(
         QStringLiteral("Confronta con un elenco salvato"),
         [this, walk = factsWalk(), path, folder](fs::WalkControl &control) -> std::function<void()> {
-            auto refuse = [this](const QString &why) {
-                return [this, why] { app::showError(*desktop_, this, QStringLiteral("il file non è un elenco"), why); };
+            auto refuse = [this](const QString &why, const QString &title = QStringLiteral("il file non è un elenco")) {
+                return [this, why, title] { app::showError(*desktop_, this, title, why); };
             };
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
-                return refuse(QStringLiteral("Impossibile leggere \"%1\": %2.").arg(path, file.errorString()));
+                return refuse(QStringLiteral("Impossibile leggere \"%1\": %2.").arg(path, file.errorString()),
+                              QStringLiteral("file non letto"));
             if (file.size() > LargestSavedListing)
                 return refuse(QStringLiteral("\"%1\" è troppo grande per essere un elenco salvato.").arg(path));
             const auto read = reports::readSavedListing(file.readAll());

@@ -111,8 +111,12 @@ bool PrintRun::commit()
     case Target::File: {
         auto *file = static_cast<QSaveFile *>(file_.get());
         writer_.reset();
-        // A write that failed (a full disk) fails the commit: the old file stays.
-        const bool ok = file->commit();
+        // A write that failed (a full disk) fails the commit: the old file stays. So does one the
+        // system took only in part, which Qt's buffer lets pass: the file must hold every byte.
+        const bool whole = file->flush() && file->size() == file->pos();
+        if (!whole)
+            file->cancelWriting();
+        const bool ok = whole && file->commit();
         file_.reset();
         return ok;
     }
