@@ -265,8 +265,9 @@ private:
     // window's thread, and the lists of a comparison saved or printed.
     QString askFile(bool save, const QString &title, const QString &filter, const QString &defExt);
     void runReport(const QString &title, std::function<std::function<void()>(fs::WalkControl &)> work);
-    // Walks a folder (its tree when `tree`) with every file's facts; safe on any thread.
-    using FactsWalk = std::function<fs::FolderContents(const fs::Path &folder, bool tree, fs::WalkControl &)>;
+    // Walks a folder (its tree when `tree`), with every file's facts when `facts`; safe on any thread.
+    using FactsWalk =
+        std::function<fs::FolderContents(const fs::Path &folder, bool tree, bool facts, fs::WalkControl &)>;
     FactsWalk factsWalk() const;
     void saveText(const QString &title, const QString &text);
     void printText(const QString &text);

@@ -37,11 +37,11 @@ QByteArray withSystemLineEnds(QString text)
 }
 
 // The facts of a walk, or unknown for each file when the walk read none.
-std::vector<fs::ListedFacts> factsOf(const fs::FolderContents &contents)
+std::shared_ptr<const std::vector<fs::ListedFacts>> factsOf(const fs::FolderContents &contents)
 {
     if (contents.facts && qsizetype(contents.facts->size()) == contents.files->size())
-        return *contents.facts;
-    return std::vector<fs::ListedFacts>(size_t(contents.files->size()));
+        return contents.facts;
+    return std::make_shared<const std::vector<fs::ListedFacts>>(size_t(contents.files->size()));
 }
 
 } // namespace
@@ -70,9 +70,9 @@ void Form1::runReport(const QString &title, std::function<std::function<void()>(
 Form1::FactsWalk Form1::factsWalk() const
 {
     // Copies: the walk runs on its own thread, and may outlive the window.
-    return [reader = reportWalk_, deadline = waits_.deadlineMs](const fs::Path &folder, bool tree,
+    return [reader = reportWalk_, deadline = waits_.deadlineMs](const fs::Path &folder, bool tree, bool facts,
                                                                 fs::WalkControl &control) {
-        control.facts = true;
+        control.facts = facts;
         control.descend = tree;
         control.folderDeadlineMs = deadline;
         return reader(folder, control);
@@ -102,11 +102,11 @@ void Form1::Riepilogo_Click()
         [this, walk = factsWalk(), folder, tree, options, filter](fs::WalkControl &control) -> std::function<void()> {
             fs::FolderContents contents;
             try {
-                contents = walk(folder, tree, control);
+                contents = walk(folder, tree, true, control);
             } catch (const inherited::DvfError &e) {
                 return [this, e] { reportFolderError(e); };
             }
-            reports::Summary summary = reports::summarize(*contents.files, factsOf(contents), options, filter);
+            reports::Summary summary = reports::summarize(*contents.files, *factsOf(contents), options, filter);
             return [this, summary = std::move(summary), folder, contents]() mutable {
                 auto *window = new reports::SummaryWindow(this, std::move(summary), fs::shownPath(folder));
                 window->show();
@@ -155,13 +155,13 @@ void Form1::EsportaCsv_Click()
                filter](fs::WalkControl &control) -> std::function<void()> {
                   fs::FolderContents contents;
                   try {
-                      contents = walk(folder, tree, control);
+                      contents = walk(folder, tree, true, control);
                   } catch (const inherited::DvfError &e) {
                       return [this, e] { reportFolderError(e); };
                   }
-                  const std::vector<fs::ListedFacts> facts = factsOf(contents);
+                  const auto facts = factsOf(contents);
                   const reports::WholeFile written = reports::writeWholeFile(path, [&](const reports::Writer &write) {
-                      return reports::writeCsv(*contents.files, facts, options, filter,
+                      return reports::writeCsv(*contents.files, *facts, options, filter,
                                                [&](const QByteArray &piece) { return !control.stop && write(piece); });
                   });
                   return [this, path, written, contents] {
@@ -180,53 +180,54 @@ void Form1::Confronta_Click()
     if (path.isEmpty())
         return;
     const fs::Path folder = lastBuildFolder_;
-    runReport(
-        QStringLiteral("Confronta con un elenco salvato"),
-        [this, walk = factsWalk(), path, folder](fs::WalkControl &control) -> std::function<void()> {
-            auto refuse = [this](const QString &why, const QString &title = QStringLiteral("il file non è un elenco")) {
-                return [this, why, title] { app::showError(*desktop_, this, title, why); };
-            };
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return refuse(QStringLiteral("Impossibile leggere \"%1\": %2.").arg(path, file.errorString()),
-                              QStringLiteral("file non letto"));
-            if (file.size() > LargestSavedListing)
-                return refuse(QStringLiteral("\"%1\" è troppo grande per essere un elenco salvato.").arg(path));
-            const auto read = reports::readSavedListing(file.readAll());
-            file.close();
-            if (const QString *why = std::get_if<QString>(&read))
-                return refuse(*why);
-            const reports::SavedListing &saved = std::get<reports::SavedListing>(read);
-            if (control.stop)
-                return {};
-            const bool csv = saved.kind == reports::SavedListing::Kind::Csv;
-            fs::FolderContents contents;
-            try {
-                contents = walk(folder, saved.hasSubfolders(), control);
-            } catch (const inherited::DvfError &e) {
-                return [this, e] { reportFolderError(e); };
-            }
-            const std::vector<fs::ListedFacts> facts = csv ? factsOf(contents) : std::vector<fs::ListedFacts>();
-            reports::Comparison comparison = reports::compareListing(saved, *contents.files, csv ? &facts : nullptr);
-            return [this, path, folder, csv, contents, comparison = std::move(comparison)]() mutable {
-                reports::ComparisonWindow::Actions actions;
-                const std::shared_ptr<const fs::FolderEntries> files = contents.files;
-                actions.open = [this, folder, files](qsizetype entry) {
-                    withUsableFile(fs::joinPath(folder, files->bytes(entry)), [this](const fs::Path &file) {
-                        launch(app::fileUrl(file), QStringLiteral("Impossibile aprire il file!"));
-                    });
-                };
-                actions.save = [this](const QString &what, const QStringList &lines) {
-                    saveText(QStringLiteral("Salva l'elenco dei file %1").arg(what.toLower()),
-                             lines.join(u'\n') + u'\n');
-                };
-                actions.print = [this](const QString &, const QStringList &lines) {
-                    printText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-                };
-                auto *window = new reports::ComparisonWindow(this, std::move(comparison), csv, path,
-                                                             fs::shownPath(folder), std::move(actions));
-                window->show();
-                reportSkipped(contents);
-            };
-        });
+    runReport(QStringLiteral("Confronta con un elenco salvato"),
+              [this, walk = factsWalk(), path, folder](fs::WalkControl &control) -> std::function<void()> {
+                  auto refuse = [this](const QString &why,
+                                       const QString &title = QStringLiteral("il file non è un elenco")) {
+                      return [this, why, title] { app::showError(*desktop_, this, title, why); };
+                  };
+                  QFile file(path);
+                  if (!file.open(QIODevice::ReadOnly))
+                      return refuse(QStringLiteral("Impossibile leggere \"%1\": %2.").arg(path, file.errorString()),
+                                    QStringLiteral("file non letto"));
+                  if (file.size() > LargestSavedListing)
+                      return refuse(QStringLiteral("\"%1\" è troppo grande per essere un elenco salvato.").arg(path));
+                  const auto read = reports::readSavedListing(file.readAll());
+                  file.close();
+                  if (const QString *why = std::get_if<QString>(&read))
+                      return refuse(*why);
+                  const reports::SavedListing &saved = std::get<reports::SavedListing>(read);
+                  if (control.stop)
+                      return {};
+                  const bool csv = saved.kind == reports::SavedListing::Kind::Csv;
+                  fs::FolderContents contents;
+                  try {
+                      contents = walk(folder, saved.hasSubfolders(), csv, control);
+                  } catch (const inherited::DvfError &e) {
+                      return [this, e] { reportFolderError(e); };
+                  }
+                  const auto facts = factsOf(contents);
+                  reports::Comparison comparison =
+                      reports::compareListing(saved, *contents.files, csv ? facts.get() : nullptr);
+                  return [this, path, folder, csv, contents, comparison = std::move(comparison)]() mutable {
+                      reports::ComparisonWindow::Actions actions;
+                      const std::shared_ptr<const fs::FolderEntries> files = contents.files;
+                      actions.open = [this, folder, files](qsizetype entry) {
+                          withUsableFile(fs::joinPath(folder, files->bytes(entry)), [this](const fs::Path &file) {
+                              launch(app::fileUrl(file), QStringLiteral("Impossibile aprire il file!"));
+                          });
+                      };
+                      actions.save = [this](const QString &what, const QStringList &lines) {
+                          saveText(QStringLiteral("Salva l'elenco dei file %1").arg(what.toLower()),
+                                   lines.join(u'\n') + u'\n');
+                      };
+                      actions.print = [this](const QString &, const QStringList &lines) {
+                          printText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+                      };
+                      auto *window = new reports::ComparisonWindow(this, std::move(comparison), csv, path,
+                                                                   fs::shownPath(folder), std::move(actions));
+                      window->show();
+                      reportSkipped(contents);
+                  };
+              });
 }
