@@ -240,12 +240,14 @@ void TestWindowReports::summaryCopiedAsColumns()
                             ".txt\t1\t100\t4,1\n"
                             "Totale\t3\t2448\t100,0\n"
                             "Non letti\t0\t\t\n"));
-    // --riepilogo writes the same rows.
+#ifdef Q_OS_UNIX
+    // --riepilogo writes the same rows (the built program is run where it was built: on Linux).
     QProcess p;
     p.start(QStringLiteral(DRAVINA_FILES_BINARY), {QStringLiteral("--riepilogo"), QDir::currentPath()});
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QApplication::clipboard()->text());
+#endif
 }
 
 void TestWindowReports::summarySortsByAnyColumn()
@@ -357,7 +359,14 @@ void TestWindowReports::csvAsTheCommandLineWritesIt()
     QFETCH(bool, trees);
     QFETCH(QString, pick);
     auto f = openOnSizes(trees);
-    writeFile(QDir::currentPath(), QStringLiteral("punto;e \"virgola\".txt"), "pv");
+#ifdef Q_OS_WIN
+    const QString odd = QStringLiteral("punto;e 'virgola'.txt"); // no quote in a Windows name
+    const QByteArray oddField = "\"punto;e 'virgola'.txt\"";
+#else
+    const QString odd = QStringLiteral("punto;e \"virgola\".txt");
+    const QByteArray oddField = "\"punto;e \"\"virgola\"\".txt\"";
+#endif
+    writeFile(QDir::currentPath(), odd, "pv");
     QTest::mouseClick(f->Command1, Qt::LeftButton);
     QStringList args{QStringLiteral("--csv")};
     if (trees)
@@ -379,15 +388,17 @@ void TestWindowReports::csvAsTheCommandLineWritesIt()
     QCOMPARE(asked_, QStringList{QStringLiteral("Esporta in CSV")});
     const QByteArray exported = readAll(target);
     QVERIFY(exported.startsWith("\xEF\xBB\xBFPercorso;Nome;Estensione;Byte;Modificato;Attributi\r\n"));
-    QVERIFY2(exported.contains("\"punto;e \"\"virgola\"\".txt\""), exported.constData());
+    QVERIFY2(exported.contains(oddField), exported.constData());
     QCOMPARE(exported.contains(shownRelative(QStringLiteral("v1.2/c.txt;c.txt;txt;50;")).toUtf8()), trees);
     QCOMPARE(exported.contains("LEGGIMI;LEGGIMI;;2048;"), pick.isEmpty());
 
+#ifdef Q_OS_UNIX
     QProcess p;
     p.start(QStringLiteral(DRAVINA_FILES_BINARY), args << QDir::currentPath());
     QVERIFY(p.waitForFinished(20000));
     QCOMPARE(p.exitCode(), 0);
     QCOMPARE(exported, p.readAllStandardOutput());
+#endif
 }
 
 void TestWindowReports::cancelledExportLeavesTheOldFile()

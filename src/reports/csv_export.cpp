@@ -36,6 +36,15 @@ void twoDigits(char *at, int n)
 }
 } // namespace
 
+namespace {
+QByteArray isoTimeUtc(qint64 seconds)
+{
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)
+        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss+00:00"))
+        .toLatin1();
+}
+} // namespace
+
 QByteArray isoTime(qint64 seconds)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
@@ -54,6 +63,10 @@ QByteArray isoTime(qint64 seconds)
     hour = tm.tm_hour, minute = tm.tm_min, second = tm.tm_sec;
     offset = tm.tm_gmtoff;
 #endif
+    // An offset of whole minutes, as ISO 8601 writes them: a zone's old local mean time (Rome's
+    // was 49 min 56 s ahead) is written as the same moment in universal time instead.
+    if (offset % 60 != 0)
+        return isoTimeUtc(seconds);
     if (year < 0 || year > 9999)
         return QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, int(offset)).toString(Qt::ISODate).toLatin1();
     char text[] = "0000-00-00T00:00:00+00:00";

@@ -78,7 +78,7 @@ void sortRows(std::vector<ExtensionRow> &rows, Column column, bool largestFirst)
 
 QString groupedNumber(qint64 n)
 {
-    const QString digits = QString::number(n < 0 ? -n : n);
+    const QString digits = QString::number(n < 0 ? 0 - quint64(n) : quint64(n));
     QString out;
     out.reserve(digits.size() + digits.size() / 3 + 1);
     if (n < 0)

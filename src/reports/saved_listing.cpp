@@ -27,14 +27,20 @@ bool isDigits(QByteArrayView text)
     return true;
 }
 
-// "N - " at the start of a line, as the window numbers them; the number's text, or nothing.
-std::optional<QByteArrayView> numberOf(QByteArrayView line)
+// "N - " at the start of a line, as the window numbers them; the number's text, or nothing. The
+// first line's number is the start as the user typed it: blanks around it and a sign stay.
+std::optional<QByteArrayView> numberOf(QByteArrayView line, bool first)
 {
     const qsizetype sep = line.indexOf(" - ");
     if (sep <= 0)
         return std::nullopt;
-    const QByteArrayView number = line.first(sep);
-    if (!isDigits(number.front() == '-' ? number.sliced(1) : number))
+    QByteArrayView number = line.first(sep);
+    if (first) {
+        number = number.trimmed();
+        if (number.startsWith('+'))
+            number = number.sliced(1);
+    }
+    if (!isDigits(number.startsWith('-') ? number.sliced(1) : number))
         return std::nullopt;
     return number;
 }
@@ -46,7 +52,7 @@ bool looksNumbered(const std::vector<QByteArray> &lines)
     bool known = true; // the numbers so far fit in 64 bits
     qint64 previous = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
-        const std::optional<QByteArrayView> number = numberOf(lines[k]);
+        const std::optional<QByteArrayView> number = numberOf(lines[k], k == 0);
         if (!number)
             return false;
         bool ok = false;
@@ -94,6 +100,7 @@ std::variant<SavedListing, QString> readLines(QByteArrayView text)
     for (const QByteArray &line : saved.entries) {
         if (line.contains(separator)) {
             saved.kind = SavedListing::Kind::Paths;
+            saved.inSubfolders = true;
             break;
         }
     }
@@ -165,9 +172,10 @@ std::variant<SavedListing, QString> readCsv(QByteArrayView text)
             return bad(row, QStringLiteral("manca il percorso."));
         qint64 size = -1, time = 0;
         if (!fields[3].isEmpty()) {
-            if (!isDigits(fields[3]))
+            bool ok = false;
+            size = isDigits(fields[3]) ? fields[3].toLongLong(&ok) : -1;
+            if (!ok)
                 return bad(row, QStringLiteral("i byte non sono un numero: \"%1\".").arg(QString::fromUtf8(fields[3])));
-            size = fields[3].toLongLong();
             const std::optional<qint64> t = parseIsoTime(fields[4]);
             if (!t)
                 return bad(
@@ -175,6 +183,7 @@ std::variant<SavedListing, QString> readCsv(QByteArrayView text)
                     QStringLiteral("la data non è in formato ISO 8601: \"%1\".").arg(QString::fromUtf8(fields[4])));
             time = *t;
         }
+        saved.inSubfolders = saved.inSubfolders || fields[0].contains(char(fs::ShownSeparator));
         saved.entries.push_back(std::move(fields[0]));
         saved.sizes.push_back(size);
         saved.times.push_back(time);

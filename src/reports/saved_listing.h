@@ -25,7 +25,9 @@ struct SavedListing {
     std::vector<QByteArray> plain; // empty unless every line may be numbered
     std::vector<qint64> sizes; // Csv: one per entry, -1 where the file had no size
     std::vector<qint64> times; // Csv: seconds since 1970 UTC
-    bool hasSubfolders() const { return kind != Kind::Names; }
+    // Some entry is a path inside a sub-folder: the folder's tree is compared.
+    bool inSubfolders = false;
+    bool hasSubfolders() const { return inSubfolders; }
 };
 
 // Reads `data`; a text that is not a saved listing or an exported CSV gets why, in Italian.
