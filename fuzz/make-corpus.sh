@@ -197,3 +197,22 @@ seed settings_file invalid-utf8 '\x00[Settaggio]\nPath=/caf\xe9\n'
 seed settings_file empty '\x00'
 seed settings_file empty-path '\x00[Settaggio]\nPath=\n'
 seed settings_file long-path '\x20/a/b/c/d/e/f/g/h/i/j/k/l/m/n/o/p/q/r\n'
+
+# saved_listing: options (1 a fixed folder, 2 every third file gone, 4 numbered lines whole, 8 the
+# written CSV's files in a tree, 16 rows ended by LF, 32 no byte-order mark, 64 filter, 128 folded
+# case), then the file; split at NUL bytes, the fields of a CSV and the names of files.
+header='\xef\xbb\xbfPercorso;Nome;Estensione;Byte;Modificato;Attributi\r\n'
+seed saved_listing plain '\x00a.txt\r\nb.TXT\r\ncaff\xc3\xa8.txt\r\nzz nuovo.txt\r\n'
+seed saved_listing numbered '\x001 - f01\r\n2 - f02\r\n3 - f03\r\n4 - f04\r\n5 - f05\r\n6 - f06\r\n7 - f07\r\n8 - f08\r\n9 - f09\r\n10 - f10\r\n\r\n11 - f11\r\n12 - f12\r\n'
+seed saved_listing numbered-from-minus '\x04-2 - a.txt\n-1 - b.txt\n0 - c.txt\n1 - 1 - a.txt\n'
+seed saved_listing numbers-not-in-turn '\x001 - a\r\n02 - b\r\n3 - c\r\n'
+seed saved_listing twins '\x00a\x7fb\r\na\xef\xbf\xbdb\r\nc.txt\r\n'
+seed saved_listing paths '\x02a.txt\r\nsub/c.txt\r\nsub/deeper/d\r\nsub/deeper/e.txt\r\n'
+seed saved_listing csv "\x00${header}"'a.txt;a.txt;txt;12;2026-12-14T08:49:51+01:00;\r\n"sub/x;""y""\r\nz.txt";"x;""y""\r\nz.txt";txt;0;2026-01-01T00:00:00Z;nascosto, sola lettura\r\nsub/c.txt;c.txt;txt;;;\r\n'
+seed saved_listing csv-lf-fraction '\x12Percorso;Nome;Estensione;Byte;Modificato;Attributi\nb.TXT;b.TXT;TXT;5;2024-02-29T23:59:60,25-03:30;sistema\n\na.txt;a.txt;txt;7;0001-01-01T00:00:00.Z;\n'
+seed saved_listing csv-open-quote "\x00${header}"'"a.txt;a.txt;txt;1;2026-01-01T00:00:00Z;\r\n'
+seed saved_listing not-a-listing '\x00\x7fELF\x02\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x03\x00>\x00'
+seed saved_listing not-utf8 '\x01caf\xe9.txt\r\n'
+seed saved_listing control '\x00a.txt\r\nb\x1b[31m.txt\r\n'
+seed saved_listing fields '\x68a;b\x00"quoted"\x00x\ny\x00\r\x00sub/c.txt\x00c\xff\x00txt\x00\x00/lead\x002026-12-14T08:49:51+01:00\x00'
+seed saved_listing iso-times '\x002026-12-14T08:49:51+01:00\x001970-01-01T00:00:00Z\x000000-02-30T12:00:00.999-23:59\x009999-12-31T23:59:59+00:00\x002026-13-01T00:00:00Z'

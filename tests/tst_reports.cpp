@@ -133,11 +133,11 @@ QStringList rowsText(const std::vector<reports::ExtensionRow> &rows)
     return out;
 }
 
-QStringList textsOf(const std::vector<QByteArray> &lines)
+QStringList textsOf(const reports::SavedLines &lines)
 {
     QStringList out;
-    for (const QByteArray &l : lines)
-        out << QString::fromUtf8(l);
+    for (size_t k = 0; k < lines.size(); ++k)
+        out << QString::fromUtf8(lines[k]);
     return out;
 }
 
@@ -420,6 +420,7 @@ private slots:
     void csvStopsWhenTheSinkRefuses();
     void isoTime_data();
     void isoTime();
+    void isoTimeOutsideFourDigitYears();
     void isoTimeRoundTrip_data();
     void isoTimeRoundTrip();
     void parseIsoTime_data();
@@ -434,6 +435,8 @@ private slots:
     void refused();
     void compareAfterChanges_data();
     void compareAfterChanges();
+    void compareInAnyOrder_data();
+    void compareInAnyOrder();
     void compareNamesThatLookNumbered_data();
     void compareNamesThatLookNumbered();
     void compareCsvNeedsBothFacts();
@@ -831,6 +834,32 @@ void TestReports::isoTime_data()
                                         << QByteArray("2023-11-14T18:43:20-03:30");
     QTest::newRow("east, three quarters")
         << QByteArray("Asia/Kathmandu") << qint64(1700000000) << QByteArray("2023-11-15T03:58:20+05:45");
+    // Rome kept its local mean time, 49 min 56 s ahead, until 1893: no offset of whole minutes.
+    QTest::newRow("Rome's local mean time, in universal time")
+        << QByteArray("Europe/Rome") << qint64(-3000000000) << QByteArray("1874-12-07T18:40:00+00:00");
+}
+
+void TestReports::isoTimeOutsideFourDigitYears()
+{
+    const ZoneScope inZone("UTC");
+    const qint64 year10000 = 253402300800;
+    QCOMPARE(reports::isoTime(year10000), QByteArray());
+    QCOMPARE(reports::isoTime(year10000 - 1), QByteArray("9999-12-31T23:59:59+00:00"));
+    // Such a file's row keeps its size, and reads back with its time unknown.
+    const auto names = entriesOf({"futuro.txt"});
+    std::vector<fs::ListedFacts> facts(1);
+    facts[0].size = 10;
+    facts[0].modified = year10000;
+    QByteArray csv;
+    QVERIFY(reports::writeCsv(*names, facts, {}, {}, [&](const QByteArray &piece) {
+        csv += piece;
+        return true;
+    }));
+    QVERIFY(csv.endsWith("\r\nfuturo.txt;futuro.txt;txt;10;;\r\n"));
+    const auto read = reports::readSavedListing(csv);
+    QVERIFY2(std::holds_alternative<SavedListing>(read), qPrintable(refusal(read)));
+    QCOMPARE(std::get<SavedListing>(read).sizes, std::vector<qint64>{10});
+    QCOMPARE(std::get<SavedListing>(read).times, std::vector<qint64>{SavedListing::UnknownTime});
 }
 
 void TestReports::isoTime()
@@ -887,6 +916,9 @@ void TestReports::parseIsoTime_data()
     QTest::newRow("no zone") << QByteArray("1970-01-01T00:00:00") << false << qint64(0);
     QTest::newRow("a blank for T") << QByteArray("1970-01-01 00:00:00Z") << false << qint64(0);
     QTest::newRow("month 13") << QByteArray("1970-13-01T00:00:00Z") << false << qint64(0);
+    QTest::newRow("30 February") << QByteArray("2026-02-30T00:00:00Z") << false << qint64(0);
+    QTest::newRow("29 February of a common year") << QByteArray("1900-02-29T00:00:00Z") << false << qint64(0);
+    QTest::newRow("31 April") << QByteArray("2026-04-31T00:00:00Z") << false << qint64(0);
     QTest::newRow("day 0") << QByteArray("1970-01-00T00:00:00Z") << false << qint64(0);
     QTest::newRow("hour 24") << QByteArray("1970-01-01T24:00:00Z") << false << qint64(0);
     QTest::newRow("offset without colon") << QByteArray("1970-01-01T00:00:00+0100") << false << qint64(0);
@@ -948,6 +980,9 @@ void TestReports::readSavedLines_data()
         << QStringList{};
     QTest::newRow("numbers that skip are not the numbering")
         << QByteArray("1 - a\n3 - b\n") << names << QStringList{"1 - a", "3 - b"} << QStringList{};
+    QTest::newRow("the largest number, then a small one") // no overflow in checking that they run on
+        << QByteArray("9223372036854775807 - a\n1 - b\n") << names << QStringList{"9223372036854775807 - a", "1 - b"}
+        << QStringList{};
     QTest::newRow("one line numbered, one not")
         << QByteArray("1 - a\nb\n") << names << QStringList{"1 - a", "b"} << QStringList{};
     const QString sub = treeShown(QStringLiteral("sub/a.txt"));
@@ -990,6 +1025,9 @@ void TestReports::readSavedCsv_data()
     QTest::newRow("without the byte-order mark, LF, a blank line, no last line end")
         << QByteArray(reports::CsvHeader) + "\na;a;;1;1970-01-01T00:00:02Z;\n\nb;b;;2;1970-01-01T00:00:03Z;"
         << QStringList{"a", "b"} << QList<qint64>{1, 2} << QList<qint64>{2, 3} << false;
+    QTest::newRow("a size without a time: one no four-digit year holds")
+        << head + "a;a;;7;;\r\n"
+        << QStringList{"a"} << QList<qint64>{7} << QList<qint64>{SavedListing::UnknownTime} << false;
     QTest::newRow("the header alone") << head << QStringList{} << QList<qint64>{} << QList<qint64>{} << false;
 }
 
@@ -1130,6 +1168,59 @@ void TestReports::compareAfterChanges()
         QCOMPARE(now.files->shown(c.changedEntries[size_t(k)]), c.changed[k]);
 }
 
+void TestReports::compareInAnyOrder_data()
+{
+    // The saved lines, each a number naming the file "fN.txt"; the files now, the same way.
+    QTest::addColumn<QList<int>>("saved");
+    QTest::addColumn<QList<int>>("now");
+    QList<int> hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred << i;
+    QList<int> reversed(hundred.rbegin(), hundred.rend());
+    QList<int> everyOther, manyNew, shuffled = hundred;
+    for (int i = 0; i < 100; i += 2)
+        everyOther << i;
+    for (int i = 0; i < 100; ++i)
+        manyNew << (i % 10 == 0 ? i : 1000 + i);
+    std::reverse(shuffled.begin() + 20, shuffled.begin() + 60);
+    QTest::newRow("the same") << hundred << hundred;
+    QTest::newRow("in the opposite order") << reversed << hundred;
+    QTest::newRow("half of them gone") << hundred << everyOther;
+    QTest::newRow("half of them new") << everyOther << hundred;
+    QTest::newRow("a run moved") << shuffled << hundred;
+    QTest::newRow("nine in ten new") << hundred << manyNew;
+    QTest::newRow("a line saved twice") << QList<int>{1, 2, 2, 3, 50, 2} << QList<int>{1, 2, 3, 4};
+    QTest::newRow("nothing now") << hundred << QList<int>{};
+}
+
+// Where the lines and the files part, and however they are ordered, each line finds its file by
+// its text alone, and each file not named is new.
+void TestReports::compareInAnyOrder()
+{
+    QFETCH(QList<int>, saved);
+    QFETCH(QList<int>, now);
+    auto name = [](int i) { return QStringLiteral("f%1.txt").arg(i); };
+    QByteArray text;
+    for (int i : saved)
+        text += name(i).toUtf8() + '\n';
+    QStringList files;
+    for (int i : now)
+        files << name(i);
+    const auto read = reports::readSavedListing(text);
+    QVERIFY(std::holds_alternative<SavedListing>(read));
+    const reports::Comparison c = reports::compareListing(std::get<SavedListing>(read), *entriesOf(files), nullptr);
+    QStringList added, removed;
+    for (int i : now)
+        if (!saved.contains(i))
+            added << name(i);
+    for (int i : saved)
+        if (!now.contains(i))
+            removed << name(i);
+    QCOMPARE(c.added, added);
+    QCOMPARE(c.removed, removed);
+    QCOMPARE(qsizetype(c.addedEntries.size()), added.size());
+}
+
 void TestReports::compareNamesThatLookNumbered_data()
 {
     QTest::addColumn<QStringList>("files");
@@ -1176,19 +1267,22 @@ void TestReports::compareCsvNeedsBothFacts()
           "unknown now.txt;unknown now.txt;txt;5;2020-09-13T12:26:40Z;\r\n"
           "later.txt;later.txt;txt;5;2020-09-13T12:26:40Z;\r\n"
           "bigger.txt;bigger.txt;txt;5;2020-09-13T12:26:40Z;\r\n"
+          "no time, same size.txt;no time, same size.txt;txt;3;;\r\n"
+          "no time, grown.txt;no time, grown.txt;txt;3;;\r\n"
           "gone.txt;gone.txt;txt;5;2020-09-13T12:26:40Z;\r\n";
     const auto read = reports::readSavedListing(saved);
     QVERIFY2(std::holds_alternative<SavedListing>(read), qPrintable(refusal(read)));
-    const auto names =
-        entriesOf({"same.txt", "unknown then.txt", "unknown now.txt", "later.txt", "bigger.txt", "new.txt"});
-    std::vector<fs::ListedFacts> facts = factsOf({12, 99, -1, 5, 6, 1}, 1600000000);
+    // A time written empty (past four digits of a year) leaves the size alone to tell.
+    const auto names = entriesOf({"same.txt", "unknown then.txt", "unknown now.txt", "later.txt", "bigger.txt",
+                                  "no time, same size.txt", "no time, grown.txt", "new.txt"});
+    std::vector<fs::ListedFacts> facts = factsOf({12, 99, -1, 5, 6, 3, 4, 1}, 1600000000);
     facts[3].modified += 1;
     const reports::Comparison c = reports::compareListing(std::get<SavedListing>(read), *names, &facts);
-    QCOMPARE(c.changed, QStringList({"later.txt", "bigger.txt"}));
-    QCOMPARE(c.changedEntries, std::vector<qsizetype>({3, 4}));
+    QCOMPARE(c.changed, QStringList({"later.txt", "bigger.txt", "no time, grown.txt"}));
+    QCOMPARE(c.changedEntries, std::vector<qsizetype>({3, 4, 6}));
     QCOMPARE(c.removed, QStringList{"gone.txt"});
     QCOMPARE(c.added, QStringList{"new.txt"});
-    QCOMPARE(c.addedEntries, std::vector<qsizetype>{5});
+    QCOMPARE(c.addedEntries, std::vector<qsizetype>{7});
 }
 
 void TestReports::wholeFileWritten_data()

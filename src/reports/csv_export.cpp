@@ -36,19 +36,16 @@ void twoDigits(char *at, int n)
 }
 } // namespace
 
-namespace {
-QByteArray isoTimeUtc(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC)
-        .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss+00:00"))
-        .toLatin1();
-}
-} // namespace
-
 QByteArray isoTime(qint64 seconds)
 {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     long offset = 0; // seconds east of UTC
+    auto fromUtc = [&] {
+        const QDateTime utc = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+        year = utc.date().year(), month = utc.date().month(), day = utc.date().day();
+        hour = utc.time().hour(), minute = utc.time().minute(), second = utc.time().second();
+        offset = 0;
+    };
 #ifdef Q_OS_WIN
     const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds, Qt::LocalTime);
     year = local.date().year(), month = local.date().month(), day = local.date().day();
@@ -66,9 +63,10 @@ QByteArray isoTime(qint64 seconds)
     // An offset of whole minutes, as ISO 8601 writes them: a zone's old local mean time (Rome's
     // was 49 min 56 s ahead) is written as the same moment in universal time instead.
     if (offset % 60 != 0)
-        return isoTimeUtc(seconds);
-    if (year < 0 || year > 9999)
-        return QDateTime::fromSecsSinceEpoch(seconds, Qt::OffsetFromUTC, int(offset)).toString(Qt::ISODate).toLatin1();
+        fromUtc();
+    // Four digits of a year: a time outside them is left unsaid.
+    if (year < 1 || year > 9999)
+        return QByteArray();
     char text[] = "0000-00-00T00:00:00+00:00";
     twoDigits(text, year / 100);
     twoDigits(text + 2, year % 100);

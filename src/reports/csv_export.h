@@ -19,7 +19,7 @@ inline constexpr char CsvHeader[] = "Percorso;Nome;Estensione;Byte;Modificato;At
 void appendCsvField(QByteArray &out, QByteArrayView text);
 
 // A time (seconds since 1970 UTC) in the system's time zone, with its offset:
-// "2026-12-14T08:49:51+01:00".
+// "2026-12-14T08:49:51+01:00"; empty outside the years 1 to 9999.
 QByteArray isoTime(qint64 seconds);
 
 // The attributes in words, joined by ", ": "nascosto", "sola lettura", "sistema", "collegamento".

@@ -1,6 +1,7 @@
 #include "reports/saved_listing.h"
 #include "reports/csv_export.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -47,7 +48,7 @@ std::optional<QByteArrayView> numberOf(QByteArrayView line, bool first)
 
 // Whether the lines carry the window's numbering: each starts with a number, one more than the
 // line before's; after the first (which is as the user typed it) in plain decimal.
-bool looksNumbered(const std::vector<QByteArray> &lines)
+bool looksNumbered(const SavedLines &lines)
 {
     bool known = true; // the numbers so far fit in 64 bits
     qint64 previous = 0;
@@ -58,7 +59,7 @@ bool looksNumbered(const std::vector<QByteArray> &lines)
         bool ok = false;
         const qint64 n = number->toLongLong(&ok);
         if (k > 0 && known && ok) {
-            if (n != previous + 1 || QByteArray::number(n) != *number)
+            if (previous == std::numeric_limits<qint64>::max() || n != previous + 1 || QByteArray::number(n) != *number)
                 return false;
         }
         known = ok;
@@ -67,14 +68,18 @@ bool looksNumbered(const std::vector<QByteArray> &lines)
     return true;
 }
 
-std::variant<SavedListing, QString> readLines(QByteArrayView text)
+// The lines of `data` from `start`, each a span of `data` itself.
+std::variant<SavedListing, QString> readLines(const QByteArray &data, qsizetype start)
 {
     SavedListing saved;
+    saved.entries.setBuffer(data);
+    const QByteArrayView text(data);
     qsizetype lineNumber = 0;
-    for (qsizetype at = 0; at < text.size();) {
+    for (qsizetype at = start; at < text.size();) {
         qsizetype end = text.indexOf('\n', at);
         if (end < 0)
             end = text.size();
+        const qsizetype from = at;
         QByteArrayView line = text.sliced(at, end - at);
         at = end + 1;
         ++lineNumber;
@@ -87,18 +92,22 @@ std::variant<SavedListing, QString> readLines(QByteArrayView text)
         for (const char c : line)
             if (uchar(c) < 0x20 && c != '\t')
                 return notAListing(QStringLiteral("la riga %1 contiene caratteri di controllo.").arg(lineNumber));
-        saved.entries.push_back(line.toByteArray());
+        saved.entries.addSpan(from, line.size());
     }
     if (saved.entries.empty())
         return notAListing(QStringLiteral("non contiene nessun nome."));
     if (looksNumbered(saved.entries)) {
+        saved.plain.setBuffer(data);
         saved.plain.reserve(saved.entries.size());
-        for (const QByteArray &line : saved.entries)
-            saved.plain.push_back(line.mid(line.indexOf(" - ") + 3));
+        for (size_t k = 0; k < saved.entries.size(); ++k) {
+            const QByteArrayView line = saved.entries[k];
+            const qsizetype cut = line.indexOf(" - ") + 3;
+            saved.plain.addSpan(line.data() - data.constData() + cut, line.size() - cut);
+        }
     }
     const char separator = char(fs::ShownSeparator);
-    for (const QByteArray &line : saved.entries) {
-        if (line.contains(separator)) {
+    for (size_t k = 0; k < saved.entries.size(); ++k) {
+        if (saved.entries[k].contains(separator)) {
             saved.kind = SavedListing::Kind::Paths;
             saved.inSubfolders = true;
             break;
@@ -176,7 +185,9 @@ std::variant<SavedListing, QString> readCsv(QByteArrayView text)
             size = isDigits(fields[3]) ? fields[3].toLongLong(&ok) : -1;
             if (!ok)
                 return bad(row, QStringLiteral("i byte non sono un numero: \"%1\".").arg(QString::fromUtf8(fields[3])));
-            const std::optional<qint64> t = parseIsoTime(fields[4]);
+            // A time past what four digits of a year hold is written empty: its size alone tells.
+            const std::optional<qint64> t =
+                fields[4].isEmpty() ? std::optional<qint64>(SavedListing::UnknownTime) : parseIsoTime(fields[4]);
             if (!t)
                 return bad(
                     row,
@@ -184,7 +195,7 @@ std::variant<SavedListing, QString> readCsv(QByteArrayView text)
             time = *t;
         }
         saved.inSubfolders = saved.inSubfolders || fields[0].contains(char(fs::ShownSeparator));
-        saved.entries.push_back(std::move(fields[0]));
+        saved.entries.append(fields[0]);
         saved.sizes.push_back(size);
         saved.times.push_back(time);
     }
@@ -224,7 +235,10 @@ std::optional<qint64> parseIsoTime(QByteArrayView text)
         return std::nullopt;
     const int year = digitsAt(text, 0, 4, ok), month = digitsAt(text, 5, 2, ok), day = digitsAt(text, 8, 2, ok);
     const int hour = digitsAt(text, 11, 2, ok), minute = digitsAt(text, 14, 2, ok), second = digitsAt(text, 17, 2, ok);
-    if (!ok || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    static const int monthDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (!ok || month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] || (month == 2 && day == 29 && !leap)
+        || hour > 23 || minute > 59 || second > 60)
         return std::nullopt;
     qsizetype at = 19;
     if (text[at] == '.' || text[at] == ',') { // a fraction of a second, not kept
@@ -266,58 +280,157 @@ std::variant<SavedListing, QString> readSavedListing(const QByteArray &data)
         return readCsv(text);
     if (bom)
         return notAListing(QStringLiteral("la prima riga non è \"%1\".").arg(QLatin1String(CsvHeader)));
-    return readLines(text);
+    return readLines(data, 0);
 }
+
+namespace {
+
+// The text the saved file would hold for each file now: its shown text, or for a CSV its real
+// path. Lines are checked against it in place; it is made and kept only for a file that is
+// looked up by its text.
+class NowKeys {
+public:
+    NowKeys(const fs::FolderEntries &names, bool csv) : names_(names), csv_(csv) {}
+    qsizetype size() const { return names_.size(); }
+    bool equals(qsizetype i, QByteArrayView line)
+    {
+        if (csv_)
+            return realPath(names_, i) == line;
+        return QAnyStringView::equal(names_.shown(i, scratch_), QUtf8StringView(line));
+    }
+    QByteArray key(qsizetype i) { return csv_ ? realPath(names_, i) : names_.shown(i, scratch_).toUtf8(); }
+
+private:
+    const fs::FolderEntries &names_;
+    bool csv_;
+    QString scratch_;
+};
+
+// Which file now each saved line names (-1: none). A listing saved earlier is in the order the
+// files are listed now, but for what came and went: the two are walked side by side, looking
+// ahead where they part; only what is left is looked up by its text.
+std::vector<qsizetype> matchLines(const SavedLines &lines, NowKeys &now)
+{
+    const qsizetype n = qsizetype(lines.size()), m = now.size();
+    std::vector<qsizetype> entryOf(size_t(n), -1);
+    std::vector<bool> taken(size_t(m), false);
+    auto match = [&](qsizetype k, qsizetype j) {
+        entryOf[size_t(k)] = j;
+        taken[size_t(j)] = true;
+    };
+    // How far ahead a line or a file is looked for where the two part: a folder of a few thousand
+    // files that came or went is stepped over. A miss costs at most twice this many checks.
+    constexpr qsizetype Ahead = 4096;
+    constexpr int GiveUpAfter = 64; // misses in a row: the two are not alike, the rest is looked up
+    int misses = 0;
+    for (qsizetype k = 0, j = 0; k < n && j < m && misses < GiveUpAfter;) {
+        if (now.equals(j, lines[size_t(k)])) {
+            match(k++, j++);
+            misses = 0;
+            continue;
+        }
+        bool found = false;
+        for (qsizetype d = 1; d <= Ahead && !found; ++d) {
+            if (j + d < m && now.equals(j + d, lines[size_t(k)])) { // files added before this one
+                j += d;
+                match(k++, j++);
+                found = true;
+            } else if (k + d < n && now.equals(j, lines[size_t(k + d)])) { // lines whose files went
+                k += d;
+                match(k++, j++);
+                found = true;
+            }
+        }
+        if (found) {
+            misses = 0;
+        } else {
+            ++k, ++j;
+            ++misses;
+        }
+    }
+    // What is left: each line among the files not matched yet, by its text.
+    std::vector<QByteArray> keys; // of the files not matched, kept while the map points into them
+    std::vector<qsizetype> keyOf;
+    for (qsizetype j = 0; j < m; ++j) {
+        if (!taken[size_t(j)]) {
+            keys.push_back(now.key(j));
+            keyOf.push_back(j);
+        }
+    }
+    std::unordered_map<std::string_view, qsizetype> free;
+    free.reserve(keys.size());
+    for (size_t f = 0; f < keys.size(); ++f)
+        free.emplace(std::string_view(keys[f].constData(), size_t(keys[f].size())), keyOf[f]);
+    std::unordered_map<std::string_view, std::vector<qsizetype>> stillOpen;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (entryOf[size_t(k)] >= 0)
+            continue;
+        const QByteArrayView line = lines[size_t(k)];
+        const std::string_view text(line.data(), size_t(line.size()));
+        if (const auto at = free.find(text); at != free.end())
+            entryOf[size_t(k)] = at->second;
+        else
+            stillOpen[text].push_back(k);
+    }
+    // A line written twice names the same file as its twin, if that was found.
+    if (!stillOpen.empty()) {
+        for (qsizetype k = 0; k < n && !stillOpen.empty(); ++k) {
+            if (entryOf[size_t(k)] < 0)
+                continue;
+            const QByteArrayView line = lines[size_t(k)];
+            if (const auto at = stillOpen.find(std::string_view(line.data(), size_t(line.size())));
+                at != stillOpen.end()) {
+                for (const qsizetype twin : at->second)
+                    entryOf[size_t(twin)] = entryOf[size_t(k)];
+                stillOpen.erase(at);
+            }
+        }
+    }
+    return entryOf;
+}
+
+qsizetype unmatched(const std::vector<qsizetype> &entryOf)
+{
+    return qsizetype(std::count(entryOf.begin(), entryOf.end(), qsizetype(-1)));
+}
+
+} // namespace
 
 Comparison compareListing(const SavedListing &saved, const fs::FolderEntries &names,
                           const std::vector<fs::ListedFacts> *facts)
 {
     const bool csv = saved.kind == SavedListing::Kind::Csv;
-    const qsizetype count = names.size();
-    // Each file now by the text the saved file would hold for it.
-    std::vector<QByteArray> keys(static_cast<size_t>(count));
-    std::unordered_map<std::string_view, qsizetype> now;
-    now.reserve(size_t(count));
-    QString scratch;
-    for (qsizetype i = 0; i < count; ++i) {
-        keys[size_t(i)] = csv ? realPath(names, i) : names.shown(i, scratch).toUtf8();
-        const QByteArray &k = keys[size_t(i)];
-        now.emplace(std::string_view(k.constData(), size_t(k.size())), i);
-    }
-    auto find = [&](const QByteArray &line) {
-        const auto at = now.find(std::string_view(line.constData(), size_t(line.size())));
-        return at == now.end() ? qsizetype(-1) : at->second;
-    };
+    NowKeys now(names, csv);
     // Lines that may be numbered are read the way more of them name a file now.
-    const std::vector<QByteArray> *lines = &saved.entries;
+    const SavedLines *lines = &saved.entries;
+    std::vector<qsizetype> entryOf = matchLines(saved.entries, now);
     if (!saved.plain.empty()) {
-        qsizetype plainHits = 0, wholeHits = 0;
-        for (size_t k = 0; k < saved.entries.size(); ++k) {
-            plainHits += find(saved.plain[k]) >= 0;
-            wholeHits += find(saved.entries[k]) >= 0;
-        }
-        if (plainHits >= wholeHits)
+        std::vector<qsizetype> plainOf = matchLines(saved.plain, now);
+        if (unmatched(plainOf) <= unmatched(entryOf)) {
             lines = &saved.plain;
+            entryOf = std::move(plainOf);
+        }
     }
     Comparison c;
-    std::vector<bool> matched(size_t(count), false);
+    std::vector<bool> matched(size_t(names.size()), false);
+    QString scratch;
     for (size_t k = 0; k < lines->size(); ++k) {
-        const QByteArray &line = (*lines)[k];
-        const qsizetype i = find(line);
+        const qsizetype i = entryOf[k];
         if (i < 0) {
-            c.removed.append(QString::fromUtf8(line));
+            c.removed.append(QString::fromUtf8((*lines)[k]));
             continue;
         }
         matched[size_t(i)] = true;
         if (!csv || !facts || saved.sizes[k] < 0)
             continue;
         const fs::ListedFacts &f = (*facts)[size_t(i)];
-        if (f.known() && (f.size != saved.sizes[k] || f.modified != saved.times[k])) {
+        const bool timeKnown = saved.times[k] != SavedListing::UnknownTime;
+        if (f.known() && (f.size != saved.sizes[k] || (timeKnown && f.modified != saved.times[k]))) {
             c.changed.append(names.shown(i, scratch).toString());
             c.changedEntries.push_back(i);
         }
     }
-    for (qsizetype i = 0; i < count; ++i) {
+    for (qsizetype i = 0; i < names.size(); ++i) {
         if (!matched[size_t(i)]) {
             c.added.append(names.shown(i, scratch).toString());
             c.addedEntries.push_back(i);

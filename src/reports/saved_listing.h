@@ -6,11 +6,42 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <optional>
 #include <variant>
 #include <vector>
 
 namespace reports {
+
+// The lines of a saved listing, each a span of one buffer (the file itself where it can be): a
+// million lines without a million allocations.
+class SavedLines {
+public:
+    size_t size() const { return spans_.size(); }
+    bool empty() const { return spans_.empty(); }
+    QByteArrayView operator[](size_t k) const
+    {
+        return QByteArrayView(buffer_.constData() + spans_[k].from, spans_[k].size);
+    }
+    // Lines that are spans of `buffer`.
+    void setBuffer(const QByteArray &buffer) { buffer_ = buffer; }
+    void addSpan(qsizetype from, qsizetype size) { spans_.push_back({quint32(from), quint32(size)}); }
+    // A line of its own, copied to the end of the buffer.
+    void append(QByteArrayView line)
+    {
+        addSpan(buffer_.size(), line.size());
+        buffer_ += line;
+    }
+    void reserve(size_t n) { spans_.reserve(n); }
+
+private:
+    struct Span {
+        quint32 from;
+        quint32 size;
+    };
+    QByteArray buffer_;
+    std::vector<Span> spans_;
+};
 
 struct SavedListing {
     enum class Kind {
@@ -21,10 +52,11 @@ struct SavedListing {
     Kind kind = Kind::Names;
     // Each entry's text as the saved file holds it (lines: the shown text, a CSV: the real path).
     // For lines that may carry the window's numbering, `plain` holds them without it.
-    std::vector<QByteArray> entries;
-    std::vector<QByteArray> plain; // empty unless every line may be numbered
+    SavedLines entries;
+    SavedLines plain; // empty unless every line may be numbered
     std::vector<qint64> sizes; // Csv: one per entry, -1 where the file had no size
-    std::vector<qint64> times; // Csv: seconds since 1970 UTC
+    std::vector<qint64> times; // Csv: seconds since 1970 UTC, or UnknownTime
+    static constexpr qint64 UnknownTime = std::numeric_limits<qint64>::min();
     // Some entry is a path inside a sub-folder: the folder's tree is compared.
     bool inSubfolders = false;
     bool hasSubfolders() const { return inSubfolders; }
