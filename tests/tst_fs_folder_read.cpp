@@ -9,6 +9,7 @@
 
 #include <QRandomGenerator>
 #ifdef Q_OS_UNIX
+#include "as_another_user.h"
 #include "fs/errno_unix.h"
 
 #include <QDataStream>
@@ -226,48 +227,21 @@ Walked walkedAsAUser(const QByteArray &root, QString *why)
 {
     if (::geteuid() != 0)
         return walkedOf(root);
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        *why = QStringLiteral("no pipe");
-        return {};
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        constexpr uid_t Nobody = 65534;
-        if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0
-            || ::setresuid(Nobody, Nobody, Nobody) != 0)
-            ::_exit(3);
-        const Walked w = walkedOf(root);
-        QByteArray data;
-        QDataStream stream(&data, QIODevice::WriteOnly);
-        stream << w.files << w.skipped << w.why << w.error;
-        for (qsizetype at = 0; at < data.size();) {
-            const ssize_t put = ::write(out[1], data.constData() + at, size_t(data.size() - at));
-            if (put <= 0)
-                ::_exit(4);
-            at += put;
-        }
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    QByteArray data;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
-        data.append(buffer, got);
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *why = QStringLiteral("the walk as another user did not end well (status %1)").arg(status);
+    const std::optional<QByteArray> data = testing::asNobody(
+        [&] {
+            const Walked w = walkedOf(root);
+            QByteArray out;
+            QDataStream stream(&out, QIODevice::WriteOnly);
+            stream << w.files << w.skipped << w.why << w.error;
+            return out;
+        },
+        why);
+    if (!data) {
+        *why = QStringLiteral("the walk as another user: ") + *why;
         return {};
     }
     Walked w;
-    QDataStream stream(data);
+    QDataStream stream(*data);
     stream >> w.files >> w.skipped >> w.why >> w.error;
     return w;
 }

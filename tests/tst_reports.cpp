@@ -6,7 +6,11 @@
 #include "reports/extension_summary.h"
 #include "reports/saved_listing.h"
 #include "reports/whole_file.h"
+#include "entries_fixture.h"
 #include "test_support.h"
+#ifdef Q_OS_UNIX
+#include "as_another_user.h"
+#endif
 #include "text/shown_name.h"
 
 #include <QDateTime>
@@ -31,68 +35,11 @@
 #endif
 
 using reports::SavedListing;
+using testing::entriesOf;
+using testing::treeOf;
+using testing::treeShown;
 
 namespace {
-
-// A folder's entries holding these names, in this order (a read would sort them).
-std::shared_ptr<const fs::FolderEntries> entriesOf(const QStringList &names)
-{
-    QByteArray bytes;
-    std::vector<quint32> byteEnds;
-    QString shown;
-    std::vector<quint32> shownEnds;
-    for (const QString &n : names) {
-        bytes.append(n.toUtf8());
-        byteEnds.push_back(quint32(bytes.size()));
-        shown.append(text::shownName(n.toUtf8()));
-        shownEnds.push_back(quint32(shown.size()));
-    }
-    return std::make_shared<const fs::FolderEntries>(std::move(bytes), std::move(byteEnds), std::move(shown),
-                                                     std::move(shownEnds));
-}
-
-// A path with "/" as a tree's listing shows it: with the system's separator.
-QString treeShown(QString path)
-{
-    return path.replace(u'/', QChar(fs::ShownSeparator));
-}
-
-// A tree's entries holding these relative paths, in this order, as a walk keeps them.
-std::shared_ptr<const fs::FolderEntries> treeOf(const QStringList &paths)
-{
-    QByteArray folderBytes;
-    QString folderShown;
-    std::vector<quint32> folderByteEnds{0}, folderShownEnds{0};
-    QMap<QString, quint32> folderIndex{{QString(), 0}};
-    std::vector<fs::FolderEntries::Part> parts;
-    for (qsizetype i = 0; i < paths.size();) {
-        const QString folder = paths[i].left(paths[i].lastIndexOf(u'/') + 1);
-        if (!folderIndex.contains(folder)) {
-            folderIndex.insert(folder, quint32(folderByteEnds.size()));
-            folderBytes += folder.toUtf8();
-            folderShown += treeShown(folder);
-            folderByteEnds.push_back(quint32(folderBytes.size()));
-            folderShownEnds.push_back(quint32(folderShown.size()));
-        }
-        QByteArray bytes;
-        QString shown;
-        std::vector<quint32> byteEnds, shownEnds;
-        for (; i < paths.size() && paths[i].left(paths[i].lastIndexOf(u'/') + 1) == folder; ++i) {
-            const QByteArray name = paths[i].mid(folder.size()).toUtf8();
-            bytes += name;
-            byteEnds.push_back(quint32(bytes.size()));
-            if (!text::isPlainAscii(name))
-                shown += text::shownName(name);
-            shownEnds.push_back(quint32(shown.size()));
-        }
-        parts.emplace_back(std::make_shared<const fs::FolderEntries>(std::move(bytes), std::move(byteEnds),
-                                                                     std::move(shown), std::move(shownEnds)),
-                           folderIndex.value(folder));
-    }
-    auto folders = std::make_shared<const fs::FolderEntries>(std::move(folderBytes), std::move(folderByteEnds),
-                                                             std::move(folderShown), std::move(folderShownEnds));
-    return std::make_shared<const fs::FolderEntries>(std::move(parts), std::move(folders));
-}
 
 std::shared_ptr<const fs::FolderEntries> namesOf(const QStringList &paths)
 {
@@ -348,50 +295,6 @@ print(json.dumps({'bom': raw.startswith(b'\xef\xbb\xbf'), 'rows': rows, 'times':
 }
 
 #ifdef Q_OS_UNIX
-// Runs `work` in a child process as the user "nobody", whom file modes apply to (the tests run
-// as root, who reads whatever the modes say); its answer, or nothing with `why` set.
-std::optional<QByteArray> asNobody(const std::function<QByteArray()> &work, QString *why)
-{
-    int out[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) {
-        *why = QStringLiteral("no pipe");
-        return std::nullopt;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(out[0]);
-        constexpr uid_t Nobody = 65534;
-        if (::geteuid() == 0
-            && (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0
-                || ::setresuid(Nobody, Nobody, Nobody) != 0))
-            ::_exit(3);
-        const QByteArray data = work();
-        for (qsizetype at = 0; at < data.size();) {
-            const ssize_t put = ::write(out[1], data.constData() + at, size_t(data.size() - at));
-            if (put <= 0)
-                ::_exit(4);
-            at += put;
-        }
-        ::_exit(0);
-    }
-    ::close(out[1]);
-    QByteArray data;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            break;
-        data.append(buffer, got);
-    }
-    ::close(out[0]);
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *why = QStringLiteral("the child did not end well (status %1)").arg(status);
-        return std::nullopt;
-    }
-    return data;
-}
 #endif
 
 } // namespace
@@ -1456,7 +1359,7 @@ void TestReports::walkFactsUnknownWhereAFolderCannotBeSearched()
     const testing::ScopeExit restore{
         [&] { ::chmod(QFile::encodeName(root + QStringLiteral("/locked")).constData(), 0755); }};
     QString why;
-    const std::optional<QByteArray> out = asNobody(
+    const std::optional<QByteArray> out = testing::asNobody(
         [&] {
             const fs::FolderContents contents = walked(root, true);
             const reports::Summary s = reports::summarize(*contents.files, *contents.facts, {}, {});
