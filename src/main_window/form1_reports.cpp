@@ -120,7 +120,9 @@ void Form1::saveText(const QString &title, const QString &text)
     const QString path = askFile(true, title, TextFilter, QStringLiteral("txt"));
     if (path.isEmpty() || isReporting())
         return;
-    runReport(title, [this, path, bytes = withSystemLineEnds(text)](fs::WalkControl &control) -> std::function<void()> {
+    // The text is shared, not copied: its bytes are made on the job's thread.
+    runReport(title, [this, path, text](fs::WalkControl &control) -> std::function<void()> {
+        const QByteArray bytes = withSystemLineEnds(text);
         const reports::WholeFile written = reports::writeWholeFile(path, [&](const reports::Writer &write) {
             // In pieces, so that "Annulla" is heard while a slow disk takes them.
             constexpr qsizetype Piece = 1 << 20;
