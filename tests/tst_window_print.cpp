@@ -2,6 +2,7 @@
 // the window's services, no printer installed, a job cancelled midway, a printer that fails, the
 // preview, and a real CUPS queue.
 #include "main_window/form1.h"
+#include "reports/comparison_window.h"
 #include "common_dialogs/printer_runtime.h"
 #include "fs/paths.h"
 #include "print_reading.h"
@@ -96,13 +97,20 @@ private slots:
     void chosenPages_data();
     void chosenPages();
     void closingWhilePrintingAsks();
+    void aComparisonListPrints();
 
 private:
     // The window with the PDF printer and a print dialog that prints to `pdf_`; `choose` makes
     // the user's choices in the dialog.
-    std::unique_ptr<Form1> openPrinting(std::function<void(QPrinter &, bool offerSelection)> choose = {})
+    // `chosen`, when given, is what the open and save dialogs of the "Elenco" menu answer.
+    std::unique_ptr<Form1> openPrinting(std::function<void(QPrinter &, bool offerSelection)> choose = {},
+                                        const QString &chosen = {})
     {
         Form1::Services s;
+        if (!chosen.isEmpty())
+            s.fileDialog = [chosen](QWidget *, bool, const QString &, const QString &, const QString &) {
+                return chosen;
+            };
         s.waits.atOnceMs = 5000;
         s.printers = &printers_;
         s.printDialog = [this, choose](QWidget *, QPrinter &printer, bool offerSelection) {
@@ -595,6 +603,37 @@ void TestWindowPrint::closingWhilePrintingAsks()
     QVERIFY(f->close());
     QVERIFY(!f->isPrinting());
     QVERIFY2(oldFileIntact(), "closing while printing harmed the user's file or left a half-printed one");
+}
+
+void TestWindowPrint::aComparisonListPrints()
+{
+    if (!testing::havePdfToText())
+        QSKIP("pdftotext (poppler-utils) is not installed: tools/setup.sh installs it");
+    const QString saved = out_->filePath(QStringLiteral("prima.txt"));
+    {
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("alfa.txt\nsparito.txt\n") > 0);
+    }
+    auto f = openPrinting({}, saved);
+    f->Confronta->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return !f->isReporting(); }, 20000));
+    reports::ComparisonWindow *window = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<reports::ComparisonWindow *>(w))
+            window = c;
+    QVERIFY2(window, qPrintable(desktop_.messages.value(0).text));
+    QCOMPARE(window->lines(reports::ComparisonWindow::Gone), QStringList{QStringLiteral("sparito.txt")});
+    // Its list goes through the print dialog, onto pages with the listing's header and foot.
+    QSignalSpy ended(f.get(), &Form1::printEnded);
+    window->print(reports::ComparisonWindow::Gone);
+    QVERIFY(!ended.isEmpty() || ended.wait(60000));
+    delete window;
+    QCOMPARE(dialogs_, 1);
+    QVERIFY(!offeredSelection_);
+    const QStringList pages = testing::pdfPages(pdf_);
+    QCOMPARE(pages.size(), 1);
+    const QStringList lines = testing::pageLines(pages[0]);
+    QCOMPARE(lines.mid(1), (QStringList{"Presenti:1 - Visualizzati:1", "sparito.txt", "Pagina 1 di 1"}));
 }
 
 DVF_TEST_CLASS(TestWindowPrint);
