@@ -11,9 +11,10 @@ BUILD="${BUILD_DIR:-$ROOT/build}"
 # clang-format: the check of the code's format; bindfs and fuse3: a file system that stops answering,
 # for the tests of a dead network share; poppler-utils: pdftotext, which reads printed pages back;
 # libcups2-dev: a finished print job is handed to CUPS by the program itself; fonts-wqy-microhei:
-# a Chinese name printed and read back.
+# a Chinese name printed and read back; python3: its csv module reads an exported CSV back; tzdata:
+# times written in zones other than the machine's.
 packages=(cmake g++ make qt6-base-dev libqscintilla2-qt6-dev qt6-translations-l10n fonts-liberation2 fonts-liberation
-          desktop-file-utils appstream man-db clang-format bindfs fuse3 poppler-utils libcups2-dev fonts-wqy-microhei ${EXTRA_PACKAGES:-})
+          desktop-file-utils appstream man-db clang-format bindfs fuse3 poppler-utils libcups2-dev fonts-wqy-microhei python3 tzdata ${EXTRA_PACKAGES:-})
 source "$ROOT/tools/install-packages.sh"
 install_missing "${packages[@]}"
 
