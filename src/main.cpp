@@ -121,16 +121,15 @@ int printListing(const app::StartRequest &request)
                        [&written](QStringView piece) { written = written && app::writeOutput(piece.toUtf8()); });
     } else {
         const std::vector<fs::ListedFacts> &read = *contents.facts;
-        QString scratch, folded;
-        for (qsizetype i = 0; i < in.names->size(); ++i)
-            unread +=
-                !read[size_t(i)].known() && listing::takes(in.names->shown(i, scratch), in.options, in.filter, folded);
-        if (request.output == Output::Csv)
-            written = reports::writeCsv(*in.names, read, in.options, in.filter,
-                                        [](const QByteArray &piece) { return app::writeOutput(piece); });
-        else
-            written = app::writeOutput(
-                reports::summaryText(reports::summarize(*in.names, read, in.options, in.filter)).toUtf8());
+        if (request.output == Output::Csv) {
+            written = reports::writeCsv(
+                *in.names, read, in.options, in.filter, [](const QByteArray &piece) { return app::writeOutput(piece); },
+                &unread);
+        } else {
+            const reports::Summary summary = reports::summarize(*in.names, read, in.options, in.filter);
+            unread = summary.unread;
+            written = app::writeOutput(reports::summaryText(summary).toUtf8());
+        }
     }
     written = app::flushOutput() && written;
     if (!written) {

@@ -92,8 +92,6 @@ bool leadsToFile(const std::wstring &link)
         && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// One pass of FindFirstFileExW, which gives each entry's attributes and reparse tag: nothing
-// is asked of each name but of a link that is not a folder, to see that it leads to a file.
 // The facts a folder's search gives with each name: no call of its own per file.
 ListedFacts factsOf(const WIN32_FIND_DATAW &data, bool link)
 {
@@ -110,6 +108,8 @@ ListedFacts factsOf(const WIN32_FIND_DATAW &data, bool link)
     return f;
 }
 
+// One pass of FindFirstFileExW, which gives each entry's attributes and reparse tag: nothing
+// is asked of each name but of a link that is not a folder, to see that it leads to a file.
 void readEntries(const std::wstring &folder, FolderRead &read, bool facts)
 {
     std::wstring pattern = folder;

@@ -142,11 +142,6 @@ QStringView extensionOf(QStringView name, const Options &options, QString &scrat
     return scratch;
 }
 
-qsizetype extensionDotOf(QStringView name)
-{
-    return extensionDot(name);
-}
-
 QList<qsizetype> entriesShownAs(const Input &in, QStringView lineName)
 {
     const fs::FolderEntries &names = *in.names;

@@ -85,8 +85,4 @@ bool takes(QStringView name, const Options &options, const QString &filter, QStr
 // letters when extension case is folded); empty when its own name has none.
 QStringView extensionOf(QStringView name, const Options &options, QString &scratch);
 
-// Where the extension's dot is in the entry shown as `name`, -1 when its own name has none: a
-// dot in a folder's name is not one.
-qsizetype extensionDotOf(QStringView name);
-
 } // namespace listing

@@ -270,7 +270,8 @@ private:
         std::function<fs::FolderContents(const fs::Path &folder, bool tree, bool facts, fs::WalkControl &)>;
     FactsWalk factsWalk() const;
     void saveText(const QString &title, const QString &text);
-    void printText(const QString &text);
+    // The print dialog, then a job of the listing as the view holds it, or of `other` lines.
+    void printThroughDialog(const std::optional<QString> &other = {});
     void reportWritten(const QString &path, int outcome, const QString &why);
 
     std::unique_ptr<app::Desktop> ownDesktop_;

@@ -192,12 +192,17 @@ bool Form1::isPrinting() const
 
 void Form1::Stampa_Click()
 {
+    printThroughDialog();
+}
+
+void Form1::printThroughDialog(const std::optional<QString> &other)
+{
     if (isPrinting())
         return; // one job at a time
     QPrinter *printer = printerForCommand();
     if (!printer)
         return;
-    const bool hasSelection = RichTextBox1->selLength() > 0;
+    const bool hasSelection = !other && RichTextBox1->selLength() > 0;
     if (!hasSelection && printer->printRange() == QPrinter::Selection)
         printer->setPrintRange(QPrinter::AllPages);
     const bool confirmed =
@@ -209,7 +214,7 @@ void Form1::Stampa_Click()
     } catch (const inherited::DvfError &) {
         // The job goes to the printer chosen all the same.
     }
-    startPrint(*printer, hasSelection && printer->printRange() == QPrinter::Selection);
+    startPrint(*printer, hasSelection && printer->printRange() == QPrinter::Selection, other);
 }
 
 void Form1::Anteprima_Click()
@@ -328,19 +333,4 @@ void Form1::stopPrinting()
     Stampa->setEnabled(true);
     Anteprima->setEnabled(true);
     forgetOneJobChoices();
-}
-
-void Form1::printText(const QString &text)
-{
-    if (isPrinting())
-        return;
-    QPrinter *printer = printerForCommand();
-    if (!printer)
-        return;
-    if (printer->printRange() == QPrinter::Selection)
-        printer->setPrintRange(QPrinter::AllPages);
-    const bool confirmed = printDialog_ ? printDialog_(this, *printer, false) : runPrintDialog(this, *printer, false);
-    if (!confirmed)
-        return;
-    startPrint(*printer, false, text);
 }

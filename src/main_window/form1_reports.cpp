@@ -2,7 +2,6 @@
 // for a spreadsheet, and a saved listing compared with the folder now. Each job runs off the
 // window's thread (reports/report_job.h); only its result comes back here.
 #include "common_dialogs/cls_com_dlg.h"
-#include "inherited/guard.h"
 #include "main_window/form1.h"
 #include "reports/comparison_window.h"
 #include "reports/csv_export.h"
@@ -11,10 +10,10 @@
 #include "reports/saved_listing.h"
 #include "reports/summary_window.h"
 #include "reports/whole_file.h"
+#include "text/line_ends.h"
 #include "view/rich_text_box.h"
 
 #include <QFile>
-#include <climits>
 
 namespace {
 
@@ -25,15 +24,14 @@ const QString SavedFilter = QStringLiteral("Elenchi salvati|*.txt;*.csv|Tutti i 
 // No saved listing of any real tree comes near this; a bigger file is refused before it is read.
 constexpr qint64 LargestSavedListing = qint64(2) << 30;
 
-// Text with the system's line ends, whatever ends its lines now.
-QByteArray withSystemLineEnds(QString text)
+// Text in UTF-8 with the system's line ends, whatever ends its lines now.
+QByteArray withSystemLineEnds(const QString &text)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
 #ifdef Q_OS_WIN
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return text::toCrLf(text).toUtf8();
+#else
+    return text::toLf(text::toCrLf(text).toUtf8());
 #endif
-    return text.toUtf8();
 }
 
 // The facts of a walk, or unknown for each file when the walk read none.
@@ -224,7 +222,7 @@ void Form1::Confronta_Click()
                                    lines.join(u'\n') + u'\n');
                       };
                       actions.print = [this](const QString &, const QStringList &lines) {
-                          printText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+                          printThroughDialog(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
                       };
                       auto *window = new reports::ComparisonWindow(this, std::move(comparison), csv, path,
                                                                    fs::shownPath(folder), std::move(actions));

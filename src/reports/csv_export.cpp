@@ -110,12 +110,8 @@ QByteArray realPath(const fs::FolderEntries &names, qsizetype i)
 
 bool writeCsv(const fs::FolderEntries &names, const std::vector<fs::ListedFacts> &facts,
               const listing::Options &options, const QString &filter,
-              const std::function<bool(const QByteArray &piece)> &sink)
+              const std::function<bool(const QByteArray &piece)> &sink, qint64 *unread)
 {
-    // The filter sees what the extension list shows; the rows hold the real names.
-    listing::Options seen = options;
-    seen.hideExtensions = false;
-    seen.numbering = false;
     QByteArray out;
     constexpr qsizetype Piece = 1 << 16;
     out.reserve(Piece + 4096);
@@ -123,12 +119,12 @@ bool writeCsv(const fs::FolderEntries &names, const std::vector<fs::ListedFacts>
     out += CsvHeader;
     out += "\r\n";
     QString scratch, folded;
-    const QByteArray noAttributes;
     QByteArray attributeCache[16];
     for (int a = 0; a < 16; ++a)
         attributeCache[a] = attributesText(quint8(a)).toUtf8();
     for (qsizetype i = 0; i < names.size(); ++i) {
-        if (!filter.isEmpty() && !listing::takes(names.shown(i, scratch), seen, filter, folded))
+        // The filter sees what the extension list shows; the rows hold the real names.
+        if (!filter.isEmpty() && !listing::takes(names.shown(i, scratch), options, filter, folded))
             continue;
         const QByteArray path = realPath(names, i);
         const qsizetype nameAt = path.lastIndexOf(char(fs::ShownSeparator)) + 1;
@@ -151,6 +147,8 @@ bool writeCsv(const fs::FolderEntries &names, const std::vector<fs::ListedFacts>
         } else {
             out += ';';
             out += ';';
+            if (unread)
+                ++*unread;
         }
         out += "\r\n";
         if (out.size() >= Piece) {

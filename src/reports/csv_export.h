@@ -30,9 +30,10 @@ QString attributesText(quint8 attributes);
 QByteArray realPath(const fs::FolderEntries &names, qsizetype i);
 
 // Writes the CSV of the files a build with `filter` lists (numbering and hidden extensions play no
-// part), to `sink` a piece at a time; stops, false, as soon as `sink` answers false.
+// part), to `sink` a piece at a time; stops, false, as soon as `sink` answers false. `unread`,
+// when given, counts the rows written without size and time.
 bool writeCsv(const fs::FolderEntries &names, const std::vector<fs::ListedFacts> &facts,
               const listing::Options &options, const QString &filter,
-              const std::function<bool(const QByteArray &piece)> &sink);
+              const std::function<bool(const QByteArray &piece)> &sink, qint64 *unread = nullptr);
 
 } // namespace reports
